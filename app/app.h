@@ -1,0 +1,138 @@
+#pragma once
+
+// The App owns every module of the game in start-up order and the app-wide state.
+// Modules reach one another through it. Each test builds a fresh App on a headless
+// runtime with its own documents directory, so tests never share state.
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "app/config.h"
+#include "app/device_profile.h"
+#include "app/globals.h"
+
+namespace engine {
+class Runtime;
+}
+
+namespace glimmerly {
+
+// In-house library (lib/)
+class Log;
+class Screen;
+class Fonts;
+class Saver;
+class Bsi;
+class Server;
+class Toast;
+class Utils;
+class Sounds;
+class Buttons;
+class Popups;
+class SmartFileLoader;
+class Language;
+class AndroidBackButton;
+class Ads;
+class Analytics;
+// Game modules (play/, meta/, screens/, social/)
+class Settings;
+class GamenetworkUtils;
+class GameplayUtils;
+class LevelModule;
+struct LevelSpec;
+class Objective;
+class LevelStats;
+class Progress;
+class PowerupButton;
+class Guage;
+class DotModule;
+class Dot;
+class BubbleModule;
+class LineModule;
+class CaptureObjModule;
+class DropObjModule;
+class Tips;
+class BlockModule;
+class TutorialPointer;
+class EmptyModule;
+
+struct AppOptions {
+    std::uint32_t seed = 0;          // 0 = from the system's random device
+    std::string platform = "desktop";  // desktop, android or ios
+    std::optional<std::string> server;  // overrides the configured hosts
+};
+
+class App {
+public:
+    App(engine::Runtime& runtime, AppOptions options);
+    ~App();
+    App(const App&) = delete;
+    App& operator=(const App&) = delete;
+
+    // Runs the start-up order: library, skin, game modules, status bar, the settings
+    // exchange and, when it answers or times out, the title scene.
+    void start();
+
+    engine::Runtime& runtime;
+    AppOptions options;
+    Config config;
+    DeviceProfile device;
+    Globals globals;
+
+    // One seeded source for gameplay, another for cosmetic randomness, so an
+    // animation never changes what is dealt.
+    std::mt19937 random;
+    std::mt19937 cosmeticRandom;
+
+    // Library, in start-up order.
+    std::unique_ptr<Log> log;
+    std::unique_ptr<Fonts> fonts;
+    std::unique_ptr<Screen> screen;
+    std::unique_ptr<Saver> saver;
+    std::unique_ptr<Bsi> bsi;
+    std::unique_ptr<Server> server;
+    std::unique_ptr<Toast> toast;
+    std::unique_ptr<Utils> utils;
+    std::unique_ptr<Sounds> sounds;
+    std::unique_ptr<Buttons> buttons;
+    std::unique_ptr<Popups> popups;
+    std::unique_ptr<SmartFileLoader> smartFileLoader;
+    std::unique_ptr<Language> language;
+    std::unique_ptr<AndroidBackButton> androidBackButton;
+    std::unique_ptr<Ads> ads;
+    std::unique_ptr<Analytics> analytics;
+    std::unique_ptr<Settings> settings;
+    std::unique_ptr<GamenetworkUtils> gamenetworkUtils;
+
+    // Game modules, in start-up order.
+    std::unique_ptr<GameplayUtils> gameplayUtils;
+    std::unique_ptr<LevelModule> level;
+    std::unique_ptr<Objective> objective;
+    std::unique_ptr<LevelStats> levelStats;
+    std::unique_ptr<Progress> progress;
+    std::unique_ptr<PowerupButton> powerupButton;
+    std::unique_ptr<Guage> guage;
+    std::unique_ptr<DotModule> dot;
+    std::unique_ptr<BubbleModule> bubble;
+    std::unique_ptr<LineModule> line;
+    std::unique_ptr<CaptureObjModule> captureObj;
+    std::unique_ptr<DropObjModule> dropObj;
+    std::unique_ptr<Tips> tips;
+    std::unique_ptr<BlockModule> block;
+    std::unique_ptr<TutorialPointer> tutorialPointer;
+    std::unique_ptr<EmptyModule> empty;
+
+    // App-wide state.
+    std::shared_ptr<LevelSpec> currentLevel;      // _currentLevel
+    std::optional<int> levelToAutoShow;           // _levelToAutoShow
+    std::vector<std::shared_ptr<Dot>> currentDotsInSequence;  // _currentDotsInSequence
+    bool inPlay = false;                          // _inPlay
+    bool inPopperMode = false;                    // _inPopperMode
+};
+
+}  // namespace glimmerly

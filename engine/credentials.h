@@ -1,0 +1,30 @@
+#pragma once
+
+// Protected credential storage: the desktop's secret service (libsecret), or,
+// where none runs, a file readable by the owner only, with a log line saying so.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace engine {
+
+class Credentials {
+public:
+    // service names the app's entries; fallbackDir holds the 0600 file when needed.
+    Credentials(std::string service, std::filesystem::path fallbackDir, bool useSecretService = true);
+    bool store(const std::string& key, const std::string& secret);
+    std::optional<std::string> load(const std::string& key);
+    bool erase(const std::string& key);
+    bool usingFallback() const { return fallback_; }
+
+private:
+    std::string service_;
+    std::filesystem::path fallbackDir_;
+    bool fallback_ = false;
+    bool checked_ = false;
+    bool useSecretService_ = true;
+    void decide();
+};
+
+}  // namespace engine

@@ -1,0 +1,41 @@
+#pragma once
+
+// Whole-file storage: the app's documents directory (read and write) and the
+// package's resources (read only). Names are plain file names relative to their
+// directory; a name that would leave the directory is refused.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+class Files {
+public:
+    Files(std::filesystem::path documentsDir, std::filesystem::path resourcesDir);
+
+    const std::filesystem::path& documentsDir() const { return documents_; }
+    const std::filesystem::path& resourcesDir() const { return resources_; }
+
+    std::optional<std::string> readDocument(std::string_view name) const;
+    // Durable replace: temporary file, flush and fsync, rename, fsync of the directory.
+    bool writeDocument(std::string_view name, std::string_view contents) const;
+    bool removeDocument(std::string_view name) const;
+    bool documentExists(std::string_view name) const;
+    bool renameDocument(std::string_view from, std::string_view to) const;
+    // Full path of a document, or empty when the name is refused.
+    std::filesystem::path documentPath(std::string_view name) const;
+
+    std::optional<std::string> readResource(std::string_view name) const;
+    std::filesystem::path resourcePath(std::string_view name) const;
+
+    // True for a name that stays inside its directory (no "..", no absolute path).
+    static bool isSafeName(std::string_view name);
+
+private:
+    std::filesystem::path documents_;
+    std::filesystem::path resources_;
+};
+
+}  // namespace engine

@@ -1,0 +1,45 @@
+#pragma once
+
+// Draws the display tree into an SDL renderer: a window's or a software surface's.
+
+#include <memory>
+#include <string>
+
+#include "engine/display.h"
+#include "engine/geometry.h"
+
+struct SDL_Renderer;
+
+namespace engine {
+
+struct ContentMetrics;
+struct Alert;
+
+class Renderer {
+public:
+    Renderer(SDL_Renderer* sdl, const ContentMetrics& metrics);
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    // Clears, draws the tree, the engine-drawn alerts on top, and presents.
+    void drawFrame(const Group& stage, const std::vector<Alert>& alerts);
+    void setMetrics(const ContentMetrics& metrics);
+
+    // Primitives for the display objects (world = content transform).
+    void drawImage(const Image& image, const Affine& world, float alpha);
+    void drawSprite(const Sprite& sprite, const Affine& world, float alpha);
+    void drawRect(const Rect& rect, const Affine& world, float alpha);
+    void drawRoundedRect(const RoundedRect& rect, const Affine& world, float alpha);
+    void drawCircle(const Circle& circle, const Affine& world, float alpha);
+    void drawLine(const Line& line, const Affine& world, float alpha);
+    void drawText(const Text& text, const Affine& world, float alpha);
+
+    SDL_Renderer* sdl() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace engine

@@ -1,0 +1,162 @@
+#pragma once
+
+// The runtime owns the loop, the clocks, the display tree and every engine service.
+// One runtime exists at a time; Runtime::current() reaches it (timer::, transition::
+// and the display factories use it).
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/audio.h"
+#include "engine/credentials.h"
+#include "engine/device.h"
+#include "engine/display.h"
+#include "engine/events.h"
+#include "engine/files.h"
+#include "engine/http.h"
+#include "engine/native.h"
+#include "engine/scene.h"
+#include "engine/timer.h"
+#include "engine/transition.h"
+
+namespace engine {
+
+class Renderer;
+class Window;
+
+struct RuntimeOptions {
+    bool headless = true;
+    int pixelWidth = 640, pixelHeight = 960;  // device pixels (the window's drawable size when not headless)
+    std::filesystem::path documentsDir;
+    std::filesystem::path resourcesDir;
+    double wallStart = 0;                     // seconds since the epoch; 0 = the real time now
+    std::string windowTitle = "";
+    bool useSecretService = true;
+};
+
+// How the 320 by 480 content area maps onto the device (letter-box: all of it visible).
+struct ContentMetrics {
+    float contentWidth = 320, contentHeight = 480;
+    int pixelWidth = 640, pixelHeight = 960;
+    float scale = 2;            // device pixels per content unit
+    float screenOriginX = 0;    // content x of the visible screen's left edge (<= 0)
+    float screenOriginY = 0;
+    float actualContentWidth = 320, actualContentHeight = 480;  // whole visible screen in content units
+    // "@4x" from scale 4, "@2x" from 2, else "".
+    std::string imageSuffix() const;
+    Point pixelToContent(float px, float py) const;
+    Point contentToPixel(float cx, float cy) const;
+    static ContentMetrics letterBox(int pixelWidth, int pixelHeight);
+};
+
+struct KeyEvent {
+    std::string keyName;  // "back"
+    bool down = true;
+};
+using KeyListener = std::function<bool(const KeyEvent&)>;
+
+enum class SystemEvent { applicationStart, applicationSuspend, applicationResume, applicationExit };
+
+class Runtime {
+public:
+    explicit Runtime(RuntimeOptions options);
+    ~Runtime();
+    Runtime(const Runtime&) = delete;
+    Runtime& operator=(const Runtime&) = delete;
+
+    static Runtime& current();
+    static bool exists();
+
+    const RuntimeOptions& options() const { return options_; }
+    bool headless() const { return options_.headless; }
+
+    // Clocks ----------------------------------------------------------------
+    double now() const { return now_; }          // engine ms since start
+    double wallTime() const { return wall_; }    // seconds since the epoch
+    // Moves only the wall clock (the app was suspended or closed).
+    void advanceWall(double seconds) { wall_ += seconds; }
+
+    // Advances the engine clock by ms: fires timers and transition completions at
+    // their own times in order, samples transitions, polls network and audio, and
+    // draws a frame when a window is open. The wall clock moves by ms / 1000 s.
+    void step(double ms);
+    // The interactive loop: steps by real elapsed time at 60 fps until the window
+    // closes or exit is requested.
+    void run();
+    // While requests are in flight, step() lets real time pass in step with virtual
+    // time (up to the step's length), so time-outs and answers keep their order.
+    bool paceNetwork = true;
+
+    // Display ---------------------------------------------------------------
+    Group& stage() { return *stage_; }
+    const GroupPtr& stagePtr() const { return stage_; }
+    const ContentMetrics& metrics() const { return metrics_; }
+    // The window changed size (pixels).
+    void resize(int pixelWidth, int pixelHeight);
+    // Draws the stage (and engine-drawn alerts) into an offscreen surface and writes a PNG.
+    bool screenshot(const std::filesystem::path& file);
+    Renderer* renderer() { return renderer_.get(); }
+
+    // Input -----------------------------------------------------------------
+    // Delivers one touch at once: to the focused object, else top-most first until
+    // one handles it, then the runtime-wide listeners.
+    void dispatchTouch(TouchPhase phase, float contentX, float contentY, int id = 0);
+    // Sends the rest of touch `id` to this object only (null releases).
+    void setFocus(DisplayObject* object, int id = 0);
+    DisplayObject* focus(int id = 0) const;
+    ListenerId addTouchListener(TouchListener listener);
+    void removeTouchListener(ListenerId id);
+    // Key events; the first listener that answers true consumes the key.
+    ListenerId addKeyListener(KeyListener listener);
+    void removeKeyListener(ListenerId id);
+    void dispatchKey(const KeyEvent& event);
+    ListenerId addSystemListener(std::function<bool(SystemEvent)> listener);
+    void dispatchSystem(SystemEvent event);
+
+    // Services ----------------------------------------------------------------
+    Events& events() { return events_; }
+    SceneManager& scenes() { return scenes_; }
+    Files& files() { return *files_; }
+    Http& http() { return *http_; }
+    Audio& audio() { return *audio_; }
+    Native& native() { return native_; }
+    Credentials& credentials() { return *credentials_; }
+    const DeviceInfo& device() const { return device_; }
+    void setDevice(DeviceInfo info) { device_ = std::move(info); }
+    void setStatusBarHidden(bool hidden) { statusBarHidden_ = hidden; }
+    bool statusBarHidden() const { return statusBarHidden_; }
+
+    // Internal scheduling used by timer:: and transition:: (see engine/clock.h).
+    struct Scheduler;
+    Scheduler& scheduler() { return *scheduler_; }
+
+private:
+    void deliverTouch(const TouchEvent& event);
+    // Window side (engine/window.cpp): open the window, draw one frame into it.
+    void openWindow();
+    void drawFrame();
+    RuntimeOptions options_;
+    double now_ = 0;
+    double wall_ = 0;
+    GroupPtr stage_;
+    ContentMetrics metrics_;
+    std::unique_ptr<Scheduler> scheduler_;
+    Events events_;
+    SceneManager scenes_;
+    std::unique_ptr<Files> files_;
+    std::unique_ptr<Http> http_;
+    std::unique_ptr<Audio> audio_;
+    Native native_;
+    std::unique_ptr<Credentials> credentials_;
+    DeviceInfo device_;
+    bool statusBarHidden_ = false;
+    std::unique_ptr<Renderer> renderer_;
+    std::unique_ptr<Window> window_;
+    struct Listeners;
+    std::unique_ptr<Listeners> listeners_;
+};
+
+}  // namespace engine

@@ -1,0 +1,77 @@
+#include "test_app.h"
+
+#include <cstdlib>
+#include <random>
+#include <string>
+
+namespace testing_support {
+
+TempDir::TempDir() {
+    std::random_device rd;
+    auto base = std::filesystem::temp_directory_path();
+    for (;;) {
+        auto candidate = base / ("glimmerly-test-" + std::to_string(rd()));
+        if (std::filesystem::create_directory(candidate)) {
+            path_ = candidate;
+            break;
+        }
+    }
+}
+
+TempDir::~TempDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+}
+
+std::filesystem::path resourcesDir() {
+    if (const char* env = std::getenv("GLIMMERLY_RESOURCES")) return env;
+    return GLIMMERLY_DEFAULT_RESOURCES;
+}
+
+static engine::RuntimeOptions headlessOptions(const std::filesystem::path& documents, int w, int h,
+                                              double wall) {
+    engine::RuntimeOptions options;
+    options.headless = true;
+    options.pixelWidth = w;
+    options.pixelHeight = h;
+    options.documentsDir = documents;
+    options.resourcesDir = resourcesDir();
+    options.wallStart = wall;
+    options.useSecretService = false;
+    return options;
+}
+
+TestRuntime::TestRuntime(int pixelWidth, int pixelHeight, double wallStart)
+    : runtime(std::make_unique<engine::Runtime>(
+          headlessOptions(documents.path(), pixelWidth, pixelHeight, wallStart))) {}
+
+TestApp::TestApp(glimmerly::AppOptions options, double wallStart)
+    : runtime(std::make_unique<engine::Runtime>(headlessOptions(documents.path(), 640, 960, wallStart))),
+      options_(options) {
+    if (options_.seed == 0) options_.seed = 12345;
+    app = std::make_unique<glimmerly::App>(*runtime, options_);
+}
+
+TestApp::~TestApp() {
+    app.reset();
+    runtime.reset();
+}
+
+bool TestApp::stepUntil(const std::function<bool()>& condition, double maxMs) {
+    for (double t = 0; t < maxMs; t += 16) {
+        if (condition()) return true;
+        runtime->step(16);
+    }
+    return condition();
+}
+
+void TestApp::relaunch() {
+    double wall = runtime->wallTime();
+    app.reset();
+    runtime.reset();
+    runtime = std::make_unique<engine::Runtime>(headlessOptions(documents.path(), 640, 960, wall));
+    app = std::make_unique<glimmerly::App>(*runtime, options_);
+    app->start();
+}
+
+}  // namespace testing_support

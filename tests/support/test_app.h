@@ -1,0 +1,56 @@
+#pragma once
+
+// A fresh headless App on its own runtime and temporary documents directory.
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+
+#include "app/app.h"
+#include "engine/runtime.h"
+
+namespace testing_support {
+
+// A temporary directory removed with the object.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
+// The built resources (art, sounds, fonts, data) the tests run against.
+std::filesystem::path resourcesDir();
+
+// A headless runtime alone, for engine tests.
+struct TestRuntime {
+    explicit TestRuntime(int pixelWidth = 640, int pixelHeight = 960, double wallStart = 1'700'000'000);
+    TempDir documents;
+    std::unique_ptr<engine::Runtime> runtime;
+    void step(double ms) { runtime->step(ms); }
+};
+
+// A headless App. start() is not called: tests call it when they want start-up.
+struct TestApp {
+    explicit TestApp(glimmerly::AppOptions options = {}, double wallStart = 1'700'000'000);
+    ~TestApp();
+    TempDir documents;
+    std::unique_ptr<engine::Runtime> runtime;
+    std::unique_ptr<glimmerly::App> app;
+
+    void step(double ms) { runtime->step(ms); }
+    // Steps 16 ms at a time until the condition holds or maxMs of engine time passed.
+    bool stepUntil(const std::function<bool()>& condition, double maxMs = 10000);
+    // Ends the app and builds a new one on the same documents directory and clocks.
+    void relaunch();
+
+private:
+    glimmerly::AppOptions options_;
+};
+
+}  // namespace testing_support
