@@ -61,10 +61,17 @@ class BlockModule;
 class TutorialPointer;
 class EmptyModule;
 
+// --level-file FILE --level N: open level N of a catalogue document straight into play.
+struct DirectLevel {
+    std::filesystem::path catalogueFile;
+    int index = 1;
+};
+
 struct AppOptions {
     std::uint32_t seed = 0;          // 0 = from the system's random device
     std::string platform = "desktop";  // desktop, android or ios
     std::optional<std::string> server;  // overrides the configured hosts
+    std::optional<DirectLevel> directLevel;  // read by the play scene once start-up is done
 };
 
 class App {

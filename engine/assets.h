@@ -3,11 +3,15 @@
 // Image and font look-ups that do not need a renderer: natural image sizes and
 // text measurement. Both cache what they load.
 
+#include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "engine/display.h"
 #include "engine/geometry.h"
+
+struct SDL_Surface;
 
 namespace engine {
 
@@ -18,5 +22,29 @@ std::optional<Point> imageSize(const std::string& file, BaseDir baseDir);
 // The size in content units of one line of text, independent of device scale.
 // An empty font names the system font; a font that does not load falls back to it.
 Point measureText(const std::string& font, float fontSize, const std::string& text);
+
+// For the renderers ------------------------------------------------------------
+
+// One decoded variant of an image file, shared by every renderer.
+struct LoadedImage {
+    LoadedImage(SDL_Surface* surface, float variantScale);
+    ~LoadedImage();
+    LoadedImage(const LoadedImage&) = delete;
+    LoadedImage& operator=(const LoadedImage&) = delete;
+    SDL_Surface* surface;      // ARGB8888
+    float variantScale;        // surface pixels per 1x pixel
+    std::uint64_t serial;      // unique per decode, so texture caches notice a reload
+};
+
+// The best variant of the file for a content scale ("@4x" from 4, "@2x" from 2), falling
+// back to lower variants; null when none loads (logged once per file).
+std::shared_ptr<const LoadedImage> loadImage(const std::string& file, BaseDir baseDir, float scale);
+
+// The magenta and black checker shown where an image did not load.
+const LoadedImage& placeholderImage();
+
+// White text in a face at a pixel size (lines split at newlines, centred); null for
+// empty text or when no face loads. The caller frees the surface.
+SDL_Surface* renderText(const std::string& font, int pixelSize, const std::string& text);
 
 }  // namespace engine

@@ -17,7 +17,7 @@ struct PlayOptions {
     int channel = 0;      // 0 = the first free channel that is not reserved
     int loops = 0;        // extra repetitions; -1 = forever
     int fadeInMs = 0;
-    std::function<void(int channel, bool completed)> onComplete;
+    std::function<void(int channel, bool completed)> onComplete{};
 };
 
 struct PlayRecord {
@@ -43,12 +43,17 @@ public:
 
     // Returns the channel used, or 0 when nothing played.
     int play(const Sound& sound, const PlayOptions& options = {});
-    // Very short effects with the lowest latency the platform offers.
+    // Very short effects with the lowest latency the platform offers. They use voices of
+    // their own beside the 32 channels; returns such a voice (above kChannels), or 0.
     int playLowLatency(const Sound& sound, float volume = 1);
     void stop(int channel = 0);           // 0 = all
     void pause(int channel = 0);
     void resume(int channel = 0);
     void fadeOut(int channel, int ms);
+    // Moves a channel's volume to `volume` over ms without stopping it (0 = all channels).
+    void fade(int channel, int ms, float volume);
+    // Starts the channel's sound again from its beginning.
+    void rewind(int channel);
     void setVolume(float volume, int channel);  // 0 to 1
     float getVolume(int channel) const;
     bool isChannelPlaying(int channel) const;

@@ -110,6 +110,8 @@ using DisplayPtr = std::shared_ptr<DisplayObject>;
 class Group : public DisplayObject {
 public:
     static std::shared_ptr<Group> create(Group* parent = nullptr);
+    // Children that outlive their group (held elsewhere) are left removed.
+    ~Group() override;
 
     // Appends (on top) or inserts at a 0-based position; takes the child from any old parent.
     void insert(const DisplayPtr& child);
@@ -314,6 +316,8 @@ public:
 
 protected:
     Text() = default;
+    // Shared by the create() of Text and EmbossedText.
+    void init(const TextOptions& options);
     void measure();
     std::string text_;
     std::string font_;

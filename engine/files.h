@@ -32,6 +32,10 @@ public:
 
     // True for a name that stays inside its directory (no "..", no absolute path).
     static bool isSafeName(std::string_view name);
+    // The durable replace behind writeDocument, for any path; the new file has the given
+    // permission bits from the moment it is created (0600 for secrets).
+    static bool writeFileDurably(const std::filesystem::path& file, std::string_view contents,
+                                 unsigned mode = 0644);
 
 private:
     std::filesystem::path documents_;

@@ -18,13 +18,13 @@ using Headers = std::vector<std::pair<std::string, std::string>>;
 
 struct HttpRequest {
     std::string method = "GET";  // GET or POST
-    std::string url;
-    Headers headers;
-    std::string body;
+    std::string url{};
+    Headers headers{};
+    std::string body{};
     long connectTimeoutMs = 10000;
     long timeoutMs = 30000;
     // Download the body into this file instead of keeping it in memory.
-    std::optional<std::filesystem::path> downloadTo;
+    std::optional<std::filesystem::path> downloadTo{};
 };
 
 struct HttpResponse {

@@ -17,6 +17,8 @@ struct Alert;
 
 class Renderer {
 public:
+    // A null SDL renderer gives a dry renderer: it works out every draw and submits
+    // none (the engine's own share of a frame, for benchmarks).
     Renderer(SDL_Renderer* sdl, const ContentMetrics& metrics);
     ~Renderer();
     Renderer(const Renderer&) = delete;
@@ -34,6 +36,7 @@ public:
     void drawCircle(const Circle& circle, const Affine& world, float alpha);
     void drawLine(const Line& line, const Affine& world, float alpha);
     void drawText(const Text& text, const Affine& world, float alpha);
+    void drawEmbossedText(const EmbossedText& text, const Affine& world, float alpha);
 
     SDL_Renderer* sdl() const;
 
@@ -41,5 +44,8 @@ private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };
+
+// The 1-based button of an engine-drawn alert under a content point, or 0.
+int alertButtonAt(const Alert& alert, float contentX, float contentY);
 
 }  // namespace engine

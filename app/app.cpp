@@ -1,0 +1,137 @@
+#include "app/app.h"
+
+#include "app/skin.h"
+#include "engine/runtime.h"
+#include "engine/util.h"
+#include "lib/ads.h"
+#include "lib/analytics.h"
+#include "lib/android_back_button.h"
+#include "lib/bsi.h"
+#include "lib/buttons.h"
+#include "lib/fonts.h"
+#include "lib/language.h"
+#include "lib/log.h"
+#include "lib/popups.h"
+#include "lib/saver.h"
+#include "lib/screen.h"
+#include "lib/server.h"
+#include "lib/smart_file_loader.h"
+#include "lib/sounds.h"
+#include "lib/toast.h"
+#include "lib/utils.h"
+#include "meta/level_stats.h"
+#include "meta/progress.h"
+#include "meta/settings.h"
+#include "play/block.h"
+#include "play/bubble.h"
+#include "play/capture_obj.h"
+#include "play/dot.h"
+#include "play/drop_obj.h"
+#include "play/empty.h"
+#include "play/gameplay_utils.h"
+#include "play/guage.h"
+#include "play/level.h"
+#include "play/line.h"
+#include "play/objective.h"
+#include "play/powerup_button.h"
+#include "play/scene_play.h"
+#include "play/tips.h"
+#include "play/tutorial_pointer.h"
+#include "screens/scene_map.h"
+#include "screens/scene_title.h"
+#include "social/gamenetwork_utils.h"
+
+namespace glimmerly {
+
+namespace {
+
+std::uint32_t seedOrRandom(std::uint32_t seed) {
+    return seed != 0 ? seed : std::random_device{}();
+}
+
+// The profile is set on the runtime before any module loads, so every module
+// reads the same device.
+DeviceProfile setUpDevice(engine::Runtime& runtime, const std::string& platform) {
+    auto documents = runtime.files().documentsDir();
+    auto info = deviceInfoForPlatform(platform, documents);
+    if (!info) {
+        engine::consoleLog("unknown platform profile '" + platform + "', using the desktop's");
+        info = deviceInfoForPlatform("desktop", documents);
+    }
+    runtime.setDevice(*info);
+    return DeviceProfile::fromDeviceInfo(runtime.device());
+}
+
+}  // namespace
+
+App::App(engine::Runtime& runtime, AppOptions options)
+    : runtime(runtime),
+      options(std::move(options)),
+      config(Config::load(runtime.files(), this->options.server)),
+      device(setUpDevice(runtime, this->options.platform)),
+      globals(device, config),
+      random(seedOrRandom(this->options.seed)),
+      cosmeticRandom(random()) {}
+
+App::~App() {
+    // Scenes go first, while the modules they use still exist; then the members
+    // end in reverse start-up order.
+    runtime.scenes().removeAll();
+    if (utils) utils->cancelAllTimersAndTransitions();
+}
+
+void App::start() {
+    log = std::make_unique<Log>(*this);
+    fonts = std::make_unique<Fonts>(*this);
+    screen = std::make_unique<Screen>(*this);
+    saver = std::make_unique<Saver>(*this);
+    bsi = std::make_unique<Bsi>(*this);
+    server = std::make_unique<Server>(*this);
+    toast = std::make_unique<Toast>(*this);
+    utils = std::make_unique<Utils>(*this);
+    sounds = std::make_unique<Sounds>(*this);
+    buttons = std::make_unique<Buttons>(*this);
+    popups = std::make_unique<Popups>(*this);
+    smartFileLoader = std::make_unique<SmartFileLoader>(*this);
+    language = std::make_unique<Language>(*this);
+    androidBackButton = std::make_unique<AndroidBackButton>(*this);
+    ads = std::make_unique<Ads>(*this);
+    settings = std::make_unique<Settings>(*this);
+    gamenetworkUtils = std::make_unique<GamenetworkUtils>(*this);
+
+    skin::apply(globals);
+    analytics = std::make_unique<Analytics>(*this);
+    gameplayUtils = std::make_unique<GameplayUtils>(*this);
+    level = std::make_unique<LevelModule>(*this);
+    objective = std::make_unique<Objective>(*this);
+    levelStats = std::make_unique<LevelStats>(*this);
+    progress = std::make_unique<Progress>(*this);
+    powerupButton = std::make_unique<PowerupButton>(*this);
+    guage = std::make_unique<Guage>(*this);
+    dot = std::make_unique<DotModule>(*this);
+    bubble = std::make_unique<BubbleModule>(*this);
+    line = std::make_unique<LineModule>(*this);
+    captureObj = std::make_unique<CaptureObjModule>(*this);
+    dropObj = std::make_unique<DropObjModule>(*this);
+    tips = std::make_unique<Tips>(*this);
+    block = std::make_unique<BlockModule>(*this);
+    tutorialPointer = std::make_unique<TutorialPointer>(*this);
+    empty = std::make_unique<EmptyModule>(*this);
+
+    runtime.scenes().registerScene("scene_title", [this] { return std::make_unique<SceneTitle>(*this); });
+    runtime.scenes().registerScene("scene_map", [this] { return std::make_unique<SceneMap>(*this); });
+    runtime.scenes().registerScene(ScenePlay::NAME, [this] { return std::make_unique<ScenePlay>(*this); });
+
+    runtime.setStatusBarHidden(true);
+    settings->callServer([this] {
+        if (!options.directLevel || !ScenePlay::openDirectLevel(*this, *options.directLevel)) {
+            runtime.scenes().gotoScene("scene_title");
+        }
+    });
+
+    runtime.addSystemListener([](engine::SystemEvent event) {
+        return event == engine::SystemEvent::applicationStart;
+    });
+}
+
+}  // namespace glimmerly

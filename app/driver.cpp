@@ -1,0 +1,336 @@
+#include "app/driver.h"
+
+#include <algorithm>
+#include <istream>
+#include <ostream>
+#include <stdexcept>
+
+#include "engine/util.h"
+#include "lib/controls.h"
+#include "lib/log.h"
+#include "lib/popups.h"
+#include "lib/sounds.h"
+#include "lib/toast.h"
+#include "meta/progress.h"
+#include "meta/settings.h"
+#include "play/level.h"
+#include "play/scene_play.h"
+
+namespace glimmerly {
+
+using nlohmann::json;
+
+namespace {
+
+constexpr double kFrameMs = 1000.0 / 60;
+constexpr double kTapMs = 50;
+constexpr double kDragStepMs = 16;
+
+// A refused command; caught in handle() and turned into {"ok": false, "error"}.
+struct CommandError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+const json& field(const json& command, const char* name) {
+    auto it = command.find(name);
+    if (it == command.end()) throw CommandError(std::string("missing field '") + name + "'");
+    return *it;
+}
+
+double number(const json& command, const char* name) {
+    const json& value = field(command, name);
+    if (!value.is_number()) throw CommandError(std::string("'") + name + "' must be a number");
+    return value.get<double>();
+}
+
+double numberOr(const json& command, const char* name, double fallback) {
+    return command.contains(name) ? number(command, name) : fallback;
+}
+
+double nonNegative(double value, const char* name) {
+    if (value < 0) throw CommandError(std::string("'") + name + "' must not be negative");
+    return value;
+}
+
+std::string text(const json& command, const char* name) {
+    const json& value = field(command, name);
+    if (!value.is_string()) throw CommandError(std::string("'") + name + "' must be text");
+    return value.get<std::string>();
+}
+
+int integer(const json& command, const char* name) {
+    const json& value = field(command, name);
+    if (!value.is_number_integer()) throw CommandError(std::string("'") + name + "' must be an integer");
+    return value.get<int>();
+}
+
+engine::TouchPhase touchPhase(const std::string& name) {
+    if (name == "began") return engine::TouchPhase::began;
+    if (name == "moved") return engine::TouchPhase::moved;
+    if (name == "ended") return engine::TouchPhase::ended;
+    if (name == "cancelled") return engine::TouchPhase::cancelled;
+    throw CommandError("'phase' must be began, moved, ended or cancelled");
+}
+
+engine::Point point(const json& value) {
+    if (!value.is_array() || value.size() != 2 || !value[0].is_number() || !value[1].is_number()) {
+        throw CommandError("every point must be [x, y]");
+    }
+    return {value[0].get<float>(), value[1].get<float>()};
+}
+
+json ok(json extras = json::object()) {
+    extras["ok"] = true;
+    return extras;
+}
+
+json sentRequests(std::vector<engine::SentRequest> sent) {
+    json list = json::array();
+    for (auto& request : sent) {
+        json headers = json::object();
+        for (auto& [name, value] : request.headers) headers[name] = value;
+        list.push_back({{"method", request.method},
+                        {"url", request.url},
+                        {"headers", std::move(headers)},
+                        {"body", request.body},
+                        {"time", request.time}});
+    }
+    return list;
+}
+
+// Without the sounds module, what the mixer itself played.
+json mixerPlays(std::vector<engine::PlayRecord> plays) {
+    json list = json::array();
+    for (auto& play : plays) {
+        list.push_back({{"key", play.file},
+                        {"entry", 0},
+                        {"volume", play.volume},
+                        {"channel", play.channel},
+                        {"fast", play.lowLatency},
+                        {"time", play.time}});
+    }
+    return list;
+}
+
+json openAlerts(const std::vector<engine::Alert>& alerts) {
+    json list = json::array();
+    for (const auto& alert : alerts) {
+        list.push_back({{"title", alert.title}, {"message", alert.message}, {"buttons", alert.buttons}});
+    }
+    return list;
+}
+
+}  // namespace
+
+Driver::Driver(DriverOptions options) : options_(std::move(options)) { launch(); }
+
+Driver::~Driver() { end(); }
+
+void Driver::launch() {
+    runtime_ = std::make_unique<engine::Runtime>(options_.runtime);
+    runtime_->events().addListener("gameEvent", [this](const json& event) { gameEvents_.push_back(event); });
+    app_ = std::make_unique<App>(*runtime_, options_.app);
+    app_->start();
+}
+
+void Driver::end() {
+    app_.reset();
+    runtime_.reset();
+}
+
+void Driver::stepFrames(double ms) {
+    while (ms > 0) {
+        double frame = std::min(ms, kFrameMs);
+        runtime_->step(frame);
+        ms -= frame;
+    }
+}
+
+int Driver::run(std::istream& in, std::ostream& out) {
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
+        out << handle(line).dump(-1, ' ', false, json::error_handler_t::replace) << '\n';
+        out.flush();
+    }
+    return 0;
+}
+
+const std::map<std::string, Driver::Command>& Driver::commands() {
+    static const std::map<std::string, Command> table = {
+        {"step", &Driver::step},
+        {"wall", &Driver::wall},
+        {"touch", &Driver::touch},
+        {"tap", &Driver::tap},
+        {"drag", &Driver::drag},
+        {"key", &Driver::key},
+        {"alert", &Driver::alert},
+        {"loadCatalogue", &Driver::loadCatalogue},
+        {"startLevel", &Driver::startLevel},
+        {"relaunch", &Driver::relaunch},
+        {"screenshot", &Driver::screenshot},
+        {"state", &Driver::state},
+    };
+    return table;
+}
+
+json Driver::handle(const std::string& line) {
+    auto command = engine::parseJson(line);
+    if (!command) return {{"ok", false}, {"error", "bad JSON"}};
+    if (!command->is_object()) return {{"ok", false}, {"error", "a command must be a JSON object"}};
+    try {
+        auto name = text(*command, "cmd");
+        auto it = commands().find(name);
+        if (it == commands().end()) throw CommandError("unknown cmd '" + name + "'");
+        return (this->*(it->second))(*command);
+    } catch (const CommandError& error) {
+        return {{"ok", false}, {"error", error.what()}};
+    } catch (const std::exception& error) {
+        engine::consoleLog(std::string("driver: command failed: ") + error.what());
+        return {{"ok", false}, {"error", std::string("command failed: ") + error.what()}};
+    }
+}
+
+json Driver::step(const json& command) {
+    runtime_->step(nonNegative(number(command, "ms"), "ms"));
+    return ok({{"time", runtime_->now()}, {"wall", runtime_->wallTime()}});
+}
+
+json Driver::wall(const json& command) {
+    runtime_->advanceWall(nonNegative(number(command, "advance"), "advance"));
+    return ok({{"wall", runtime_->wallTime()}});
+}
+
+json Driver::touch(const json& command) {
+    auto phase = touchPhase(text(command, "phase"));
+    runtime_->dispatchTouch(phase, static_cast<float>(number(command, "x")), static_cast<float>(number(command, "y")));
+    return ok();
+}
+
+json Driver::tap(const json& command) {
+    engine::Point at;
+    if (command.contains("id")) {
+        auto id = text(command, "id");
+        auto control = findControl(*app_, id);
+        if (!control) throw CommandError("no control '" + id + "' can be reached now");
+        auto box = control->object->contentBounds();
+        at = {(box.xMin + box.xMax) / 2, (box.yMin + box.yMax) / 2};
+    } else {
+        at = {static_cast<float>(number(command, "x")), static_cast<float>(number(command, "y"))};
+    }
+    runtime_->dispatchTouch(engine::TouchPhase::began, at.x, at.y);
+    stepFrames(kTapMs);
+    runtime_->dispatchTouch(engine::TouchPhase::ended, at.x, at.y);
+    return ok();
+}
+
+json Driver::drag(const json& command) {
+    const double ms = nonNegative(numberOr(command, "ms", kDragStepMs), "ms");
+    std::vector<engine::Point> points;
+    if (command.contains("cells")) {
+        ScenePlay* play = ScenePlay::onScreen(*app_);
+        if (!play) throw CommandError("drag by cells needs the play scene on screen");
+        const json& cells = field(command, "cells");
+        if (!cells.is_array()) throw CommandError("'cells' must be a list");
+        for (const auto& cell : cells) {
+            if (!cell.is_number_integer()) throw CommandError("every cell must be a cell index");
+            auto centre = play->cellCentre(cell.get<int>());
+            if (!centre) throw CommandError("cell " + cell.dump() + " is not on the board");
+            points.push_back(*centre);
+        }
+    } else {
+        const json& list = field(command, "points");
+        if (!list.is_array()) throw CommandError("'points' must be a list");
+        for (const auto& value : list) points.push_back(point(value));
+    }
+    if (points.empty()) throw CommandError("a drag needs at least one point");
+    runtime_->dispatchTouch(engine::TouchPhase::began, points.front().x, points.front().y);
+    for (std::size_t i = 1; i < points.size(); ++i) {
+        stepFrames(ms);
+        runtime_->dispatchTouch(engine::TouchPhase::moved, points[i].x, points[i].y);
+    }
+    stepFrames(points.size() > 1 ? ms : 0);
+    runtime_->dispatchTouch(engine::TouchPhase::ended, points.back().x, points.back().y);
+    return ok();
+}
+
+json Driver::key(const json& command) {
+    auto name = text(command, "key");
+    if (name != "back") throw CommandError("unknown key '" + name + "'");
+    runtime_->dispatchKey({name, true});
+    runtime_->dispatchKey({name, false});
+    return ok();
+}
+
+json Driver::alert(const json& command) {
+    auto& native = runtime_->native();
+    if (native.alerts().empty()) throw CommandError("no alert is open");
+    if (command.contains("dismiss")) {
+        const json& dismiss = field(command, "dismiss");
+        if (!dismiss.is_boolean()) throw CommandError("'dismiss' must be true or false");
+        if (dismiss.get<bool>()) {
+            native.dismissAlert();
+            return ok();
+        }
+    }
+    int button = integer(command, "button");
+    if (!native.pressAlertButton(button)) throw CommandError("the alert has no button " + std::to_string(button));
+    return ok();
+}
+
+json Driver::loadCatalogue(const json& command) {
+    const json& levels = field(command, "levels");
+    if (!levels.is_array()) throw CommandError("'levels' must be a list");
+    app_->level->levels.clear();
+    for (const auto& entry : levels) app_->level->create(entry);
+    return ok({{"count", app_->level->levels.size()}});
+}
+
+json Driver::startLevel(const json& command) {
+    int index = integer(command, "index");
+    if (!ScenePlay::startLevel(*app_, index)) {
+        throw CommandError("the catalogue has no level " + std::to_string(index));
+    }
+    return ok();
+}
+
+json Driver::relaunch(const json& command) {
+    options_.runtime.wallStart = runtime_->wallTime();
+    end();
+    launch();
+    return ok();
+}
+
+json Driver::screenshot(const json& command) {
+    auto path = text(command, "path");
+    if (!runtime_->screenshot(path)) throw CommandError("could not write " + path);
+    return ok();
+}
+
+json Driver::state(const json& command) { return ok(snapshot()); }
+
+json Driver::snapshot() {
+    App& app = *app_;
+    const std::string& scene = runtime_->scenes().currentName();
+    json s;
+    s["time"] = runtime_->now();
+    s["wall"] = runtime_->wallTime();
+    s["scene"] = scene.empty() ? json() : json(scene);
+    s["popups"] = app.popups ? app.popups->snapshot() : json();
+    s["toast"] = app.toast ? app.toast->snapshot() : json();
+    s["alerts"] = openAlerts(runtime_->native().alerts());
+    s["log"] = app.log ? app.log->snapshot() : json::array();
+    s["controls"] = controlsSnapshot(app);
+    ScenePlay* play = ScenePlay::onScreen(app);
+    s["play"] = play ? play->snapshot() : json();
+    s["gameEvents"] = std::exchange(gameEvents_, json::array());
+    s["sounds"] = app.sounds ? app.sounds->soundsSince() : mixerPlays(runtime_->audio().takePlays());
+    s["music"] = app.sounds ? app.sounds->musicState() : json();
+    s["http"] = sentRequests(runtime_->http().takeSent());
+    s["progress"] = app.progress ? app.progress->snapshot() : json();
+    s["settings"] = app.settings ? app.settings->snapshot() : json();
+    s["exitRequested"] = runtime_->native().exitRequested();
+    return s;
+}
+
+}  // namespace glimmerly

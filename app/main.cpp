@@ -1,0 +1,214 @@
+// glimmerly: the game. With --headless it is driven line by line on a virtual clock
+// (see the automation driver); otherwise it opens a window and runs.
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <optional>
+#include <string>
+
+#include <SDL.h>
+
+#include "app/app.h"
+#include "app/driver.h"
+#include "engine/runtime.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: glimmerly [--headless] [--documents DIR] [--seed N] [--wall EPOCH_SECONDS]\n"
+    "                 [--server URL] [--platform desktop|android|ios] [--screen WxH]\n"
+    "                 [--script FILE] [--level-file FILE --level N]\n";
+
+struct CommandLine {
+    bool headless = false;
+    std::optional<std::filesystem::path> documents;
+    std::optional<std::filesystem::path> script;
+    std::optional<std::filesystem::path> levelFile;
+    std::optional<int> level;
+    std::optional<std::pair<int, int>> screen;
+    double wall = 0;
+    glimmerly::AppOptions app;
+};
+
+struct UsageError {
+    std::string reason;
+};
+
+template <typename T>
+T parseNumber(const std::string& option, const std::string& value) {
+    try {
+        std::size_t used = 0;
+        T result;
+        if constexpr (std::is_floating_point_v<T>) {
+            result = static_cast<T>(std::stod(value, &used));
+        } else {
+            long long parsed = std::stoll(value, &used);
+            if (parsed < 0 || parsed > static_cast<long long>(std::numeric_limits<T>::max())) throw std::out_of_range(value);
+            result = static_cast<T>(parsed);
+        }
+        if (used != value.size()) throw std::invalid_argument(value);
+        return result;
+    } catch (const std::exception&) {
+        throw UsageError{option + " needs a number, not '" + value + "'"};
+    }
+}
+
+std::pair<int, int> parseScreen(const std::string& value) {
+    auto x = value.find('x');
+    if (x == std::string::npos) throw UsageError{"--screen needs WxH, not '" + value + "'"};
+    int w = parseNumber<int>("--screen", value.substr(0, x));
+    int h = parseNumber<int>("--screen", value.substr(x + 1));
+    if (w <= 0 || h <= 0) throw UsageError{"--screen needs a positive size"};
+    return {w, h};
+}
+
+CommandLine parse(int argc, char** argv) {
+    CommandLine line;
+    for (int i = 1; i < argc; ++i) {
+        std::string option = argv[i];
+        if (option == "--headless") {
+            line.headless = true;
+            continue;
+        }
+        if (i + 1 >= argc) throw UsageError{"unknown option or missing value: " + option};
+        std::string value = argv[++i];
+        if (option == "--documents") {
+            line.documents = value;
+        } else if (option == "--seed") {
+            line.app.seed = parseNumber<std::uint32_t>(option, value);
+        } else if (option == "--wall") {
+            line.wall = parseNumber<double>(option, value);
+        } else if (option == "--server") {
+            line.app.server = value;
+        } else if (option == "--platform") {
+            if (value != "desktop" && value != "android" && value != "ios") {
+                throw UsageError{"--platform must be desktop, android or ios"};
+            }
+            line.app.platform = value;
+        } else if (option == "--screen") {
+            line.screen = parseScreen(value);
+        } else if (option == "--script") {
+            line.script = value;
+        } else if (option == "--level-file") {
+            line.levelFile = value;
+        } else if (option == "--level") {
+            line.level = parseNumber<int>(option, value);
+            if (*line.level < 1) throw UsageError{"--level counts from 1"};
+        } else {
+            throw UsageError{"unknown option: " + option};
+        }
+    }
+    if (line.levelFile.has_value() != line.level.has_value()) {
+        throw UsageError{"--level-file and --level go together"};
+    }
+    if (line.levelFile) line.app.directLevel = glimmerly::DirectLevel{*line.levelFile, *line.level};
+    if (line.script && !line.headless) throw UsageError{"--script needs --headless"};
+    return line;
+}
+
+std::filesystem::path resourcesDir(const char* argv0) {
+    if (const char* env = std::getenv("GLIMMERLY_RESOURCES")) return env;
+    std::error_code ec;
+    auto beside = std::filesystem::absolute(argv0, ec).parent_path() / "resources";
+    if (!ec && std::filesystem::is_directory(beside, ec)) return beside;
+    return GLIMMERLY_DEFAULT_RESOURCES;
+}
+
+// A fresh directory under the system's temporary directory, for a run without --documents.
+std::filesystem::path makeTemporaryDocuments() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "glimmerly-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) throw UsageError{"cannot make a temporary documents directory"};
+    return pattern;
+}
+
+// The largest 2:3 window that fits the display, as a phone held upright.
+std::pair<int, int> windowSizeForDisplay() {
+    SDL_Rect usable{0, 0, 640, 960};
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
+        SDL_GetDisplayUsableBounds(0, &usable);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+    int height = usable.h * 9 / 10;
+    int width = height * 2 / 3;
+    if (width > usable.w) {
+        width = usable.w * 9 / 10;
+        height = width * 3 / 2;
+    }
+    return {width, height};
+}
+
+int runHeadless(const CommandLine& line, engine::RuntimeOptions runtime) {
+    std::optional<std::filesystem::path> temporary;
+    if (!line.documents) temporary = runtime.documentsDir = makeTemporaryDocuments();
+    int status = 0;
+    {
+        glimmerly::Driver driver({runtime, line.app});
+        if (line.script) {
+            std::ifstream script(*line.script);
+            if (!script) {
+                std::cerr << "glimmerly: cannot read " << line.script->string() << "\n";
+                status = 2;
+            } else {
+                status = driver.run(script, std::cout);
+            }
+        } else {
+            status = driver.run(std::cin, std::cout);
+        }
+    }
+    if (temporary) {
+        std::error_code ec;
+        std::filesystem::remove_all(*temporary, ec);
+    }
+    return status;
+}
+
+int runInteractive(const CommandLine& line, engine::RuntimeOptions runtime) {
+    if (!line.documents) {
+        char* pref = SDL_GetPrefPath("ambervane", "glimmerly");
+        runtime.documentsDir = pref ? pref : ".";
+        SDL_free(pref);
+    }
+    std::tie(runtime.pixelWidth, runtime.pixelHeight) = line.screen ? *line.screen : windowSizeForDisplay();
+    runtime.windowTitle = glimmerly::Globals::APP_NAME;
+    engine::Runtime engineRuntime(runtime);
+    glimmerly::App app(engineRuntime, line.app);
+    app.start();
+    engineRuntime.run();
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    CommandLine line;
+    try {
+        line = parse(argc, argv);
+    } catch (const UsageError& error) {
+        std::cerr << "glimmerly: " << error.reason << "\n" << kUsage;
+        return 2;
+    }
+
+    engine::RuntimeOptions runtime;
+    runtime.headless = line.headless;
+    runtime.resourcesDir = resourcesDir(argv[0]);
+    runtime.wallStart = line.wall;
+    if (line.documents) {
+        std::error_code ec;
+        std::filesystem::create_directories(*line.documents, ec);
+        runtime.documentsDir = *line.documents;
+    }
+    if (line.screen) std::tie(runtime.pixelWidth, runtime.pixelHeight) = *line.screen;
+
+    if (!line.headless) return runInteractive(line, runtime);
+    // No sound card or display is needed, or wanted, for a driven run.
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    try {
+        return runHeadless(line, runtime);
+    } catch (const UsageError& error) {
+        std::cerr << "glimmerly: " << error.reason << "\n";
+        return 2;
+    }
+}

@@ -1,0 +1,28 @@
+#include "app/skin.h"
+
+#include "app/globals.h"
+#include "lib/colors.h"
+#include "lib/fonts.h"
+
+namespace glimmerly::skin {
+
+void apply(Globals& globals) {
+    using namespace colors;
+    globals.rowColors = {glimmerly_row_color_1, glimmerly_row_color_2, glimmerly_row_color_over,
+                         glimmerly_row_color_line};
+    globals.rowTextColor = {white, black, none};
+    globals.rowTextColor2 = {green, black, none};
+    globals.rowTextColor3 = {lightgray, black, none};
+    globals.dialogStrokeColor = lightgray;
+    globals.dialogFillColor = black;
+    globals.dialogStrokeWidth = 3;
+    globals.closeDialogButton = {"images/button_close.png", 34, 36};
+    globals.checkbox = {"images/checkbox_checked.png", "images/checkbox_empty.png", 30, 30};
+    globals.toastFontSize = 16;
+    globals.toastTextColor = white;
+    globals.toastFillColor = black;
+    globals.toastStrokeColor = lightgray;
+    globals.defaultFont = Fonts::kGameFont;
+}
+
+}  // namespace glimmerly::skin

@@ -1,0 +1,3 @@
+{
+  "Initializing...": {"en": "Initializing...", "de": "Wird geladen...", "fr": "Chargement...", "es": "Cargando..."}
+}

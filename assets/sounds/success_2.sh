@@ -1,0 +1,3 @@
+# Second star.
+source "$(dirname "$0")/tone.inc"
+chime "$1" 0.8 -4 0.06 $E5 $G5 $C6

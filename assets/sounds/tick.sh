@@ -1,0 +1,3 @@
+# The clock runs low.
+source "$(dirname "$0")/tone.inc"
+tone $A6 0.06 "$1" -8

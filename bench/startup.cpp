@@ -1,0 +1,87 @@
+// Cold start of the headless game: from spawning `glimmerly --headless` to its first
+// reply line (target: median under 300 ms).
+
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+extern char** environ;
+
+namespace {
+
+std::string glimmerlyBinary() {
+    if (const char* env = std::getenv("GLIMMERLY_BINARY")) return env;
+    return (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "glimmerly").string();
+}
+
+// Spawns the game with pipes on stdin and stdout, sends one command and waits for
+// its reply: the seconds that took, or a negative value when the game could not be
+// started or said nothing. The game's exit afterwards is not counted.
+double secondsToFirstReply(const std::string& binary) {
+    auto started = std::chrono::steady_clock::now();
+    int toGame[2], fromGame[2];
+    if (pipe(toGame) != 0) return false;
+    if (pipe(fromGame) != 0) return false;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, toGame[0], STDIN_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, fromGame[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addclose(&actions, toGame[1]);
+    posix_spawn_file_actions_addclose(&actions, fromGame[0]);
+    char* argv[] = {const_cast<char*>(binary.c_str()), const_cast<char*>("--headless"), nullptr};
+    pid_t pid = 0;
+    int spawned = posix_spawn(&pid, binary.c_str(), &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(toGame[0]);
+    close(fromGame[1]);
+
+    double elapsed = -1;
+    if (spawned == 0) {
+        const char command[] = "{\"cmd\":\"state\"}\n";
+        if (write(toGame[1], command, sizeof command - 1) == static_cast<ssize_t>(sizeof command - 1)) {
+            char c = 0;
+            while (read(fromGame[0], &c, 1) == 1) {
+                if (c == '\n') {
+                    elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+                    break;
+                }
+            }
+        }
+    }
+    close(toGame[1]);  // end of input: the game exits
+    close(fromGame[0]);
+    if (spawned == 0) waitpid(pid, nullptr, 0);
+    return elapsed;
+}
+
+void BM_ColdStartToFirstReply(benchmark::State& state) {
+    const std::string binary = glimmerlyBinary();
+    for (auto _ : state) {
+        double seconds = secondsToFirstReply(binary);
+        if (seconds < 0) {
+            state.SkipWithError(("no reply from " + binary).c_str());
+            break;
+        }
+        state.SetIterationTime(seconds);
+    }
+}
+
+}  // namespace
+
+BENCHMARK(BM_ColdStartToFirstReply)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Repetitions(7)
+    ->ReportAggregatesOnly(true);
+
+BENCHMARK_MAIN();

@@ -1,0 +1,231 @@
+#include "engine/assets.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/runtime.h"
+#include "engine/util.h"
+
+namespace engine {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Fonts are measured at this size and scaled down, so measurements do not depend on
+// the device's scale (hinting at small sizes is not linear).
+constexpr int kReferenceFontSize = 100;
+const char* const kSystemFaces[] = {"fonts/Comfortaa-Regular.ttf",
+                                    "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"};
+
+std::uint64_t nextSerial() {
+    static std::uint64_t serial = 0;
+    return ++serial;
+}
+
+struct CachedImage {
+    std::shared_ptr<const LoadedImage> image;
+    fs::path path;  // the variant that loaded
+    fs::file_time_type modified;
+};
+
+// Decoded images and open fonts for the whole process; SDL_image and SDL_ttf stay
+// initialised while it lives.
+class Library {
+public:
+    static Library& get() {
+        static Library library;
+        return library;
+    }
+
+    ~Library() {
+        images_.clear();
+        for (auto& [key, font] : fonts_)
+            if (font) TTF_CloseFont(font);
+        if (ttfReady_) TTF_Quit();
+        IMG_Quit();
+    }
+
+    std::shared_ptr<const LoadedImage> image(const std::string& file, BaseDir baseDir, float scale,
+                                             bool recheck);
+    TTF_Font* font(const std::string& name, int pixelSize);
+
+private:
+    Library() {
+        IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
+        ttfReady_ = TTF_Init() == 0;
+        if (!ttfReady_) consoleLog(std::string("text: SDL_ttf did not start: ") + TTF_GetError());
+    }
+    TTF_Font* openFace(const fs::path& path, int pixelSize);
+
+    std::unordered_map<std::string, CachedImage> images_;
+    std::map<std::pair<std::string, int>, TTF_Font*> fonts_;
+    std::set<std::string> reported_;
+    bool ttfReady_ = false;
+};
+
+fs::path resolve(const std::string& name, BaseDir baseDir) {
+    fs::path given(name);
+    if (!Runtime::exists()) return given;
+    const Files& files = Runtime::current().files();
+    // Absolute names are only ever the engine's own fallbacks (the system font).
+    if (baseDir == BaseDir::resources && given.is_absolute()) return given;
+    return baseDir == BaseDir::documents ? files.documentPath(name) : files.resourcePath(name);
+}
+
+std::string withSuffix(const std::string& file, const std::string& suffix) {
+    auto dot = file.find_last_of('.');
+    auto slash = file.find_last_of('/');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return file + suffix;
+    return file.substr(0, dot) + suffix + file.substr(dot);
+}
+
+int variantTier(float scale) { return scale >= 4 ? 4 : scale >= 2 ? 2 : 1; }
+
+fs::file_time_type modifiedTime(const fs::path& path) {
+    std::error_code ec;
+    auto t = fs::last_write_time(path, ec);
+    return ec ? fs::file_time_type::min() : t;
+}
+
+SDL_Surface* decode(const fs::path& path) {
+    std::error_code ec;
+    if (path.empty() || !fs::is_regular_file(path, ec)) return nullptr;
+    SDL_Surface* raw = IMG_Load(path.c_str());
+    if (!raw) return nullptr;
+    SDL_Surface* argb = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(raw);
+    return argb;
+}
+
+std::shared_ptr<const LoadedImage> Library::image(const std::string& file, BaseDir baseDir,
+                                                  float scale, bool recheck) {
+    fs::path base = resolve(file, baseDir);
+    int tier = variantTier(scale);
+    std::string key = base.string() + '#' + std::to_string(tier);
+    auto found = images_.find(key);
+    if (found != images_.end()) {
+        const CachedImage& cached = found->second;
+        bool stale = recheck && baseDir == BaseDir::documents &&
+                     (!cached.image || modifiedTime(cached.path) != cached.modified);
+        if (!stale) return cached.image;
+    }
+
+    CachedImage entry;
+    for (int variant = tier; variant >= 1 && !entry.image; variant /= 2) {
+        std::string suffix = variant == 4 ? "@4x" : variant == 2 ? "@2x" : "";
+        fs::path path = suffix.empty() ? base : resolve(withSuffix(file, suffix), baseDir);
+        if (SDL_Surface* surface = decode(path)) {
+            entry.image = std::make_shared<LoadedImage>(surface, float(variant));
+            entry.path = path;
+            entry.modified = modifiedTime(path);
+        }
+    }
+    if (!entry.image && reported_.insert(base.string()).second)
+        consoleLog("image: cannot load \"" + file + "\" (" + base.string() + "), showing a placeholder");
+    CachedImage& slot = images_[key];
+    slot = std::move(entry);
+    return slot.image;
+}
+
+TTF_Font* Library::openFace(const fs::path& path, int pixelSize) {
+    auto key = std::make_pair(path.string(), pixelSize);
+    auto found = fonts_.find(key);
+    if (found != fonts_.end()) return found->second;
+    TTF_Font* font = nullptr;
+    std::error_code ec;
+    if (ttfReady_ && !path.empty() && fs::is_regular_file(path, ec)) font = TTF_OpenFont(path.c_str(), pixelSize);
+    if (font) TTF_SetFontWrappedAlign(font, TTF_WRAPPED_ALIGN_CENTER);
+    return fonts_[key] = font;
+}
+
+TTF_Font* Library::font(const std::string& name, int pixelSize) {
+    pixelSize = std::max(pixelSize, 1);
+    if (!name.empty()) {
+        if (TTF_Font* font = openFace(resolve(name, BaseDir::resources), pixelSize)) return font;
+        if (reported_.insert("font:" + name).second)
+            consoleLog("text: cannot open font \"" + name + "\", using the system font");
+    }
+    for (const char* face : kSystemFaces)
+        if (TTF_Font* font = openFace(resolve(face, BaseDir::resources), pixelSize)) return font;
+    if (reported_.insert("font:system").second) consoleLog("text: no system font found");
+    return nullptr;
+}
+
+std::vector<std::string> splitLines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (;;) {
+        auto end = text.find('\n', start);
+        lines.push_back(text.substr(start, end - start));
+        if (end == std::string::npos) return lines;
+        start = end + 1;
+    }
+}
+
+}  // namespace
+
+LoadedImage::LoadedImage(SDL_Surface* s, float scale) : surface(s), variantScale(scale), serial(nextSerial()) {}
+
+LoadedImage::~LoadedImage() { SDL_FreeSurface(surface); }
+
+std::shared_ptr<const LoadedImage> loadImage(const std::string& file, BaseDir baseDir, float scale) {
+    return Library::get().image(file, baseDir, scale, false);
+}
+
+std::optional<Point> imageSize(const std::string& file, BaseDir baseDir) {
+    float scale = Runtime::exists() ? Runtime::current().metrics().scale : 1;
+    auto image = Library::get().image(file, baseDir, scale, true);
+    if (!image) return std::nullopt;
+    return Point{image->surface->w / image->variantScale, image->surface->h / image->variantScale};
+}
+
+const LoadedImage& placeholderImage() {
+    static const LoadedImage checker = [] {
+        constexpr int cells = 4, cell = 4;
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, cells * cell, cells * cell, 32,
+                                                        SDL_PIXELFORMAT_ARGB8888);
+        for (int y = 0; y < s->h; ++y)
+            for (int x = 0; x < s->w; ++x) {
+                bool magenta = ((x / cell) + (y / cell)) % 2 == 0;
+                static_cast<Uint32*>(s->pixels)[y * s->pitch / 4 + x] = magenta ? 0xFFFF00FF : 0xFF000000;
+            }
+        return LoadedImage(s, 1);
+    }();
+    return checker;
+}
+
+Point measureText(const std::string& font, float fontSize, const std::string& text) {
+    TTF_Font* face = Library::get().font(font, kReferenceFontSize);
+    float toContent = fontSize / kReferenceFontSize;
+    auto lines = splitLines(text);
+    if (!face) return {0.6f * fontSize * text.size(), 1.2f * fontSize * lines.size()};
+    int widest = 0;
+    for (const auto& line : lines) {
+        int w = 0, h = 0;
+        if (!line.empty() && TTF_SizeUTF8(face, line.c_str(), &w, &h) == 0) widest = std::max(widest, w);
+    }
+    int height = TTF_FontLineSkip(face) * int(lines.size() - 1) + TTF_FontHeight(face);
+    return {widest * toContent, height * toContent};
+}
+
+SDL_Surface* renderText(const std::string& font, int pixelSize, const std::string& text) {
+    if (text.empty()) return nullptr;
+    TTF_Font* face = Library::get().font(font, pixelSize);
+    if (!face) return nullptr;
+    SDL_Color white{255, 255, 255, 255};
+    SDL_Surface* rendered = text.find('\n') == std::string::npos
+                                ? TTF_RenderUTF8_Blended(face, text.c_str(), white)
+                                : TTF_RenderUTF8_Blended_Wrapped(face, text.c_str(), white, 0);
+    return rendered;
+}
+
+}  // namespace engine

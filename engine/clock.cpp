@@ -1,0 +1,73 @@
+#include "engine/clock.h"
+
+#include <algorithm>
+#include <atomic>
+
+#include "engine/util.h"
+
+namespace engine {
+
+namespace {
+std::atomic<std::uint64_t> nextSerial{1};
+}
+
+Runtime::Scheduler::Scheduler(Runtime& runtime) : runtime_(runtime), serial_(nextSerial++) {}
+
+Runtime::Scheduler* Runtime::Scheduler::of(std::uint64_t owner) {
+    if (!Runtime::exists()) return nullptr;
+    Scheduler& scheduler = Runtime::current().scheduler();
+    return scheduler.serial_ == owner ? &scheduler : nullptr;
+}
+
+void Runtime::Scheduler::advance(double target, const std::function<void(double)>& beforeEvent) {
+    if (advancing_) {
+        consoleLog("step: called from inside a step; ignored");
+        return;
+    }
+    advancing_ = true;
+    for (;;) {
+        if (queue_.empty() || queue_.begin()->first.first > target) break;
+        if (beforeEvent) {
+            beforeEvent(queue_.begin()->first.first);
+            // Answers delivered while waiting may have changed the queue.
+            if (queue_.empty() || queue_.begin()->first.first > target) break;
+        }
+        auto first = queue_.begin();
+        Entry entry = std::move(first->second);
+        moveClockTo(std::max(first->first.first, runtime_.now_));
+        queue_.erase(first);
+        sampleTransitions();
+        if (auto* timer = std::get_if<std::shared_ptr<TimerState>>(&entry)) {
+            (*timer)->queued = false;
+            fire(*timer);
+        } else {
+            auto& transition = std::get<std::shared_ptr<TransitionState>>(entry);
+            transition->queued = false;
+            complete(transition);
+        }
+    }
+    if (beforeEvent) beforeEvent(target);
+    moveClockTo(target);
+    sampleTransitions();
+    advancing_ = false;
+}
+
+void Runtime::Scheduler::moveClockTo(double time) {
+    runtime_.wall_ += (time - runtime_.now_) / 1000.0;
+    runtime_.now_ = time;
+}
+
+void Runtime::Scheduler::sampleTransitions() {
+    if (running_.empty()) return;
+    // Sampling runs no callbacks, so the list cannot change underneath.
+    for (auto& transition : running_) sample(*transition);
+    std::erase_if(running_, [](const auto& transition) { return transition->finished; });
+}
+
+void Runtime::Scheduler::enqueue(double time, std::uint64_t seq, Entry entry) {
+    queue_.emplace(Key{time, seq}, std::move(entry));
+}
+
+void Runtime::Scheduler::dequeue(double time, std::uint64_t seq) { queue_.erase(Key{time, seq}); }
+
+}  // namespace engine

@@ -1,0 +1,281 @@
+#include "engine/http.h"
+
+#include <curl/curl.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <map>
+
+#include "engine/runtime.h"
+#include "engine/util.h"
+
+namespace engine {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool curlReady() {
+    static const bool ready = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+    return ready;
+}
+
+double engineNow() { return Runtime::exists() ? Runtime::current().now() : 0; }
+
+bool hasWebScheme(const std::string& url) {
+    auto startsWith = [&](std::string_view prefix) {
+        if (url.size() < prefix.size()) return false;
+        for (std::size_t i = 0; i < prefix.size(); ++i)
+            if (std::tolower(static_cast<unsigned char>(url[i])) != prefix[i]) return false;
+        return true;
+    };
+    return startsWith("http://") || startsWith("https://");
+}
+
+size_t appendToString(char* data, size_t size, size_t count, void* target) {
+    static_cast<std::string*>(target)->append(data, size * count);
+    return size * count;
+}
+
+size_t appendToFile(char* data, size_t size, size_t count, void* target) {
+    return std::fwrite(data, size, count, static_cast<FILE*>(target)) * size;
+}
+
+// The body is first written beside the target, so a failed download never leaves half a file.
+struct Download {
+    fs::path target;
+    std::string temp;
+    FILE* file = nullptr;
+
+    bool open(const fs::path& to) {
+        target = to;
+        temp = (to.parent_path() / ("." + to.filename().string() + ".XXXXXX")).string();
+        int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+        if (fd < 0) return false;
+        file = ::fdopen(fd, "wb");
+        if (!file) ::close(fd);
+        return file != nullptr;
+    }
+    bool finish() {
+        bool ok = std::fflush(file) == 0 && ::fsync(::fileno(file)) == 0;
+        ok = std::fclose(file) == 0 && ok;
+        file = nullptr;
+        if (!ok || std::rename(temp.c_str(), target.c_str()) != 0) return false;
+        temp.clear();
+        return true;
+    }
+    void discard() {
+        if (file) std::fclose(file);
+        file = nullptr;
+        if (!temp.empty()) ::unlink(temp.c_str());
+    }
+};
+
+}  // namespace
+
+struct Http::Impl {
+    struct Transfer {
+        RequestId id = 0;
+        CURL* easy = nullptr;
+        curl_slist* headers = nullptr;
+        HttpCallback callback;
+        std::string postBody;
+        std::string responseBody;
+        std::optional<Download> download;
+        char errorText[CURL_ERROR_SIZE] = {};
+
+        ~Transfer() {
+            if (easy) curl_easy_cleanup(easy);
+            curl_slist_free_all(headers);
+            if (download) download->discard();
+        }
+    };
+    struct Completion {
+        RequestId id;
+        HttpCallback callback;
+        HttpResponse response;
+    };
+
+    CURLM* multi = nullptr;
+    std::map<RequestId, std::unique_ptr<Transfer>> active;
+    std::vector<Completion> refused;      // delivered as errors on the next poll
+    std::vector<Completion>* delivering = nullptr;  // the batch whose callbacks are running
+    std::vector<SentRequest> sent;
+    RequestId nextId = 1;
+
+    std::unique_ptr<Transfer> start(const HttpRequest& request, RequestId id, std::string& error);
+    void collectFinished(std::vector<Completion>& batch);
+};
+
+std::unique_ptr<Http::Impl::Transfer> Http::Impl::start(const HttpRequest& request, RequestId id,
+                                                         std::string& error) {
+    auto transfer = std::make_unique<Transfer>();
+    transfer->id = id;
+    transfer->easy = curl_easy_init();
+    CURL* easy = transfer->easy;
+    if (!easy) {
+        error = "cannot create a transfer";
+        return nullptr;
+    }
+    curl_easy_setopt(easy, CURLOPT_URL, request.url.c_str());
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 5L);
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, request.connectTimeoutMs);
+    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, request.timeoutMs);
+    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer->errorText);
+    curl_easy_setopt(easy, CURLOPT_PRIVATE, transfer.get());
+
+    bool ownExpect = false;
+    for (const auto& [name, value] : request.headers) {
+        // "Name;" is curl's way to send a header with an empty value.
+        std::string line = value.empty() ? name + ";" : name + ": " + value;
+        transfer->headers = curl_slist_append(transfer->headers, line.c_str());
+        if (std::equal(name.begin(), name.end(), "expect", "expect" + 6,
+                       [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; }))
+            ownExpect = true;
+    }
+    if (request.method == "POST") {
+        // curl would otherwise wait for "100 Continue" before sending a large body.
+        if (!ownExpect) transfer->headers = curl_slist_append(transfer->headers, "Expect:");
+        transfer->postBody = request.body;
+        curl_easy_setopt(easy, CURLOPT_POST, 1L);
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDS, transfer->postBody.data());
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(transfer->postBody.size()));
+    } else {
+        curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+    }
+    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, transfer->headers);
+
+    if (request.downloadTo) {
+        transfer->download.emplace();
+        if (!transfer->download->open(*request.downloadTo)) {
+            error = "cannot create a file beside " + request.downloadTo->string();
+            return nullptr;
+        }
+        curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, appendToFile);
+        curl_easy_setopt(easy, CURLOPT_WRITEDATA, transfer->download->file);
+    } else {
+        curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, appendToString);
+        curl_easy_setopt(easy, CURLOPT_WRITEDATA, &transfer->responseBody);
+    }
+    if (curl_multi_add_handle(multi, easy) != CURLM_OK) {
+        error = "cannot start the transfer";
+        return nullptr;
+    }
+    return transfer;
+}
+
+void Http::Impl::collectFinished(std::vector<Completion>& batch) {
+    int queued = 0;
+    while (CURLMsg* message = curl_multi_info_read(multi, &queued)) {
+        if (message->msg != CURLMSG_DONE) continue;
+        Transfer* transfer = nullptr;
+        curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &transfer);
+        CURLcode result = message->data.result;
+        curl_multi_remove_handle(multi, message->easy_handle);
+        auto node = active.extract(transfer->id);
+
+        HttpResponse response;
+        if (result != CURLE_OK) {
+            response.isError = true;
+            response.error = transfer->errorText[0] ? transfer->errorText : curl_easy_strerror(result);
+        } else {
+            curl_easy_getinfo(transfer->easy, CURLINFO_RESPONSE_CODE, &response.status);
+            response.body = std::move(transfer->responseBody);
+        }
+        if (transfer->download) {
+            bool success = result == CURLE_OK && response.status >= 200 && response.status < 300;
+            if (success && transfer->download->finish()) {
+                response.file = transfer->download->target;
+            } else if (success) {
+                response.isError = true;
+                response.error = "cannot keep the download in " + transfer->download->target.string();
+            }
+            transfer->download->discard();
+        }
+        batch.push_back({transfer->id, std::move(transfer->callback), std::move(response)});
+    }
+}
+
+Http::Http() : impl_(std::make_unique<Impl>()) {
+    if (curlReady()) impl_->multi = curl_multi_init();
+    if (!impl_->multi) consoleLog("http: libcurl did not start; every request will fail");
+}
+
+Http::~Http() {
+    impl_->refused.clear();
+    for (auto& [id, transfer] : impl_->active) curl_multi_remove_handle(impl_->multi, transfer->easy);
+    impl_->active.clear();
+    if (impl_->multi) curl_multi_cleanup(impl_->multi);
+}
+
+RequestId Http::request(HttpRequest request, HttpCallback callback) {
+    RequestId id = impl_->nextId++;
+    std::string error;
+    if (offline_) {
+        error = "offline";
+    } else if (!hasWebScheme(request.url)) {
+        error = "refused address (only http and https are sent)";
+    } else if (request.method != "GET" && request.method != "POST") {
+        error = "unsupported method " + request.method;
+    } else if (!impl_->multi) {
+        error = "no HTTP client";
+    } else if (auto transfer = impl_->start(request, id, error)) {
+        transfer->callback = std::move(callback);
+        impl_->active.emplace(id, std::move(transfer));
+        impl_->sent.push_back({request.method, request.url, request.headers, request.body, engineNow()});
+        return id;
+    }
+    HttpResponse response;
+    response.isError = true;
+    response.error = error;
+    impl_->refused.push_back({id, std::move(callback), std::move(response)});
+    return id;
+}
+
+void Http::cancel(RequestId id) {
+    if (auto it = impl_->active.find(id); it != impl_->active.end()) {
+        curl_multi_remove_handle(impl_->multi, it->second->easy);
+        impl_->active.erase(it);
+    }
+    std::erase_if(impl_->refused, [id](const Impl::Completion& c) { return c.id == id; });
+    if (impl_->delivering)
+        for (auto& completion : *impl_->delivering)
+            if (completion.id == id) completion.callback = nullptr;
+}
+
+void Http::poll(int waitMs) {
+    if (impl_->multi) {
+        int running = 0;
+        curl_multi_perform(impl_->multi, &running);
+        if (waitMs > 0 && running > 0 && impl_->refused.empty()) {
+            curl_multi_poll(impl_->multi, nullptr, 0, waitMs, nullptr);
+            curl_multi_perform(impl_->multi, &running);
+        }
+    }
+    std::vector<Impl::Completion> batch = std::move(impl_->refused);
+    impl_->refused.clear();
+    if (impl_->multi) impl_->collectFinished(batch);
+    if (batch.empty()) return;
+
+    // Callbacks may start or cancel requests, so they run from this private copy.
+    auto* outer = impl_->delivering;
+    impl_->delivering = &batch;
+    for (std::size_t i = 0; i < batch.size(); ++i) {
+        HttpCallback callback = std::move(batch[i].callback);
+        if (callback) callback(batch[i].response);
+    }
+    impl_->delivering = outer;
+}
+
+std::size_t Http::inFlight() const { return impl_->active.size() + impl_->refused.size(); }
+
+std::vector<SentRequest> Http::takeSent() { return std::exchange(impl_->sent, {}); }
+
+}  // namespace engine

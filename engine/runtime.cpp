@@ -1,0 +1,226 @@
+#include "engine/runtime.h"
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <system_error>
+
+#include "engine/clock.h"
+#include "engine/render.h"
+#include "engine/util.h"
+#include "engine/window.h"
+
+namespace engine {
+
+namespace {
+
+Runtime* currentRuntime = nullptr;
+
+// The root of the display tree.
+class Stage : public Group {
+public:
+    Stage() = default;
+};
+
+template <class Listener>
+struct Registered {
+    ListenerId id;
+    Listener listener;
+};
+
+// Calls the listeners of a copy of the list, each only while still registered,
+// until one answers true.
+template <class Listener, class Event>
+bool offerUntilTaken(const std::vector<Registered<Listener>>& list, bool lastAddedFirst, const Event& event) {
+    auto copy = list;
+    if (lastAddedFirst) std::reverse(copy.begin(), copy.end());
+    for (const auto& entry : copy) {
+        bool stillThere = std::any_of(list.begin(), list.end(), [&](const auto& e) { return e.id == entry.id; });
+        if (stillThere && entry.listener(event)) return true;
+    }
+    return false;
+}
+
+template <class Listener>
+void unregister(std::vector<Registered<Listener>>& list, ListenerId id) {
+    std::erase_if(list, [id](const auto& entry) { return entry.id == id; });
+}
+
+bool endsTouch(TouchPhase phase) { return phase == TouchPhase::ended || phase == TouchPhase::cancelled; }
+
+// Objects with a touch listener under the point, top-most first: children from the
+// last painted down, each group after (beneath) its own children.
+void collectTouchable(const Group& group, bool seen, float x, float y, std::vector<DisplayPtr>& out) {
+    const auto& children = group.children();
+    for (auto it = children.rbegin(); it != children.rend(); ++it) {
+        const DisplayPtr& child = *it;
+        bool childSeen = seen && child->isVisible && child->alpha > 0;
+        if (child->isGroup()) collectTouchable(static_cast<const Group&>(*child), childSeen, x, y, out);
+        if (child->hasTouchListener() && (childSeen || child->isHitTestable) && child->hitTest(x, y)) {
+            out.push_back(child);
+        }
+    }
+}
+
+}  // namespace
+
+struct Runtime::Listeners {
+    std::vector<Registered<TouchListener>> touch;
+    std::vector<Registered<KeyListener>> keys;
+    std::vector<Registered<std::function<bool(SystemEvent)>>> system;
+    std::map<int, std::weak_ptr<DisplayObject>> focus;
+    std::map<int, Point> starts;  // where each finger went down
+    ListenerId next = 1;
+};
+
+Runtime::Runtime(RuntimeOptions options)
+    : options_(std::move(options)), listeners_(std::make_unique<Listeners>()) {
+    if (currentRuntime) consoleLog("runtime: a second runtime replaces the first as current");
+    currentRuntime = this;
+    wall_ = options_.wallStart != 0
+                ? options_.wallStart
+                : std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+    metrics_ = ContentMetrics::letterBox(options_.pixelWidth, options_.pixelHeight);
+    stage_ = std::make_shared<Stage>();
+    scheduler_ = std::make_unique<Scheduler>(*this);
+
+    std::error_code error;
+    std::filesystem::create_directories(options_.documentsDir, error);
+    if (error) consoleLog("runtime: cannot make the documents directory: " + error.message());
+    files_ = std::make_unique<Files>(options_.documentsDir, options_.resourcesDir);
+    http_ = std::make_unique<Http>();
+    audio_ = std::make_unique<Audio>(options_.headless);
+    credentials_ =
+        std::make_unique<Credentials>("Glimmerly", options_.documentsDir, options_.useSecretService);
+    device_ = desktopDeviceInfo(options_.documentsDir.string());
+    native_.headless = options_.headless;
+    if (!options_.headless) openWindow();
+}
+
+Runtime::~Runtime() {
+    scenes_.removeAll();
+    while (stage_->numChildren() > 0) stage_->child(stage_->numChildren() - 1)->removeSelf();
+    if (currentRuntime == this) currentRuntime = nullptr;
+}
+
+Runtime& Runtime::current() {
+    if (!currentRuntime) {
+        std::fputs("engine: no runtime exists\n", stderr);
+        std::abort();
+    }
+    return *currentRuntime;
+}
+
+bool Runtime::exists() { return currentRuntime != nullptr; }
+
+void Runtime::step(double ms) {
+    ms = std::max(ms, 0.0);
+    double stepStart = now_;
+    auto realStart = std::chrono::steady_clock::now();
+    // Headless virtual time may outrun the network; hold it back to real time while
+    // an answer is awaited, so a time-out never overtakes an answer it should not.
+    auto catchUp = [&](double eventTime) {
+        if (!options_.headless || !paceNetwork) return;
+        while (http_->inFlight() > 0) {
+            std::chrono::duration<double, std::milli> real = std::chrono::steady_clock::now() - realStart;
+            double ahead = (eventTime - stepStart) - real.count();
+            if (ahead <= 0) break;
+            http_->poll(static_cast<int>(std::ceil(ahead)));
+        }
+    };
+    scheduler_->advance(now_ + ms, catchUp);
+    http_->poll();
+    audio_->poll();
+    if (!options_.headless) drawFrame();
+}
+
+// Touch --------------------------------------------------------------------------
+
+void Runtime::dispatchTouch(TouchPhase phase, float contentX, float contentY, int id) {
+    if (phase == TouchPhase::began) listeners_->starts[id] = {contentX, contentY};
+    auto start = listeners_->starts.find(id);
+    TouchEvent event;
+    event.phase = phase;
+    event.x = contentX;
+    event.y = contentY;
+    event.xStart = start != listeners_->starts.end() ? start->second.x : contentX;
+    event.yStart = start != listeners_->starts.end() ? start->second.y : contentY;
+    event.id = id;
+    event.time = now_;
+    deliverTouch(event);
+    if (endsTouch(phase)) listeners_->starts.erase(id);
+}
+
+void Runtime::deliverTouch(const TouchEvent& event) {
+    if (auto focused = listeners_->focus.find(event.id); focused != listeners_->focus.end()) {
+        DisplayPtr object = focused->second.lock();
+        if (object && !object->removed()) {
+            if (endsTouch(event.phase)) listeners_->focus.erase(focused);
+            TouchEvent forObject = event;
+            forObject.target = object.get();
+            // A copy: the listener may remove its own object, and with it the listener.
+            if (TouchListener listener = object->touchListener()) listener(forObject);
+            return;
+        }
+        listeners_->focus.erase(focused);
+    }
+
+    std::vector<DisplayPtr> candidates;
+    collectTouchable(*stage_, stage_->isVisible && stage_->alpha > 0, event.x, event.y, candidates);
+    if (stage_->hasTouchListener() && stage_->hitTest(event.x, event.y)) candidates.push_back(stage_);
+    for (const auto& object : candidates) {
+        if (object->removed()) continue;
+        TouchEvent forObject = event;
+        forObject.target = object.get();
+        TouchListener listener = object->touchListener();
+        if (listener && listener(forObject)) return;
+    }
+    offerUntilTaken(listeners_->touch, false, event);
+}
+
+void Runtime::setFocus(DisplayObject* object, int id) {
+    if (object) {
+        listeners_->focus[id] = object->weak();
+    } else {
+        listeners_->focus.erase(id);
+    }
+}
+
+DisplayObject* Runtime::focus(int id) const {
+    auto focused = listeners_->focus.find(id);
+    if (focused == listeners_->focus.end()) return nullptr;
+    DisplayPtr object = focused->second.lock();
+    return object && !object->removed() ? object.get() : nullptr;
+}
+
+ListenerId Runtime::addTouchListener(TouchListener listener) {
+    ListenerId id = listeners_->next++;
+    listeners_->touch.push_back({id, std::move(listener)});
+    return id;
+}
+
+void Runtime::removeTouchListener(ListenerId id) { unregister(listeners_->touch, id); }
+
+// Keys and system events ---------------------------------------------------------
+
+ListenerId Runtime::addKeyListener(KeyListener listener) {
+    ListenerId id = listeners_->next++;
+    listeners_->keys.push_back({id, std::move(listener)});
+    return id;
+}
+
+void Runtime::removeKeyListener(ListenerId id) { unregister(listeners_->keys, id); }
+
+void Runtime::dispatchKey(const KeyEvent& event) { offerUntilTaken(listeners_->keys, true, event); }
+
+ListenerId Runtime::addSystemListener(std::function<bool(SystemEvent)> listener) {
+    ListenerId id = listeners_->next++;
+    listeners_->system.push_back({id, std::move(listener)});
+    return id;
+}
+
+void Runtime::dispatchSystem(SystemEvent event) { offerUntilTaken(listeners_->system, true, event); }
+
+}  // namespace engine

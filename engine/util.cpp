@@ -1,0 +1,46 @@
+#include "engine/util.h"
+
+#include <openssl/evp.h>
+
+#include <algorithm>
+#include <cstdio>
+
+#include "engine/runtime.h"
+
+namespace engine {
+
+std::string md5Hex(std::string_view data) {
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    if (EVP_Digest(data.data(), data.size(), digest, &length, EVP_md5(), nullptr) != 1) return {};
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string hex;
+    hex.reserve(length * 2);
+    for (unsigned int i = 0; i < length; ++i) {
+        hex += kHex[digest[i] >> 4];
+        hex += kHex[digest[i] & 0x0f];
+    }
+    return hex;
+}
+
+std::optional<nlohmann::json> parseJson(std::string_view text) {
+    auto value = nlohmann::json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
+    if (value.is_discarded()) return std::nullopt;
+    return value;
+}
+
+void consoleLog(std::string_view line) {
+    std::string out;
+    if (Runtime::exists()) {
+        char stamp[32];
+        std::snprintf(stamp, sizeof stamp, "[%9.0f ms] ", Runtime::current().now());
+        out = stamp;
+    }
+    out.append(line);
+    // One call, one line: embedded line breaks would split an entry in the log.
+    std::replace(out.begin(), out.end(), '\n', ' ');
+    out += '\n';
+    std::fwrite(out.data(), 1, out.size(), stderr);
+}
+
+}  // namespace engine

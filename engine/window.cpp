@@ -1,0 +1,194 @@
+#include "engine/window.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+
+#include "engine/render.h"
+#include "engine/runtime.h"
+#include "engine/util.h"
+
+namespace engine {
+namespace {
+
+constexpr double kFrameMs = 1000.0 / 60;
+constexpr double kLongestStepMs = 100;
+constexpr float kDisplayShare = 0.9f;  // of the usable display area the window may take
+
+SDL_Rect fittingWindowSize() {
+    SDL_Rect usable{0, 0, 640, 960};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {0, 0, 1024, 768};
+    int height = int(std::min(usable.h * kDisplayShare, usable.w * kDisplayShare * 1.5f));
+    return {SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, height * 2 / 3, height};
+}
+
+bool isBackKey(SDL_Keycode key) { return key == SDLK_ESCAPE || key == SDLK_BACKSPACE || key == SDLK_AC_BACK; }
+
+// Turns SDL events into the runtime's touches, back key and resizes.
+class EventPump {
+public:
+    EventPump(Runtime& runtime, const Window& window) : runtime_(runtime), window_(window) {}
+
+    // False once the window was closed.
+    bool pump() {
+        SDL_Event event;
+        while (SDL_PollEvent(&event)) {
+            switch (event.type) {
+                case SDL_QUIT: return false;
+                case SDL_MOUSEBUTTONDOWN:
+                    if (event.button.button == SDL_BUTTON_LEFT) touch(TouchPhase::began, event.button.x, event.button.y);
+                    break;
+                case SDL_MOUSEMOTION:
+                    if (pressed_) touch(TouchPhase::moved, event.motion.x, event.motion.y);
+                    break;
+                case SDL_MOUSEBUTTONUP:
+                    if (event.button.button == SDL_BUTTON_LEFT && pressed_) touch(TouchPhase::ended, event.button.x, event.button.y);
+                    break;
+                case SDL_KEYDOWN:
+                case SDL_KEYUP:
+                    if (isBackKey(event.key.keysym.sym) && !event.key.repeat) backKey(event.type == SDL_KEYDOWN);
+                    break;
+                case SDL_WINDOWEVENT:
+                    if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                        int w = 0, h = 0;
+                        window_.drawableSize(w, h);
+                        runtime_.resize(w, h);
+                    }
+                    break;
+                default: break;
+            }
+        }
+        return true;
+    }
+
+private:
+    void touch(TouchPhase phase, int windowX, int windowY) {
+        pressed_ = phase == TouchPhase::began || phase == TouchPhase::moved;
+        Point pixel = window_.windowToPixels(float(windowX), float(windowY));
+        Point content = runtime_.metrics().pixelToContent(pixel.x, pixel.y);
+        Native& native = runtime_.native();
+        if (!native.alerts().empty()) {
+            // An open alert takes every touch; the game's touch in progress is cancelled.
+            if (touchInGame_) runtime_.dispatchTouch(TouchPhase::cancelled, content.x, content.y);
+            touchInGame_ = false;
+            if (phase == TouchPhase::ended) {
+                int button = alertButtonAt(native.alerts().back(), content.x, content.y);
+                if (button > 0) native.pressAlertButton(button);
+            }
+            return;
+        }
+        if (phase == TouchPhase::began) touchInGame_ = true;
+        else if (!touchInGame_) return;  // began on an alert that has closed since
+        if (phase == TouchPhase::ended) touchInGame_ = false;
+        runtime_.dispatchTouch(phase, content.x, content.y);
+    }
+
+    void backKey(bool down) {
+        Native& native = runtime_.native();
+        if (!native.alerts().empty()) {
+            // The back key closes an open alert, as on the phones.
+            if (!down) native.dismissAlert();
+            return;
+        }
+        runtime_.dispatchKey({"back", down});
+    }
+
+    Runtime& runtime_;
+    const Window& window_;
+    bool pressed_ = false;
+    bool touchInGame_ = false;
+};
+
+}  // namespace
+
+Window::Window(const std::string& title, std::unique_ptr<Renderer>& drawer) : drawer_(drawer) {
+    videoStarted_ = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
+    if (!videoStarted_) {
+        consoleLog(std::string("window: no video (") + SDL_GetError() + ")");
+        return;
+    }
+    SDL_Rect size = fittingWindowSize();
+    window_ = SDL_CreateWindow(title.c_str(), size.x, size.y, size.w, size.h,
+                               SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE);
+    if (!window_) {
+        consoleLog(std::string("window: cannot open (") + SDL_GetError() + ")");
+        return;
+    }
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer_) consoleLog(std::string("window: no renderer (") + SDL_GetError() + ")");
+}
+
+Window::~Window() {
+    drawer_.reset();
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (window_) SDL_DestroyWindow(window_);
+    if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+void Window::drawableSize(int& width, int& height) const {
+    width = height = 0;
+    if (renderer_) SDL_GetRendererOutputSize(renderer_, &width, &height);
+}
+
+Point Window::windowToPixels(float x, float y) const {
+    int windowW = 1, windowH = 1, pixelW = 1, pixelH = 1;
+    SDL_GetWindowSize(window_, &windowW, &windowH);
+    drawableSize(pixelW, pixelH);
+    return {x * pixelW / std::max(windowW, 1), y * pixelH / std::max(windowH, 1)};
+}
+
+void Runtime::openWindow() {
+    window_ = std::make_unique<Window>(options_.windowTitle, renderer_);
+    if (!window_->isOpen()) return;
+    int w = 0, h = 0;
+    window_->drawableSize(w, h);
+    metrics_ = ContentMetrics::letterBox(w, h);
+    renderer_ = std::make_unique<Renderer>(window_->sdlRenderer(), metrics_);
+}
+
+void Runtime::drawFrame() {
+    if (renderer_) renderer_->drawFrame(*stage_, native_.alerts());
+}
+
+void Runtime::run() {
+    if (!window_) openWindow();
+    if (!window_->isOpen()) {
+        consoleLog("run: no window to run in");
+        return;
+    }
+    EventPump events(*this, *window_);
+    Uint64 frequency = SDL_GetPerformanceFrequency();
+    Uint64 last = SDL_GetPerformanceCounter();
+    while (events.pump() && !native_.exitRequested()) {
+        Uint64 start = SDL_GetPerformanceCounter();
+        double elapsed = double(start - last) * 1000 / frequency;
+        last = start;
+        step(std::min(elapsed, kLongestStepMs));
+        double spent = double(SDL_GetPerformanceCounter() - start) * 1000 / frequency;
+        if (spent < kFrameMs) SDL_Delay(Uint32(kFrameMs - spent));
+    }
+}
+
+void Runtime::resize(int pixelWidth, int pixelHeight) {
+    metrics_ = ContentMetrics::letterBox(pixelWidth, pixelHeight);
+    if (renderer_) renderer_->setMetrics(metrics_);
+}
+
+bool Runtime::screenshot(const std::filesystem::path& file) {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, metrics_.pixelWidth, metrics_.pixelHeight, 32,
+                                                          SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* software = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
+    bool saved = false;
+    if (software) {
+        Renderer(software, metrics_).drawFrame(*stage_, native_.alerts());
+        SDL_DestroyRenderer(software);
+        saved = IMG_SavePNG(surface, file.c_str()) == 0;
+    }
+    if (!saved) consoleLog("screenshot: cannot write " + file.string() + " (" + SDL_GetError() + ")");
+    SDL_FreeSurface(surface);
+    return saved;
+}
+
+}  // namespace engine

@@ -1,0 +1,42 @@
+#pragma once
+
+// The desktop window: an SDL window (high-DPI, resizable) with its own SDL renderer,
+// opened at the largest 2:3 size that fits the display.
+
+#include <memory>
+#include <string>
+
+#include "engine/geometry.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+
+namespace engine {
+
+class Renderer;
+
+class Window {
+public:
+    // `drawer` is the engine renderer that will draw into this window: it is released
+    // before the SDL renderer it uses goes.
+    Window(const std::string& title, std::unique_ptr<Renderer>& drawer);
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    // False when no window could be opened (no display).
+    bool isOpen() const { return renderer_ != nullptr; }
+    SDL_Renderer* sdlRenderer() const { return renderer_; }
+    // The size in device pixels (larger than the window's size on high-DPI screens).
+    void drawableSize(int& width, int& height) const;
+    // A mouse position (window coordinates) in device pixels.
+    Point windowToPixels(float x, float y) const;
+
+private:
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    std::unique_ptr<Renderer>& drawer_;
+    bool videoStarted_ = false;
+};
+
+}  // namespace engine

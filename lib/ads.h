@@ -1,0 +1,18 @@
+#pragma once
+
+// Advertising has no network in this build: every ask answers "nothing shown".
+
+namespace glimmerly {
+
+class App;
+
+enum class AdMoment { startup, betweenLevels, exit };
+
+class Ads {
+public:
+    explicit Ads(App& app) {}
+    // Whether an advertisement was shown at this moment.
+    bool show(AdMoment moment) { return false; }
+};
+
+}  // namespace glimmerly

@@ -1,0 +1,14 @@
+#include "lib/analytics.h"
+
+#include "engine/util.h"
+
+namespace glimmerly {
+
+Analytics::Analytics(App& app) {}
+
+void Analytics::logEvent(const std::string& name) {
+    engine::consoleLog("analytics: " + name);
+    logged_.push_back(name);
+}
+
+}  // namespace glimmerly

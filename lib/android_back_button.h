@@ -1,0 +1,33 @@
+#pragma once
+
+// The hardware back key: the top popup first, then the game's own handler, then on
+// the title the exit confirmation. Registered once at start on every platform.
+
+#include "engine/events.h"
+
+namespace engine {
+struct KeyEvent;
+}
+
+namespace glimmerly {
+
+class App;
+
+class AndroidBackButton {
+public:
+    explicit AndroidBackButton(App& app);
+    ~AndroidBackButton();
+
+    // The key listener: true when the event was consumed.
+    bool onKeyEvent(const engine::KeyEvent& event);
+
+private:
+    void showExitDialog();
+
+    App& app_;
+    engine::ListenerId listener_ = 0;
+    bool downSeen_ = false;
+    int exitAlert_ = 0;
+};
+
+}  // namespace glimmerly

@@ -1,0 +1,34 @@
+#pragma once
+
+// What a tap can reach now, for the automation driver: the top popup's controls, or
+// the current scene's when no popup shows. A control is a kit button, or any other
+// object that listens to touches and carries a name.
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/display.h"
+
+namespace glimmerly {
+
+class App;
+
+struct Control {
+    std::string id;
+    engine::DisplayPtr object;
+    bool enabled = true;
+    engine::Bounds bounds;  // content coordinates
+    engine::Point centre() const { return {(bounds.xMin + bounds.xMax) / 2, (bounds.yMin + bounds.yMax) / 2}; }
+};
+
+std::vector<Control> reachableControls(App& app);
+// [{"id", "x", "y", "w", "h", "enabled"}]: centre and size in content coordinates.
+nlohmann::json controlsSnapshot(App& app);
+// The reachable control with this id, where the driver's tap goes; nothing when none.
+std::optional<Control> findControl(App& app, const std::string& id);
+
+}  // namespace glimmerly

@@ -1,0 +1,32 @@
+#pragma once
+
+// Font slots: slot 0 the system font, slot 1 the game's rounded face. Every placed
+// text moves down by the slot's offset times its size, which evens out where each
+// platform puts the baseline.
+
+#include <string>
+
+namespace glimmerly {
+
+class App;
+
+class Fonts {
+public:
+    static constexpr int kSystemFont = 0;
+    static constexpr int kGameFont = 1;
+
+    explicit Fonts(App& app);
+
+    // The font file of a slot (empty: the system font). Unknown slots give the system font.
+    const std::string& ttf_font(int slot) const;
+    // The slot's vertical correction as a fraction of the font size.
+    float ttf_font_offset(int slot) const;
+
+private:
+    std::string gameFont_ = "fonts/Comfortaa-Bold.ttf";
+    std::string systemFont_;
+    float systemOffset_ = 0;
+    float gameOffset_ = 0;
+};
+
+}  // namespace glimmerly

@@ -1,0 +1,62 @@
+#include "lib/language.h"
+
+#include "app/app.h"
+#include "engine/runtime.h"
+#include "engine/util.h"
+#include "lib/log.h"
+#include "lib/saver.h"
+#include "lib/server.h"
+#include "lib/smart_file_loader.h"
+
+namespace glimmerly {
+
+namespace {
+
+constexpr const char* kFile = "language.txt";
+
+}  // namespace
+
+Language::Language(App& app) : app_(app) {
+    auto record = app_.saver->Load(kFile).value_or(nlohmann::json::object());
+    if (!record.is_object()) {
+        engine::consoleLog(std::string(kFile) + ": not an object, starting a new record");
+        record = nlohmann::json::object();
+    }
+    for (const char* key : {"languageWhenInstalled", "lastLanguage"}) {
+        if (!record.contains(key) || !record[key].is_string()) record[key] = app_.device.LANGUAGE;
+    }
+    languageWhenInstalled_ = record["languageWhenInstalled"].get<std::string>();
+    lastLanguage_ = record["lastLanguage"].get<std::string>();
+    app_.saver->Save(record, kFile);
+
+    auto& loader = *app_.smartFileLoader;
+    takeTable(loader.loadFileLocal(kTable));
+    takeTable(app_.runtime.files().readDocument(kTable));
+    loader.loadFromServer(kTable, kTableTtl, std::nullopt, [this](const std::optional<std::string>& text, int) {
+        if (text && !takeTable(text) && app_.log) {
+            LogOptions options;
+            options.time = 20000;
+            options.fontSize = 11;
+            app_.log->show("language.jsp from server is broken", options);
+        }
+    });
+}
+
+bool Language::takeTable(const std::optional<std::string>& text) {
+    if (!text) return false;
+    auto table = Server::decodeAnswer(*text);
+    if (!table || !table->is_object()) return false;
+    table_ = std::move(*table);
+    return true;
+}
+
+std::string Language::get(const std::string& key, const std::optional<std::string>& language) const {
+    auto entry = table_.find(key);
+    if (entry == table_.end() || !entry->is_object()) return key;
+    for (const auto& lang : {language.value_or(app_.device.LANGUAGE), std::string("en")}) {
+        if (auto text = entry->find(lang); text != entry->end() && text->is_string()) return text->get<std::string>();
+    }
+    return key;
+}
+
+}  // namespace glimmerly

@@ -1,0 +1,96 @@
+#include "lib/saver.h"
+
+#include "app/app.h"
+#include "engine/files.h"
+#include "engine/runtime.h"
+#include "engine/util.h"
+
+namespace glimmerly {
+
+namespace {
+
+void note(std::string_view name, std::string_view what) {
+    engine::consoleLog("saver: " + std::string(name) + ": " + std::string(what));
+}
+
+}  // namespace
+
+Saver::Saver(App& app)
+    : Saver(app.runtime.files().documentsDir(), app.config.saveDigestPrefix, app.config.saveDigestSuffix) {}
+
+Saver::Saver(std::filesystem::path documentsDir, std::string digestPrefix, std::string digestSuffix)
+    : documentsDir_(std::move(documentsDir)), prefix_(std::move(digestPrefix)), suffix_(std::move(digestSuffix)) {}
+
+std::string Saver::digestOf(std::string_view text) const {
+    std::string whole;
+    whole.reserve(prefix_.size() + text.size() + suffix_.size());
+    whole.append(prefix_).append(text).append(suffix_);
+    return engine::md5Hex(whole);
+}
+
+bool Saver::proceed(Step step, const std::filesystem::path& directory) const {
+    return !stepObserver_ || stepObserver_(step, directory);
+}
+
+void Saver::Save(const nlohmann::json& value, std::string_view name, bool skipDigest,
+                 const std::optional<std::filesystem::path>& directory) const {
+    const auto& dir = directory ? *directory : documentsDir_;
+    engine::Files files(dir, {});
+    const std::string text = value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    if (skipDigest) {
+        if (!files.writeDocument(name, text)) note(name, "could not be written");
+        return;
+    }
+    const auto staged = stagedDigestName(name);
+    // A digest left staged by a save that was cut off may be the only one that
+    // matches the data file: put it in place before it is overwritten.
+    if (files.documentExists(staged)) verifiedText(name, dir);
+
+    if (!files.writeDocument(staged, digestOf(text))) return note(name, "digest could not be written");
+    if (!proceed(Step::digestStaged, dir)) return;
+    if (!files.writeDocument(name, text)) return note(name, "could not be written");
+    if (!proceed(Step::dataWritten, dir)) return;
+    if (!files.renameDocument(staged, digestName(name))) return note(name, "digest could not be put in place");
+    proceed(Step::digestWritten, dir);
+}
+
+std::optional<std::string> Saver::verifiedText(std::string_view name, const std::filesystem::path& directory) const {
+    engine::Files files(directory, {});
+    auto text = files.readDocument(name);
+    if (!text) return std::nullopt;
+    const auto digest = digestOf(*text);
+    if (files.readDocument(digestName(name)) == digest) return text;
+    // Cut off after the data file was replaced: the staged digest is the one.
+    const auto staged = stagedDigestName(name);
+    if (files.readDocument(staged) == digest) {
+        files.renameDocument(staged, digestName(name));
+        note(name, "recovered the record of an interrupted save");
+        return text;
+    }
+    return std::nullopt;
+}
+
+std::optional<nlohmann::json> Saver::Load(std::string_view name, bool skipDigest,
+                                          const std::optional<std::filesystem::path>& directory) const {
+    const auto& dir = directory ? *directory : documentsDir_;
+    engine::Files files(dir, {});
+    std::optional<std::string> text;
+    if (skipDigest) {
+        text = files.readDocument(name);
+    } else {
+        text = verifiedText(name, dir);
+        if (!text && files.documentExists(name)) {
+            note(name, "digest does not match, the record reads as absent");
+            return std::nullopt;
+        }
+    }
+    if (!text) {
+        note(name, "no saved record");
+        return std::nullopt;
+    }
+    auto value = engine::parseJson(*text);
+    if (!value) note(name, "not valid JSON, the record reads as absent");
+    return value;
+}
+
+}  // namespace glimmerly

@@ -1,0 +1,57 @@
+#include "lib/screen.h"
+
+#include <cmath>
+
+#include "app/app.h"
+#include "engine/runtime.h"
+#include "lib/string_extensions.h"
+
+namespace glimmerly {
+
+namespace {
+constexpr float kTabletInches = 6.33f;
+}
+
+Screen::Screen(App& app) : Screen(app.runtime.metrics(), app.device) {}
+
+Screen::Screen(const engine::ContentMetrics& metrics, const DeviceProfile& device) {
+    W = metrics.contentWidth;
+    H = metrics.contentHeight;
+    centerX = W / 2;
+    centerY = H / 2;
+    screenX = metrics.screenOriginX;
+    screenY = metrics.screenOriginY;
+    screenWidth = W - 2 * screenX;
+    screenHeight = H - 2 * screenY;
+    screenLeft = screenX;
+    screenRight = screenX + screenWidth;
+    screenTop = screenY;
+    screenBottom = screenY + screenHeight;
+    W2 = centerX;
+    H2 = centerY;
+    W4 = screenLeft + (W2 - screenLeft) / 2;
+    H4 = screenTop + (H2 - screenTop) / 2;
+    W34 = screenRight - (W2 - screenLeft) / 2;
+    H34 = screenBottom - (H2 - screenTop) / 2;
+    diagonalInches = diagonalInchesOf(device);
+    pixelsPerInch = std::hypot(screenWidth, screenHeight) / diagonalInches;
+    simpleOrientation = screenWidth > screenHeight ? "landscape" : "portrait";
+    tablet = diagonalInches >= kTabletInches;
+}
+
+float Screen::diagonalInchesOf(const DeviceProfile& device) {
+    if (device.platform.android) {
+        if (device.displayWidthInches > 0 && device.displayHeightInches > 0) {
+            return std::hypot(device.displayWidthInches, device.displayHeightInches);
+        }
+        return 4;
+    }
+    auto names = [&](const char* family) {
+        return contains(device.ARCH, family) || contains(device.MODEL, family);
+    };
+    if (names("iPhone") || names("iPod")) return device.iVersion < 5 ? 3.5f : 4.0f;
+    if (names("iPad")) return 9.7f;
+    return 4;
+}
+
+}  // namespace glimmerly

@@ -1,0 +1,157 @@
+#include "lib/server.h"
+
+#include <memory>
+
+#include "app/app.h"
+#include "engine/runtime.h"
+#include "engine/util.h"
+#include "lib/bsi.h"
+#include "lib/log.h"
+#include "lib/string_extensions.h"
+#include "meta/settings.h"
+
+namespace glimmerly {
+
+namespace {
+
+constexpr std::size_t kMaxAnswerBytes = 4 * 1024 * 1024;
+constexpr int kMaxAnswerDepth = 64;
+
+// True for "http://" or "https://" followed by a host.
+bool hasHost(std::string_view url) {
+    for (std::string_view scheme : {"http://", "https://"}) {
+        if (url.starts_with(scheme)) return url.size() > scheme.size() && url[scheme.size()] != '/';
+    }
+    return false;
+}
+
+// Deepest nesting of arrays and objects, strings skipped.
+int nestingDepth(std::string_view text) {
+    int depth = 0, deepest = 0;
+    bool inString = false, escaped = false;
+    for (char c : text) {
+        if (inString) {
+            if (escaped) escaped = false;
+            else if (c == '\\') escaped = true;
+            else if (c == '"') inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            deepest = std::max(deepest, ++depth);
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return deepest;
+}
+
+}  // namespace
+
+Server::Fields& Server::Fields::add(std::string_view key, std::string_view text) {
+    text_.append("&").append(key).append("=").append(urlEncode(text));
+    return *this;
+}
+
+Server::Fields& Server::Fields::add(std::string_view key, std::int64_t number) {
+    return addPlain(key, std::to_string(number));
+}
+
+Server::Fields& Server::Fields::addPlain(std::string_view key, std::string_view identifier) {
+    text_.append("&").append(key).append("=").append(identifier);
+    return *this;
+}
+
+Server::Server(App& app) : app_(app) {}
+
+Server::~Server() {
+    for (auto id : inFlight_) app_.runtime.http().cancel(id);
+    for (auto& failure : pendingFailures_) failure.cancel();
+}
+
+std::string Server::getURL(std::string_view method) const {
+    const bool useSSL = app_.settings && app_.settings->getBool("useSSL");
+    std::string url = std::string(useSSL ? "https://" : "http://") + app_.config.gameServerHost() + "/es/s/";
+    if (method == "GET") return url + "Ctrl";
+    if (method == "POST") return url + "CP";
+    if (app_.log) app_.log->show("ERROR in call to getURL()!");
+    return url;
+}
+
+std::string Server::getParametersForServer() const {
+    const auto& device = app_.device;
+    auto flag = [](bool value) { return value ? "true" : "false"; };
+    std::string p;
+    p += "av=" + std::to_string(Globals::APP_VERSION);
+    p += "&platform=" + urlEncode(device.platform.name);
+    p += "&model=" + urlEncode(device.MODEL);
+    p += "&platformVersion=" + urlEncode(device.platform.version);
+    p += "&ctry=" + urlEncode(device.COUNTRY);
+    p += "&lang=" + urlEncode(device.LANGUAGE);
+    if (app_.bsi) {
+        p += "&ftu=" + std::to_string(app_.bsi->getFirstTimeUse());
+        p += "&avwi=" + std::to_string(app_.bsi->getVersionWhenInstalled());
+        p += "&tslu=" + std::to_string(app_.bsi->getTimeSinceLastUse());
+    }
+    if (app_.settings) {
+        const auto& saved = app_.settings->savedData();
+        p += "&nsc=" + std::to_string(saved.numServerCalls);
+        p += "&ltsd=" + std::to_string(saved.lastTimeShowedDialog);
+        p += "&nds=" + std::to_string(saved.noDialogStreak);
+    }
+    p += std::string("&kindle=") + flag(device.KINDLE);
+    p += std::string("&nook=") + flag(device.NOOK);
+    p += "&ifa=" + urlEncode(device.IFA);
+    p += "&ifate=" + device.IFATE;
+    p += "&ifv=" + urlEncode(device.IFV);
+    p += "&fps=" + std::to_string(device.FPS);
+    p += "&did=" + urlEncode(device.UUID);
+    p += "&realAppLovinPlugin=true";
+    p += "&realChartboostPlugin=true";
+    return p;
+}
+
+void Server::post(std::string_view command, const Fields& fields, engine::HttpCallback callback) {
+    engine::HttpRequest request;
+    request.method = "POST";
+    request.url = getURL("POST");
+    request.headers = {{"Content-Type", "application/x-www-form-urlencoded"}};
+    request.body = "Command=" + std::string(command) + fields.str() + "&" + getParametersForServer();
+    send(std::move(request), std::move(callback));
+}
+
+void Server::get(std::string_view command, const Fields& fields, engine::HttpCallback callback) {
+    engine::HttpRequest request;
+    request.method = "GET";
+    request.url = getURL("GET") + "?Command=" + std::string(command) + fields.str() + "&" + getParametersForServer();
+    send(std::move(request), std::move(callback));
+}
+
+void Server::send(engine::HttpRequest request, engine::HttpCallback callback) {
+    if (!hasHost(request.url)) return failAtOnce(std::move(callback));
+    request.headers.insert(request.headers.begin(), {"Accept-Language", "en-US"});
+    // The id is known only once request() returns; the answer comes on a later poll.
+    auto id = std::make_shared<engine::RequestId>(0);
+    *id = app_.runtime.http().request(std::move(request),
+                                      [this, id, callback = std::move(callback)](const engine::HttpResponse& response) {
+                                          inFlight_.erase(*id);
+                                          callback(response);
+                                      });
+    inFlight_.insert(*id);
+}
+
+void Server::failAtOnce(engine::HttpCallback callback) {
+    std::erase_if(pendingFailures_, [](const engine::TimerHandle& handle) { return !handle.active(); });
+    pendingFailures_.push_back(engine::timer::performWithDelay(0, [callback = std::move(callback)](int) {
+        engine::HttpResponse response;
+        response.isError = true;
+        response.error = "no host configured";
+        callback(response);
+    }));
+}
+
+std::optional<nlohmann::json> Server::decodeAnswer(std::string_view body) {
+    if (body.size() > kMaxAnswerBytes || nestingDepth(body) > kMaxAnswerDepth) return std::nullopt;
+    return engine::parseJson(body);
+}
+
+}  // namespace glimmerly

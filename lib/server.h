@@ -1,0 +1,69 @@
+#pragma once
+
+// The envelope of every exchange with the game's servers: the command endpoint,
+// the common device and install parameters, the shared headers, and the one place
+// requests leave through. A request to a host that is not configured fails at once
+// as a network error.
+
+#include <cstdint>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/http.h"
+#include "engine/timer.h"
+
+namespace glimmerly {
+
+class App;
+
+class Server {
+public:
+    // A command's own fields, each written "&key=value": text values URL-encoded,
+    // numbers as decimal, and identifiers of the game itself (product code, level
+    // ids) as they stand.
+    class Fields {
+    public:
+        Fields& add(std::string_view key, std::string_view text);
+        Fields& add(std::string_view key, std::int64_t number);
+        Fields& addPlain(std::string_view key, std::string_view identifier);
+        const std::string& str() const { return text_; }
+
+    private:
+        std::string text_;
+    };
+
+    explicit Server(App& app);
+    ~Server();
+    Server(const Server&) = delete;
+    Server& operator=(const Server&) = delete;
+
+    // The command endpoint for "GET" or "POST".
+    std::string getURL(std::string_view method) const;
+    // The common parameters as one query string, without a leading "&".
+    std::string getParametersForServer() const;
+
+    // POST: body "Command=" + command + fields + "&" + common parameters.
+    void post(std::string_view command, const Fields& fields, engine::HttpCallback callback);
+    // GET: address + "?Command=" + command + fields + "&" + common parameters.
+    void get(std::string_view command, const Fields& fields, engine::HttpCallback callback);
+    // Any request to the game's hosts; adds the shared "Accept-Language" header.
+    void send(engine::HttpRequest request, engine::HttpCallback callback);
+
+    // An answer body as JSON; nothing when it is not JSON, is larger than any
+    // answer the game expects, or nests deeper than any record of the game.
+    static std::optional<nlohmann::json> decodeAnswer(std::string_view body);
+
+private:
+    void failAtOnce(engine::HttpCallback callback);
+
+    App& app_;
+    std::set<engine::RequestId> inFlight_;
+    std::vector<engine::TimerHandle> pendingFailures_;
+};
+
+}  // namespace glimmerly

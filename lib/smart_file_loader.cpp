@@ -1,0 +1,98 @@
+#include "lib/smart_file_loader.h"
+
+#include "app/app.h"
+#include "engine/runtime.h"
+#include "engine/util.h"
+#include "lib/colors.h"
+#include "lib/server.h"
+#include "lib/toast.h"
+
+namespace glimmerly {
+
+SmartFileLoader::SmartFileLoader(App& app) : app_(app) {}
+
+SmartFileLoader::~SmartFileLoader() {
+    for (auto& [name, record] : records_) record.timeLimit.cancel();
+}
+
+std::optional<std::string> SmartFileLoader::loadFileLocal(const std::string& name) const {
+    auto text = app_.runtime.files().readResource("data/" + name);
+    if (!text) engine::consoleLog(name + " not found");
+    return text;
+}
+
+std::optional<std::string> SmartFileLoader::loadFileFromDiskOrLocal(const std::string& name,
+                                                                     bool fallBackToPackage) const {
+    if (auto text = app_.runtime.files().readDocument(name)) return text;
+    if (fallBackToPackage) return loadFileLocal(name);
+    return std::nullopt;
+}
+
+void SmartFileLoader::loadFromServer(const std::string& name, std::int64_t ttl,
+                                     const std::optional<std::string>& toastMessage, Callback callback) {
+    auto [it, made] = records_.try_emplace(name);
+    auto& record = it->second;
+    if (made) {
+        record.filename = name;
+        record.ttl = ttl;
+        record.toastMessage = toastMessage;
+    }
+    record.callBackFn = std::move(callback);
+
+    if (record.loadInProgress) {
+        if (app_.toast) {
+            ToastOptions options;
+            options.textColor = colors::red;
+            options.time = 1000;
+            app_.toast->show("ERROR: " + name + " loading already in progress.", options);
+        }
+        record.callBackFn(std::nullopt, SOURCE_NONE);
+        return;
+    }
+    const double now = app_.runtime.wallTime();
+    if (record.lastSuccessfulNetworkLoad && now - *record.lastSuccessfulNetworkLoad < record.ttl) {
+        record.callBackFn(loadFileFromDiskOrLocal(name, false), SOURCE_LOCAL_OR_DISK);
+        return;
+    }
+
+    record.networkResponded = false;
+    record.timedOut = false;
+    record.loadInProgress = true;
+    // Not cancelled when the download ends first: it then finds networkResponded set.
+    record.timeLimit = engine::timer::performWithDelay(kTimeLimitMs, [this, &record](int) { onTimeLimit(record); });
+
+    engine::HttpRequest request;
+    request.url = app_.config.webHost + "/" + Globals::APP_ID + "/" + name;
+    app_.server->send(std::move(request), [this, &record](const engine::HttpResponse& response) {
+        const bool succeeded = !response.isError && response.status == 200;
+        // A failed download keeps the copy the device already has.
+        if (succeeded && !app_.runtime.files().writeDocument(record.filename, response.body)) {
+            engine::consoleLog(record.filename + ": the download could not be stored");
+        }
+        onDownloadEnded(record, succeeded);
+    });
+    if (record.toastMessage && app_.toast) app_.toast->show(*record.toastMessage);
+}
+
+void SmartFileLoader::onDownloadEnded(Record& record, bool succeeded) {
+    if (record.timedOut) return;
+    record.networkResponded = true;
+    record.loadInProgress = false;
+    record.callBackFn(loadFileFromDiskOrLocal(record.filename, false), SOURCE_SERVER);
+    hideToast(record);
+    if (succeeded) record.lastSuccessfulNetworkLoad = app_.runtime.wallTime();
+}
+
+void SmartFileLoader::onTimeLimit(Record& record) {
+    if (record.networkResponded) return;
+    record.timedOut = true;
+    record.loadInProgress = false;
+    record.callBackFn(loadFileFromDiskOrLocal(record.filename, false), SOURCE_LOCAL_OR_DISK);
+    hideToast(record);
+}
+
+void SmartFileLoader::hideToast(const Record& record) const {
+    if (record.toastMessage && app_.toast) app_.toast->hide();
+}
+
+}  // namespace glimmerly

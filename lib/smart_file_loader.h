@@ -1,0 +1,60 @@
+#pragma once
+
+// Fetches a data file from the game's web host into the documents directory, with
+// a fixed time limit, a per-file time-to-live, and the copy already on the device
+// or the one in the package as fallbacks.
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+
+#include "engine/timer.h"
+
+namespace glimmerly {
+
+class App;
+
+class SmartFileLoader {
+public:
+    static constexpr int SOURCE_NONE = 0;           // nothing loaded: a fetch of the file was still running
+    static constexpr int SOURCE_LOCAL_OR_DISK = 1;  // the documents copy, without a fetch or after the time limit
+    static constexpr int SOURCE_SERVER = 2;         // the documents copy read after a download ended
+    static constexpr double kTimeLimitMs = 8000;
+
+    using Callback = std::function<void(const std::optional<std::string>& text, int source)>;
+
+    explicit SmartFileLoader(App& app);
+    ~SmartFileLoader();
+    SmartFileLoader(const SmartFileLoader&) = delete;
+    SmartFileLoader& operator=(const SmartFileLoader&) = delete;
+
+    // The package's copy ("data/" + name in the resources).
+    std::optional<std::string> loadFileLocal(const std::string& name) const;
+    std::optional<std::string> loadFileFromDiskOrLocal(const std::string& name, bool fallBackToPackage) const;
+    void loadFromServer(const std::string& name, std::int64_t ttl, const std::optional<std::string>& toastMessage,
+                        Callback callback);
+
+private:
+    struct Record {
+        std::string filename;
+        std::int64_t ttl = 0;
+        std::optional<std::string> toastMessage;
+        Callback callBackFn;
+        bool timedOut = false;
+        bool networkResponded = false;
+        std::optional<double> lastSuccessfulNetworkLoad;
+        bool loadInProgress = false;
+        engine::TimerHandle timeLimit;
+    };
+
+    void onDownloadEnded(Record& record, bool succeeded);
+    void onTimeLimit(Record& record);
+    void hideToast(const Record& record) const;
+
+    App& app_;
+    std::map<std::string, Record> records_;
+};
+
+}  // namespace glimmerly

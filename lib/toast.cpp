@@ -1,0 +1,98 @@
+#include "lib/toast.h"
+
+#include "app/app.h"
+#include "engine/runtime.h"
+#include "lib/colors.h"
+#include "lib/fonts.h"
+#include "lib/screen.h"
+#include "lib/utils.h"
+
+namespace glimmerly {
+
+namespace {
+
+constexpr float kWrappedLineHeight = 1.25f;  // times the font size
+
+}  // namespace
+
+Toast::Toast(App& app) : app_(app) {}
+
+Toast::~Toast() { removeNow(); }
+
+void Toast::show(const std::string& text, const ToastOptions& o) {
+    const Globals& skin = app_.globals;
+    const Screen& screen = *app_.screen;
+    float fontSize = o.fontSize.value_or(skin.toastFontSize);
+    float strokeWidth = o.strokeWidth.value_or(fontSize / 8);
+    float cornerRadius = o.cornerRadius.value_or(fontSize / 2);
+    // The watch's tiny screen needs bigger letters, but the same frame proportions.
+    if (app_.device.isGear) fontSize *= 2;
+    int fontNum = o.fontNum.value_or(skin.defaultFont);
+    float offset = app_.fonts->ttf_font_offset(fontNum) * fontSize;
+
+    removeNow();
+    toast_ = engine::Group::create(nullptr);
+    text_ = text;
+    textColor_ = o.textColor.value_or(skin.toastTextColor);
+
+    engine::Bounds box;
+    if (o.width) {
+        auto lines = app_.utils->newTextWithWrap(toast_.get(), text, *o.width, fontNum, fontSize,
+                                                 fontSize * kWrappedLineHeight, textColor_, false);
+        box = lines->localBounds();
+        lines->y = offset - (box.yMin + box.yMax) / 2;
+    } else {
+        auto line = engine::Text::create(
+            toast_.get(), {text, 0, offset, app_.fonts->ttf_font(fontNum), fontSize, textColor_});
+        box = line->localBounds();
+    }
+    auto frame = engine::RoundedRect::create(toast_.get(), 0, 0, box.width() + 2 * fontSize,
+                                             box.height() + 0.5f * fontSize, cornerRadius);
+    frame->fillColor = o.bgColor.value_or(skin.toastFillColor);
+    frame->strokeWidth = strokeWidth;
+    frame->strokeColor = o.strokeColor.value_or(skin.toastStrokeColor);
+    frame->toBack();
+
+    toast_->x = screen.W2;
+    toast_->y = screen.screenTop + o.offsetY.value_or(screen.screenHeight / 5);
+    if (o.sound) app_.sounds->play(o.sound);
+
+    if (o.grow) {
+        toast_->xScale = toast_->yScale = kGrowFrom;
+        engine::TransitionOptions grow;
+        grow.xScale = grow.yScale = o.scale;
+        grow.time = kGrowMs;
+        grow_ = engine::transition::to(toast_, grow);
+    } else {
+        toast_->xScale = toast_->yScale = o.scale;
+    }
+    if (o.time) {
+        hideTimer_ = engine::timer::performWithDelay(*o.time, [this](int) { hide(); }, 1, toast_->weak());
+    }
+}
+
+void Toast::hide() {
+    if (!toast_) return;
+    fade_.cancel();
+    engine::TransitionOptions fade;
+    fade.alpha = 0;
+    fade.time = kFadeMs;
+    fade.onComplete = [this] { removeNow(); };
+    fade_ = engine::transition::to(toast_, fade);
+}
+
+void Toast::removeNow() {
+    hideTimer_.cancel();
+    fade_.cancel();
+    grow_.cancel();
+    if (toast_) toast_->removeSelf();
+    toast_.reset();
+}
+
+nlohmann::json Toast::snapshot() const {
+    if (!toast_) return nullptr;
+    auto rgb = colors::to255(textColor_);
+    return {{"text", text_}, {"color", {rgb[0], rgb[1], rgb[2]}}};
+}
+
+}  // namespace glimmerly

@@ -1,0 +1,95 @@
+#pragma once
+
+// Small animation routines, word-wrapped text, geometry helpers and the app-wide
+// stashes of timers and transitions that scenes cancel when they leave the screen.
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/display.h"
+#include "engine/timer.h"
+#include "engine/transition.h"
+
+namespace glimmerly {
+
+class App;
+
+// Per-object animation values. Callers set the tuning fields they want before
+// starting an animation; the running handles are kept here too.
+struct AnimationFields {
+    std::optional<double> pulseTimeBigger, delayBigger, pulseTimeSmaller, delaySmaller;
+    std::optional<float> scaleBigger, alphaBigger, scaleSmaller, alphaSmaller;
+    engine::TransitionHandle pulse;
+
+    std::optional<float> origX, origY;
+    float xDiff1 = 0, yDiff1 = 0, xDiff2 = 0, yDiff2 = 0;
+    std::optional<double> pulseTime1, pulseTime2, delay1, delay2;
+    engine::TransitionHandle pulseMove;
+};
+
+// Lines of word-wrapped text in one group.
+class WrappedText : public engine::Group {
+public:
+    static std::shared_ptr<WrappedText> create(engine::Group* parent);
+    void setTextColor(engine::Color color);
+    const std::vector<std::shared_ptr<engine::Text>>& lines() const { return lines_; }
+
+private:
+    friend class Utils;
+    WrappedText() = default;
+    std::vector<std::shared_ptr<engine::Text>> lines_;
+};
+
+class Utils {
+public:
+    explicit Utils(App& app);
+    ~Utils();
+
+    std::map<std::string, engine::TimerHandle> timerStash;
+    std::map<std::string, engine::TransitionHandle> transitionStash;
+    void cancelAllTimersAndTransitions();
+    // A stash key naming this object and a purpose ("0x5581...popbigger").
+    static std::string stashKey(const engine::DisplayObject& object, const std::string& purpose);
+
+    // The animation values of an object, made on first use; forgotten with the object.
+    AnimationFields& fields(const engine::DisplayPtr& object);
+
+    void pop(const engine::DisplayPtr& object, double time = 200, float scale = 1.2f);
+    void pulseToBigger(const engine::DisplayPtr& object);
+    void pulseToSmaller(const engine::DisplayPtr& object);
+    // Needs origX and origY set by the caller.
+    void pulseMove1(const engine::DisplayPtr& object);
+    void pulseMove2(const engine::DisplayPtr& object);
+    void shakeGroup(const engine::DisplayPtr& group, float amount = 10);
+
+    // Reveals the text one character every perChar ms after startDelay; returns the
+    // estimated total time. A second call on the same text replaces the first.
+    double typeOutTextObject(const std::shared_ptr<engine::Text>& text, double startDelay, double perChar,
+                             bool clicky, std::function<void()> onDone = {});
+
+    std::shared_ptr<WrappedText> newTextWithWrap(engine::Group* parent, const std::string& text, float maxWidth,
+                                                 int fontSlot, float fontSize, float lineHeight,
+                                                 engine::Color color, bool embossed, float anchorX = 0.5f);
+
+    static void removeAllDisplayObjects(engine::Group& group);
+    // A documents image scaled so its larger side is size; null when it does not load.
+    static std::shared_ptr<engine::Image> newImageMakeSquare(engine::Group* parent, const std::string& fileName,
+                                                             float size);
+    static float distance(float x1, float y1, float x2, float y2);
+
+private:
+    struct TypeOut;
+    void typeNextCharacter(const std::shared_ptr<TypeOut>& typeOut);
+    void clickForTyping();
+
+    App& app_;
+    std::map<const engine::DisplayObject*, std::pair<std::weak_ptr<engine::DisplayObject>, AnimationFields>>
+        fields_;
+    std::map<const engine::DisplayObject*, std::shared_ptr<TypeOut>> typeOuts_;
+};
+
+}  // namespace glimmerly

@@ -1,0 +1,43 @@
+#include "lib/web_view.h"
+
+#include <algorithm>
+
+#include "app/app.h"
+#include "engine/runtime.h"
+#include "lib/buttons.h"
+#include "lib/colors.h"
+#include "lib/fonts.h"
+#include "lib/utils.h"
+
+namespace glimmerly {
+
+std::shared_ptr<engine::Group> newWebView(App& app, engine::Group* parent, float x, float top, float w, float h,
+                                          const std::string& url) {
+    constexpr float kAddressSize = 11;
+    auto view = engine::Group::create(parent);
+    view->x = x;
+    view->y = top;
+
+    auto page = engine::RoundedRect::create(view.get(), 0, h / 2, w, h, 6);
+    page->fillColor = colors::faintyellow;
+    page->strokeWidth = 1;
+    page->strokeColor = colors::lightgray;
+
+    int font = app.globals.defaultFont;
+    auto address = app.utils->newTextWithWrap(view.get(), url, w - 20, font, kAddressSize, kAddressSize + 3,
+                                              colors::pleasantblue, false);
+    // Centre the address in the upper part of the page, above the button.
+    auto box = address->localBounds();
+    address->y = std::max(10.0f, h / 2 - 20 - box.height()) - box.yMin;
+
+    ButtonOptions open;
+    open.fontSize = 14;
+    open.group = view.get();
+    open.id = "open_url_button";
+    auto button = app.buttons->newPlainText(
+        "Open in browser", [&app, url] { app.runtime.native().openURL(url); }, open);
+    button->y = h / 2 + 20;
+    return view;
+}
+
+}  // namespace glimmerly

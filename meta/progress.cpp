@@ -1,0 +1,440 @@
+#include "meta/progress.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+#include "app/app.h"
+#include "engine/runtime.h"
+#include "engine/util.h"
+#include "lib/analytics.h"
+#include "lib/log.h"
+#include "lib/saver.h"
+#include "meta/settings.h"
+#include "play/powerup_button.h"
+#include "social/gamenetwork_utils.h"
+
+namespace glimmerly {
+
+namespace {
+
+constexpr const char* kFile = "scores.txt";
+using json = nlohmann::json;
+
+bool isNumber(const json& v) { return v.is_number() && std::isfinite(v.get<double>()); }
+
+// Removes from object every member whose check fails, naming it in dropped.
+template <typename Check>
+void keepValid(json& object, const std::string& where, std::vector<std::string>& dropped, Check check) {
+    for (auto it = object.begin(); it != object.end();) {
+        if (check(it.key(), *it)) {
+            ++it;
+        } else {
+            dropped.push_back(where + it.key());
+            it = object.erase(it);
+        }
+    }
+}
+
+bool levelFieldValid(const std::string&, const json& v) { return isNumber(v); }
+
+bool stageFieldValid(const std::string& key, const json& v) {
+    if (key == "unlocked") return v.is_boolean();
+    if (key == "tickets") return v.is_array() && std::all_of(v.begin(), v.end(), [](const json& id) {
+                                     return id.is_string() || isNumber(id);
+                                 });
+    return isNumber(v);
+}
+
+bool topFieldValid(const std::string& key, const json& v) {
+    if (key.starts_with("seenDYK_") || key == "earnedPowerupsForFbLogin") return v.is_boolean();
+    if (key == "levels" || key == "stages") return v.is_object();
+    if (key == "powerupUnlockedCongratsShown")
+        return v.is_array() && v.size() == 3 && std::all_of(v.begin(), v.end(), [](const json& f) { return f.is_boolean(); });
+    static const char* numbers[] = {"highScore", "powerupReshuffleCount", "powerupPopCount", "powerupYinyangCount",
+                                    "numGamesPlayed", "numLevelsFinished", "lives", "livesTimerAnchor"};
+    if (std::find_if(std::begin(numbers), std::end(numbers), [&](const char* n) { return key == n; }) != std::end(numbers))
+        return isNumber(v);
+    return true;  // a key of another version of the game: kept as it is
+}
+
+// Drops what a reader could not use, so the operations can rely on the types.
+void sanitize(json& record) {
+    std::vector<std::string> dropped;
+    keepValid(record, "", dropped, topFieldValid);
+    using FieldCheck = bool (*)(const std::string&, const json&);
+    for (auto [name, fieldValid] : {std::pair<const char*, FieldCheck>{"levels", levelFieldValid},
+                                    std::pair<const char*, FieldCheck>{"stages", stageFieldValid}}) {
+        auto group = record.find(name);
+        if (group == record.end()) continue;
+        keepValid(*group, std::string(name) + ".", dropped, [](const std::string&, const json& v) { return v.is_object(); });
+        for (auto& [key, entry] : group->items()) keepValid(entry, std::string(name) + "." + key + ".", dropped, fieldValid);
+    }
+    if (dropped.empty()) return;
+    std::string list;
+    for (const auto& name : dropped) list += (list.empty() ? "" : ", ") + name;
+    engine::consoleLog(std::string(kFile) + ": ignoring values of the wrong type: " + list);
+}
+
+// The numeric value of a ticket id (friend ids are digits), nothing when it has none.
+std::optional<double> numericValue(const json& id) {
+    if (id.is_number()) return id.get<double>();
+    const auto& text = id.get_ref<const std::string&>();
+    double value = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return value;
+}
+
+json toJson(const Progress::TicketId& id) {
+    return std::visit([](const auto& value) { return json(value); }, id);
+}
+
+}  // namespace
+
+Progress::Progress(App& app) : app_(app) {
+    if (auto loaded = app_.saver->Load(kFile)) {
+        if (loaded->is_object()) {
+            record_ = std::move(*loaded);
+            sanitize(record_);
+            loaded_ = true;
+        } else {
+            engine::consoleLog(std::string(kFile) + ": not an object, starting a new record");
+        }
+    }
+    livesClock_ = engine::timer::performWithDelay(kLivesClockMs, [this](int) { tickLivesClock(); }, 0);
+    // After the settings module has put the game's defaults in place.
+    completion_ = engine::timer::performWithDelay(1, [this](int) { completeRecord(); });
+}
+
+Progress::~Progress() {
+    livesClock_.cancel();
+    completion_.cancel();
+}
+
+void Progress::completeRecord() {
+    if (!loaded_) {
+        record_ = {{"highScore", 0},
+                   {"powerupReshuffleCount", 0},
+                   {"powerupPopCount", 0},
+                   {"powerupYinyangCount", 0},
+                   {"seenDYK_longer", false},
+                   {"seenDYK_powerups", false},
+                   {"numGamesPlayed", 0},
+                   {"lives", getMaxLives()},
+                   {"livesTimerAnchor", 0},
+                   {"earnedPowerupsForFbLogin", false}};
+        save();
+    }
+    for (const char* key : {"powerupReshuffleCount", "powerupPopCount", "powerupYinyangCount", "numGamesPlayed",
+                            "numLevelsFinished", "livesTimerAnchor"}) {
+        if (!record_.contains(key)) record_[key] = 0;
+    }
+    if (!record_.contains("lives")) record_["lives"] = getMaxLives();
+    if (!record_.contains("levels")) {
+        record_["levels"] = {{"0", {{"best", whole("highScore")}, {"stars", 0}, {"when", now()}, {"avwr", Globals::APP_VERSION}}}};
+        save();
+    }
+    if (!record_.contains("stages")) {
+        record_["stages"] = json::object();
+        save();
+    }
+    if (!record_.contains("powerupUnlockedCongratsShown")) {
+        record_["powerupUnlockedCongratsShown"] = {false, false, false};
+        save();
+    }
+}
+
+void Progress::save() const { app_.saver->Save(record_, kFile); }
+
+std::int64_t Progress::now() const { return static_cast<std::int64_t>(std::floor(app_.runtime.wallTime())); }
+
+std::int64_t Progress::whole(const char* key, std::int64_t fallback) const {
+    auto it = record_.find(key);
+    return it != record_.end() && it->is_number() ? it->get<std::int64_t>() : fallback;
+}
+
+bool Progress::flag(const char* key) const {
+    auto it = record_.find(key);
+    return it != record_.end() && it->is_boolean() && it->get<bool>();
+}
+
+// Levels ----------------------------------------------------------------------
+
+void Progress::recordLevelProgress(int levelIndex, std::int64_t score, std::int64_t stars) {
+    record_["levels"][std::to_string(levelIndex)] = {
+        {"best", score}, {"stars", stars}, {"when", now()}, {"avwr", Globals::APP_VERSION}};
+    save();
+}
+
+Progress::LevelProgress Progress::getLevelProgress(int levelIndex) const {
+    const auto levels = record_.find("levels");
+    if (levels == record_.end()) return {};
+    const auto entry = levels->find(std::to_string(levelIndex));
+    if (entry == levels->end()) return {};
+    return {entry->value("best", std::int64_t{0}), entry->value("stars", std::int64_t{0}),
+            entry->value("when", std::int64_t{-1}), entry->value("avwr", std::int64_t{-1})};
+}
+
+std::int64_t Progress::getTotalStars() const {
+    std::int64_t total = 0;
+    if (auto levels = record_.find("levels"); levels != record_.end()) {
+        for (const auto& entry : *levels) total += entry.value("stars", std::int64_t{0});
+    }
+    return total;
+}
+
+std::int64_t Progress::getNumLevelsFinished() const { return whole("numLevelsFinished"); }
+
+void Progress::incrementNumLevelsFinished() {
+    const auto count = getNumLevelsFinished() + 1;
+    record_["numLevelsFinished"] = count;
+    save();
+    if (count % 10 == 0 && app_.analytics) app_.analytics->logEvent("Level " + std::to_string(count) + " finished");
+}
+
+bool Progress::hasMadeNoProgressInGame() const { return getNumLevelsFinished() <= 0; }
+
+std::int64_t Progress::getNumGamesPlayed() const { return whole("numGamesPlayed"); }
+
+void Progress::incrementNumGamesPlayed() {
+    record_["numGamesPlayed"] = getNumGamesPlayed() + 1;
+    save();
+}
+
+// Flags and powerups ----------------------------------------------------------
+
+bool Progress::getSeenDYK_longer() const { return flag("seenDYK_longer"); }
+
+void Progress::setSeenDYK_longer(bool value) {
+    record_["seenDYK_longer"] = value;
+    save();
+}
+
+bool Progress::getSeenDYK_powerups() const { return flag("seenDYK_powerups"); }
+
+void Progress::setSeenDYK_powerups(bool value) {
+    record_["seenDYK_powerups"] = value;
+    save();
+}
+
+bool Progress::alreadyShowedPowerupUnlockedCongrats(int powerupType) const {
+    auto shown = record_.find("powerupUnlockedCongratsShown");
+    if (shown == record_.end() || powerupType < 1 || powerupType > 3) return false;
+    return (*shown)[powerupType - 1].get<bool>();
+}
+
+void Progress::setAlreadyShowedPowerupUnlockedCongrats(int powerupType, bool value) {
+    if (powerupType < 1 || powerupType > 3) {
+        if (app_.log) app_.log->show("no powerup of type " + std::to_string(powerupType));
+        return;
+    }
+    auto& shown = record_["powerupUnlockedCongratsShown"];
+    if (!shown.is_array()) shown = {false, false, false};
+    shown[powerupType - 1] = value;
+    save();
+}
+
+std::int64_t Progress::getPowerupReshuffleCount() const { return whole("powerupReshuffleCount"); }
+std::int64_t Progress::getPowerupPopCount() const { return whole("powerupPopCount"); }
+std::int64_t Progress::getPowerupYinyangCount() const { return whole("powerupYinyangCount"); }
+
+void Progress::setPowerupCount(const char* key, std::int64_t count, PowerupButtonBox* button) {
+    record_[key] = count;
+    save();
+    if (button) button->updateCountDisplay(static_cast<int>(count));
+}
+
+void Progress::setPowerupReshuffleCount(std::int64_t count, PowerupButtonBox* button) {
+    setPowerupCount("powerupReshuffleCount", count, button);
+}
+void Progress::setPowerupPopCount(std::int64_t count, PowerupButtonBox* button) {
+    setPowerupCount("powerupPopCount", count, button);
+}
+void Progress::setPowerupYinyangCount(std::int64_t count, PowerupButtonBox* button) {
+    setPowerupCount("powerupYinyangCount", count, button);
+}
+
+void Progress::awardFreePowerups() {
+    setPowerupReshuffleCount(getPowerupReshuffleCount() + 1);
+    setPowerupPopCount(getPowerupPopCount() + 1);
+    setPowerupYinyangCount(getPowerupYinyangCount() + 1);
+}
+
+bool Progress::alreadyEarnedPowerupsForFbLogin() const { return flag("earnedPowerupsForFbLogin"); }
+
+void Progress::markAsEarnedPowerupsForFbLogin() {
+    record_["earnedPowerupsForFbLogin"] = true;
+    save();
+}
+
+// Lives -----------------------------------------------------------------------
+
+std::int64_t Progress::getLives() const { return whole("lives", getMaxLives()); }
+std::int64_t Progress::getLivesTimerAnchor() const { return whole("livesTimerAnchor"); }
+std::int64_t Progress::getMaxLives() const { return app_.settings->getInt("lives_max_basic"); }
+
+void Progress::setLives(std::int64_t n) {
+    record_["lives"] = n;
+    save();
+}
+
+void Progress::addLives(std::int64_t n) { setLives(std::min(getLives() + n, getMaxLives())); }
+
+void Progress::subtractLife() { setLives(getLives() - 1); }
+
+void Progress::tickLivesClock() {
+    const auto max = getMaxLives();
+    const auto lives = getLives();
+    if (lives >= max) {
+        record_["livesTimerAnchor"] = 0;
+        return;
+    }
+    const auto anchor = getLivesTimerAnchor();
+    if (anchor == 0) {
+        record_["livesTimerAnchor"] = now();
+        save();
+        return;
+    }
+    // A period below a second from the server would grant lives every tick anyway.
+    const double period = std::max(1.0, app_.settings->getNumber("lives_rengeration_timer") * 60);
+    const double elapsed = static_cast<double>(now() - anchor);
+    if (elapsed > period) {
+        const auto n = static_cast<std::int64_t>(std::min(std::floor(elapsed / period), static_cast<double>(max - lives)));
+        record_["livesTimerAnchor"] = now();
+        addLives(n);
+    }
+}
+
+// Stages and tickets ----------------------------------------------------------
+
+json& Progress::stageRecord(int stage) { return record_["stages"][std::to_string(stage)]; }
+
+bool Progress::isStageUnlocked(int stage) {
+    auto& entry = stageRecord(stage);
+    if (!entry.is_object()) {
+        entry = {{"unlocked", false}, {"numTicketsRequested", 0}, {"ticketsTimerAnchor", 0}, {"tickets", json::array()}};
+        save();
+    }
+    return stage <= app_.settings->getInt("num_stages_free") || entry.value("unlocked", false);
+}
+
+void Progress::unlockStage(int stage) {
+    stageRecord(stage)["unlocked"] = true;
+    save();
+}
+
+int Progress::lowestStageStillLocked() {
+    int stage = 1;
+    while (isStageUnlocked(stage)) ++stage;
+    return stage;
+}
+
+json& Progress::tickets(int stage) {
+    auto& list = stageRecord(stage)["tickets"];
+    if (!list.is_array()) {
+        list = json::array();
+        save();
+    }
+    return list;
+}
+
+std::vector<Progress::TicketId> Progress::getTicketsForStage(int stage) {
+    std::vector<TicketId> ids;
+    for (const auto& id : tickets(stage)) {
+        if (id.is_string()) ids.emplace_back(id.get<std::string>());
+        else ids.emplace_back(id.get<std::int64_t>());
+    }
+    return ids;
+}
+
+void Progress::addTicketsToStage(int stage, const TicketId& ticketId) {
+    auto& list = tickets(stage);
+    const auto id = toJson(ticketId);
+    if (std::find(list.begin(), list.end(), id) != list.end()) return;
+    list.push_back(id);
+    save();
+}
+
+int Progress::getNumberOfFakeTickets(int stage) {
+    const auto& list = tickets(stage);
+    return static_cast<int>(std::count_if(list.begin(), list.end(), [](const json& id) {
+        auto value = numericValue(id);
+        return value && *value < 0;
+    }));
+}
+
+std::int64_t Progress::getNumTicketsRequested(int stage) { return stageRecord(stage).value("numTicketsRequested", std::int64_t{0}); }
+
+void Progress::setNumTicketsRequested(int stage, std::int64_t n) {
+    stageRecord(stage)["numTicketsRequested"] = n;
+    save();
+}
+
+std::int64_t Progress::getTicketsTimerAnchor(int stage) {
+    auto& entry = stageRecord(stage);
+    if (!entry.contains("ticketsTimerAnchor")) {
+        entry["ticketsTimerAnchor"] = 0;
+        save();
+    }
+    return entry["ticketsTimerAnchor"].get<std::int64_t>();
+}
+
+void Progress::setTicketsTimerAnchor(int stage, std::int64_t time) {
+    stageRecord(stage)["ticketsTimerAnchor"] = time;
+    save();
+}
+
+// Game network ----------------------------------------------------------------
+
+void Progress::reportTotalStarsToGameNetwork() {
+    const char* key = app_.device.platform.android ? "gc_android_leaderboard_id" : "gc_ios_leaderboard_id";
+    app_.gamenetworkUtils->sendHighScore(app_.settings->getString(key), getTotalStars());
+}
+
+std::optional<std::string> Progress::stageAchievementId(std::int64_t stage) const {
+    const auto& table = app_.globals.ACH_ID_FOR_STAGES;
+    if (stage > static_cast<std::int64_t>(table.size())) {
+        if (app_.log) app_.log->show("Stage " + std::to_string(stage) + " > " + std::to_string(table.size()));
+        return std::nullopt;
+    }
+    const auto& entry = table[stage - 1];
+    if (app_.device.platform.ios) return entry.ios;
+    if (app_.device.platform.android) return entry.android;
+    return std::nullopt;
+}
+
+void Progress::reportCompletedStagesToGameNetwork() {
+    const auto finished = getNumLevelsFinished();
+    const auto remainder = finished % kLevelsPerStage;
+    const auto stage = finished / kLevelsPerStage + 1 - (remainder == 0 ? 1 : 0);
+    if (stage <= 0) return;
+    const auto percent = remainder == 0 ? 100 : remainder * 100 / kLevelsPerStage;
+    app_.gamenetworkUtils->sendAchievementProgress(stageAchievementId(stage), percent);
+    if (reportedEarlierStages_) return;
+    reportedEarlierStages_ = true;
+    for (auto earlier = stage - 1; earlier >= 1; --earlier) {
+        app_.gamenetworkUtils->sendAchievementProgress(stageAchievementId(earlier), 100);
+    }
+}
+
+void Progress::reportEarnedStarsToGameNetwork() {
+    const auto total = getTotalStars();
+    if (total < 1) return;
+    const auto& table = app_.globals.ACH_ID_FOR_STARS;
+    for (auto entry = table.rbegin(); entry != table.rend(); ++entry) {
+        auto percent = total * 100 / entry->threshold;
+        const bool exactly = percent == 100;
+        percent = std::min<std::int64_t>(percent, 100);
+        std::optional<std::string> id;
+        if (app_.device.platform.ios) id = entry->ios;
+        else if (app_.device.platform.android) id = entry->android;
+        app_.gamenetworkUtils->sendAchievementProgress(id, percent);
+        // Later reports of a run stop at the highest entry already passed.
+        if (percent == 100 && !exactly && starReportRanToEnd_) return;
+    }
+    starReportRanToEnd_ = true;
+}
+
+
+}  // namespace glimmerly

@@ -1,0 +1,119 @@
+#pragma once
+
+// Everything the player has achieved, in one record ("scores.txt") rewritten in
+// full after every change: results per level, lives and their regrowth clock,
+// stages and tickets, powerup stocks, one-time flags. Also computes what goes to
+// the game network for stars and finished stages.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/timer.h"
+
+namespace glimmerly {
+
+class App;
+class PowerupButtonBox;
+
+class Progress {
+public:
+    static constexpr int kLevelsPerStage = 15;
+    static constexpr double kLivesClockMs = 1000;
+
+    struct LevelProgress {
+        std::int64_t best = 0;
+        std::int64_t stars = 0;
+        std::int64_t when = -1;
+        std::int64_t avwr = -1;
+        bool operator==(const LevelProgress&) const = default;
+    };
+    // A friend's Facebook user id, or -k for the k-th ticket granted by time.
+    using TicketId = std::variant<std::string, std::int64_t>;
+
+    explicit Progress(App& app);
+    ~Progress();
+    Progress(const Progress&) = delete;
+    Progress& operator=(const Progress&) = delete;
+
+    // Levels
+    void recordLevelProgress(int levelIndex, std::int64_t score, std::int64_t stars);
+    LevelProgress getLevelProgress(int levelIndex) const;
+    std::int64_t getTotalStars() const;
+    std::int64_t getNumLevelsFinished() const;
+    void incrementNumLevelsFinished();
+    bool hasMadeNoProgressInGame() const;
+    std::int64_t getNumGamesPlayed() const;
+    void incrementNumGamesPlayed();
+
+    // Flags and powerups (powerup types 1 Reshuffler, 2 Popper, 3 Yin Yang)
+    bool getSeenDYK_longer() const;
+    void setSeenDYK_longer(bool flag);
+    bool getSeenDYK_powerups() const;
+    void setSeenDYK_powerups(bool flag);
+    bool alreadyShowedPowerupUnlockedCongrats(int powerupType) const;
+    void setAlreadyShowedPowerupUnlockedCongrats(int powerupType, bool flag);
+    std::int64_t getPowerupReshuffleCount() const;
+    std::int64_t getPowerupPopCount() const;
+    std::int64_t getPowerupYinyangCount() const;
+    void setPowerupReshuffleCount(std::int64_t count, PowerupButtonBox* button = nullptr);
+    void setPowerupPopCount(std::int64_t count, PowerupButtonBox* button = nullptr);
+    void setPowerupYinyangCount(std::int64_t count, PowerupButtonBox* button = nullptr);
+    void awardFreePowerups();
+    bool alreadyEarnedPowerupsForFbLogin() const;
+    void markAsEarnedPowerupsForFbLogin();
+
+    // Lives
+    std::int64_t getLives() const;
+    std::int64_t getLivesTimerAnchor() const;
+    std::int64_t getMaxLives() const;
+    void setLives(std::int64_t n);
+    void addLives(std::int64_t n);
+    void subtractLife();
+
+    // Stages and tickets
+    bool isStageUnlocked(int stage);
+    void unlockStage(int stage);
+    int lowestStageStillLocked();
+    std::vector<TicketId> getTicketsForStage(int stage);
+    void addTicketsToStage(int stage, const TicketId& ticketId);
+    int getNumberOfFakeTickets(int stage);
+    std::int64_t getNumTicketsRequested(int stage);
+    void setNumTicketsRequested(int stage, std::int64_t n);
+    std::int64_t getTicketsTimerAnchor(int stage);
+    void setTicketsTimerAnchor(int stage, std::int64_t time);
+
+    // Game network
+    void reportTotalStarsToGameNetwork();
+    void reportCompletedStagesToGameNetwork();
+    void reportEarnedStarsToGameNetwork();
+
+    // The record as held.
+    nlohmann::json snapshot() const { return record_; }
+
+private:
+    void completeRecord();
+    void tickLivesClock();
+    void save() const;
+    std::int64_t now() const;
+    std::int64_t whole(const char* key, std::int64_t fallback = 0) const;
+    bool flag(const char* key) const;
+    void setPowerupCount(const char* key, std::int64_t count, PowerupButtonBox* button);
+    nlohmann::json& stageRecord(int stage);
+    nlohmann::json& tickets(int stage);
+    std::optional<std::string> stageAchievementId(std::int64_t stage) const;
+
+    App& app_;
+    nlohmann::json record_ = nlohmann::json::object();  // scoresSavedData
+    bool loaded_ = false;
+    engine::TimerHandle completion_;
+    engine::TimerHandle livesClock_;
+    bool reportedEarlierStages_ = false;
+    bool starReportRanToEnd_ = false;
+};
+
+}  // namespace glimmerly

@@ -1,0 +1,270 @@
+#include "meta/settings.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "app/app.h"
+#include "engine/runtime.h"
+#include "engine/util.h"
+#include "lib/analytics.h"
+#include "lib/log.h"
+#include "lib/saver.h"
+#include "lib/server.h"
+#include "lib/toast.h"
+
+namespace glimmerly {
+
+namespace {
+
+constexpr const char* kFile = "settings.txt";
+
+nlohmann::json libraryDefaults() {
+    nlohmann::json d = {
+        {"useSSL", false},
+        {"ask_for_rating_freq_mod", 12},
+        {"allow_rating_optout", true},
+        {"gc_ios_leaderboard_id", ""},
+        {"gc_android_leaderboard_id", ""},
+        {"kiip_turned_on", false},
+        // Advertising, analytics and offers.
+        {"ads_startup_chance", 0},
+        {"ads_interstitial_chance", 0},
+        {"ads_exit_chance", 0},
+        {"ads_min_seconds_between_interstitials", 180},
+        {"ads_min_seconds_into_session_before_interstitial", 90},
+        {"applovin_use_easier_to_close_native_display", true},
+        {"vungle_enable_sound", false},
+        {"offers", nlohmann::json::array()},
+        {"appsflyer_turned_on", false},
+        {"enableAppTrailersS2S", false},
+    };
+    for (const char* network : {"applovin", "vungle", "playhaven", "adbuddiz", "offers", "chartboost", "appnext"}) {
+        for (const char* moment : {"_startup_share", "_interstitial_share", "_exit_share"}) {
+            d[std::string(network) + moment] = 0;
+        }
+    }
+    // Service credentials reach the app only through the server.
+    for (const char* key :
+         {"flurry_key_ios", "flurry_key_android", "flurry_key_nook", "flurry_key_kindle", "gameanalytics_gamekey",
+          "gameanalytics_secretkey", "kiip_gremlin_license_key", "kiip_app_key_android", "kiip_app_secret_android",
+          "kiip_app_key_ios", "kiip_app_secret_ios", "appTrailersAppId", "appTrailersSSK", "vungle_appid_android",
+          "vungle_appid_ios", "playhaven_token_android", "playhaven_secret_android", "playhaven_token_ios",
+          "playhaven_secret_ios", "adbuddiz_apppublisherkey_android", "adbuddiz_apppublisherkey_ios",
+          "chartboost_appid_android", "chartboost_signature_android", "chartboost_appid_ios",
+          "chartboost_signature_ios", "appnext_placementid_android", "appnext_placementid_ios"}) {
+        d[key] = "";
+    }
+    return d;
+}
+
+// addAppSpecificSettings: the game's own keys.
+nlohmann::json gameDefaults() {
+    return {
+        {"lives_rengeration_timer", 20},
+        {"lives_max_basic", 8},
+        {"num_stages_free", 3},
+        {"fake_ticket_timer", 480},
+        {"how_often_to_report_level_stats", 1},
+        {"nerf_time_threshold1", 240},
+        {"nerf_time_threshold2", 480},
+        {"number_to_reshufflers_to_gift_when_unlocked", 3},
+        {"number_to_poppers_to_gift_when_unlocked", 3},
+        {"number_to_yinyangs_to_gift_when_unlocked", 3},
+    };
+}
+
+const nlohmann::json& allDefaults() {
+    static const nlohmann::json all = [] {
+        auto d = libraryDefaults();
+        d.update(gameDefaults());
+        return d;
+    }();
+    return all;
+}
+
+bool isWebAddress(const std::string& url) { return url.starts_with("http://") || url.starts_with("https://"); }
+
+std::string textMember(const nlohmann::json& answer, const char* key) {
+    auto it = answer.find(key);
+    return it != answer.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+}  // namespace
+
+Settings::Settings(App& app) : app_(app) {
+    t_ = libraryDefaults();
+    loadRecord();
+    // One frame later, so the progress store (which loads after this module and
+    // defers its own step the same way) finds the game's defaults in place.
+    deferredStart_ = engine::timer::performWithDelay(1, [this](int) { applyGameDefaultsAndSavedValues(); });
+}
+
+Settings::~Settings() {
+    deferredStart_.cancel();
+    timeLimit_.cancel();
+}
+
+void Settings::loadRecord() {
+    auto record = app_.saver->Load(kFile).value_or(nlohmann::json::object());
+    if (!record.is_object()) {
+        engine::consoleLog(std::string(kFile) + ": not an object, starting a new record");
+        record = nlohmann::json::object();
+    }
+    auto wholeNumber = [&](const char* key, std::int64_t& field) {
+        auto it = record.find(key);
+        if (it == record.end()) return;
+        if (it->is_number() && std::isfinite(it->get<double>())) field = it->get<std::int64_t>();
+        else engine::consoleLog(std::string(kFile) + ": " + key + " is not a number, taken as missing");
+    };
+    wholeNumber("numServerCalls", savedData_.numServerCalls);
+    wholeNumber("numServerResponses", savedData_.numServerResponses);
+    wholeNumber("lastTimeOfGoodResponse", savedData_.lastTimeOfGoodResponse);
+    wholeNumber("lastTimeShowedDialog", savedData_.lastTimeShowedDialog);
+    wholeNumber("noDialogStreak", savedData_.noDialogStreak);
+    if (auto it = record.find("t"); it != record.end()) {
+        if (it->is_object()) savedData_.t = *it;
+        else engine::consoleLog(std::string(kFile) + ": t is not an object, taken as missing");
+    }
+}
+
+void Settings::applyGameDefaultsAndSavedValues() {
+    // An answer can come before this step; its values are kept.
+    const auto game = gameDefaults();
+    for (const auto& [key, value] : game.items()) t_.emplace(key, value);
+    for (auto& [key, value] : t_.items()) {
+        if (auto saved = savedData_.t.find(key); saved != savedData_.t.end() && !saved->is_null()) value = *saved;
+    }
+}
+
+void Settings::callServer(std::function<void()> onDone, CallServerOptions options) {
+    if (app_.toast) app_.toast->show(options.initMsg.value_or("Initializing..."));
+    startTime_ = app_.runtime.now();
+    savedData_.numServerCalls += 1;
+    onDone_ = std::move(onDone);
+    app_.server->get("Games_GetSettings2", Server::Fields().addPlain("game", Globals::APP_ID),
+                     [this](const engine::HttpResponse& response) {
+                         if (response.isError) {
+                             engine::consoleLog("settings networkListener: Network error");
+                             return complete(std::nullopt);
+                         }
+                         if (auto answer = Server::decodeAnswer(response.body); answer && answer->is_object()) {
+                             onAnswer(*answer);
+                         } else {
+                             engine::consoleLog("settings: the answer is not a JSON object, nothing changes");
+                         }
+                         complete(response.status);
+                     });
+    timeLimit_ = engine::timer::performWithDelay(kTimeLimitMs, [this](int) { complete(std::nullopt); });
+}
+
+void Settings::onAnswer(const nlohmann::json& answer) {
+    // Every key with a default, also the game's when the answer beat their step.
+    for (const auto& [key, fallback] : allDefaults().items()) {
+        if (auto sent = answer.find(key); sent != answer.end() && !sent->is_null()) {
+            t_[key] = *sent;
+            savedData_.t[key] = *sent;
+        }
+    }
+    savedData_.numServerResponses += 1;
+    savedData_.lastTimeOfGoodResponse = static_cast<std::int64_t>(app_.runtime.wallTime());
+    answer_ = answer;
+}
+
+void Settings::complete(std::optional<long> status) {
+    timeLimit_.cancel();
+    if (completedWithStatus_) {
+        if (app_.log) app_.log->show(status ? "_settings: got multiple server responses" : "_settings: got timeout after success");
+        return;
+    }
+    if (app_.toast) app_.toast->hide();
+    if (status) {
+        latency_ = static_cast<std::int64_t>(app_.runtime.now() - startTime_);
+        if (app_.analytics) app_.analytics->logEvent("Startup");
+        const bool dialog = answer_ && answer_->contains("dialog") && !(*answer_)["dialog"].is_null() &&
+                            (*answer_)["dialog"] != false;
+        if (dialog) {
+            showDialog();
+            savedData_.lastTimeShowedDialog = static_cast<std::int64_t>(app_.runtime.wallTime());
+        } else {
+            savedData_.noDialogStreak += 1;
+        }
+        saveRecord();
+        completedWithStatus_ = true;
+    }
+    const bool first = !completedOnce_;
+    completedOnce_ = true;
+    if (first && onDone_) std::exchange(onDone_, nullptr)();
+}
+
+void Settings::showDialog() {
+    const auto& answer = *answer_;
+    std::vector<std::string> buttons;
+    std::vector<std::string> urls;
+    for (auto [label, url] : {std::pair{"positiveButton", "positiveURL"}, std::pair{"negativeButton", "negativeURL"}}) {
+        if (auto text = textMember(answer, label); !text.empty()) {
+            buttons.push_back(text);
+            urls.push_back(textMember(answer, url));
+        }
+    }
+    app_.runtime.native().showAlert(textMember(answer, "title"), textMember(answer, "description"), buttons,
+                                    [this, urls](int button) {
+                                        if (button < 1 || button > static_cast<int>(urls.size())) return;
+                                        const auto& url = urls[button - 1];
+                                        if (isWebAddress(url)) app_.runtime.native().openURL(url);
+                                        else if (!url.empty()) engine::consoleLog("settings: not opening " + url);
+                                    });
+}
+
+void Settings::saveRecord() const {
+    app_.saver->Save({{"numServerCalls", savedData_.numServerCalls},
+                      {"numServerResponses", savedData_.numServerResponses},
+                      {"lastTimeOfGoodResponse", savedData_.lastTimeOfGoodResponse},
+                      {"lastTimeShowedDialog", savedData_.lastTimeShowedDialog},
+                      {"noDialogStreak", savedData_.noDialogStreak},
+                      {"t", savedData_.t}},
+                     kFile);
+}
+
+const nlohmann::json& Settings::get(const std::string& key) const {
+    static const nlohmann::json none;
+    if (auto it = t_.find(key); it != t_.end()) return *it;
+    if (auto it = allDefaults().find(key); it != allDefaults().end()) return *it;
+    return none;
+}
+
+const nlohmann::json& Settings::typed(const std::string& key, bool (nlohmann::json::*check)() const noexcept) const {
+    const auto& value = get(key);
+    if ((value.*check)()) return value;
+    const auto& fallback = allDefaults().contains(key) ? allDefaults()[key] : value;
+    if (warnedKeys_.insert(key).second) {
+        auto message = "settings: " + key + " has the wrong type (" + value.type_name() + "), using the default";
+        if (app_.log) app_.log->show(message);
+        else engine::consoleLog(message);
+    }
+    return fallback;
+}
+
+bool Settings::getBool(const std::string& key) const {
+    const auto& value = typed(key, &nlohmann::json::is_boolean);
+    return value.is_boolean() && value.get<bool>();
+}
+
+double Settings::getNumber(const std::string& key) const {
+    const auto& value = typed(key, &nlohmann::json::is_number);
+    return value.is_number() ? value.get<double>() : 0;
+}
+
+std::int64_t Settings::getInt(const std::string& key) const {
+    // Clamped so that no number the server sends can overflow the conversion.
+    constexpr double kLimit = 1e15;
+    const double number = getNumber(key);
+    return std::isfinite(number) ? static_cast<std::int64_t>(std::clamp(number, -kLimit, kLimit)) : 0;
+}
+
+std::string Settings::getString(const std::string& key) const {
+    const auto& value = typed(key, &nlohmann::json::is_string);
+    return value.is_string() ? value.get<std::string>() : std::string();
+}
+
+}  // namespace glimmerly

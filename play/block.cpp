@@ -1,0 +1,81 @@
+#include "play/block.h"
+
+#include "app/app.h"
+#include "lib/log.h"
+#include "lib/sounds.h"
+#include "play/gameplay_utils.h"
+
+namespace glimmerly {
+
+namespace {
+
+constexpr float kFadedAlpha = 0.05f;
+
+const engine::ImageSheet kSheet{"images/block.png", static_cast<int>(Block::kFrameSize),
+                                static_cast<int>(Block::kFrameSize), Block::kFrames};
+
+std::vector<engine::SpriteSequence> sequences() {
+    return {{"level3", 1, 1, 0, 1},
+            {"level2", 2, 1, 0, 1},
+            {"level1", 3, 1, 0, 1},
+            {"level0", 4, Block::kFrames - 3, Block::kBreakTime, 1}};
+}
+
+}  // namespace
+
+void Block::showLook() {
+    sprite_->setSequence("level" + std::to_string(std::max(thickness, 0)));
+    sprite_->play();
+}
+
+void Block::incrementThickness() {
+    if (thickness >= kMaxThickness) {
+        thickness = kMaxThickness;
+        module_.app_.log->show("Error: block " + std::to_string(index) + " is too thick");
+    } else {
+        ++thickness;
+    }
+    showLook();
+}
+
+bool Block::decrementThickness() {
+    module_.app_.sounds->play("block_break", 3);
+    --thickness;
+    showLook();
+    if (thickness > 0) return false;
+    remove(kFadeTime);
+    return true;
+}
+
+void Block::remove(double time) {
+    if (module_.blocks.peek(index) != this) return;
+    module_.blocks.set(index, nullptr);
+    fadeOutAndRemove(time, kFadedAlpha);
+}
+
+BlockModule::BlockModule(App& app) : app_(app) {}
+
+std::shared_ptr<Block> BlockModule::create(engine::Group& boardGroup, const CellSpec& spec) {
+    auto block = makePiece<Block>(boardGroup, *this);
+    block->placeOn(app_, spec.index);
+    float size = app_.gameplayUtils->dotSize();
+    block->sprite_ = engine::Sprite::create(block.get(), kSheet, sequences());
+    block->sprite_->w = size;
+    block->sprite_->h = size;
+    block->sprite_->setFrame(1);
+    blocks.set(spec.index, block);
+    return block;
+}
+
+std::shared_ptr<Block> BlockModule::getBlock(int column, int row) const {
+    const auto& utils = *app_.gameplayUtils;
+    if (!utils.isOnBoard(column, row)) return nullptr;
+    return blocks.get(utils.getMatrixIndex(column, row));
+}
+
+void BlockModule::remove_all(double time) {
+    for (const auto& block : blocks.inIndexOrder()) block->remove(time);
+    blocks.clear();
+}
+
+}  // namespace glimmerly

@@ -1,0 +1,117 @@
+#include "play/bubble.h"
+
+#include <cmath>
+#include <random>
+
+#include "app/app.h"
+#include "engine/transition.h"
+#include "lib/log.h"
+#include "play/gameplay_utils.h"
+
+namespace glimmerly {
+
+namespace {
+
+constexpr const char* kImage = "images/bubble.png";
+constexpr float kGhostAlpha = 0.5f;
+
+int randomBetween(std::mt19937& random, int low, int high) {
+    return std::uniform_int_distribution<int>(low, high)(random);
+}
+
+}  // namespace
+
+void Bubble::showLook() {
+    if (thickness >= 2) {
+        alpha = 1;
+        xScale = yScale = 1.08f;
+    } else {
+        alpha = static_cast<float>(std::sqrt(0.5));
+        xScale = yScale = 0.95f;
+    }
+}
+
+void Bubble::incrementThickness() {
+    if (thickness >= kMaxThickness) {
+        thickness = kMaxThickness;
+        module_.app_.log->show("Error: bubble " + std::to_string(index) + " is too thick");
+    } else {
+        ++thickness;
+    }
+    showLook();
+}
+
+void Bubble::floatGhost() {
+    auto* board = parent();
+    if (!board) return;
+    auto& random = module_.app_.cosmeticRandom;
+    float size = module_.app_.gameplayUtils->dotSize();
+    auto ghost = engine::Image::create(board, {kImage, engine::BaseDir::resources, size, size});
+    ghost->x = x;
+    ghost->y = y;
+    ghost->rotation = rotation;
+    ghost->alpha = kGhostAlpha;
+    engine::TransitionOptions drift;
+    drift.x = x + static_cast<float>(randomBetween(random, -100, 100));
+    drift.y = y - 300;
+    drift.xScale = drift.yScale = 0.7f;
+    drift.rotation = static_cast<float>(randomBetween(random, -180, 180));
+    drift.alpha = 0.75f;
+    drift.time = kGhostTime;
+    std::weak_ptr<engine::DisplayObject> weak = ghost;
+    drift.onComplete = [weak] {
+        if (auto g = weak.lock()) g->removeSelf();
+    };
+    engine::transition::to(ghost, drift);
+}
+
+bool Bubble::decrementThickness() {
+    floatGhost();
+    --thickness;
+    if (thickness <= 0) {
+        remove(0);
+        return true;
+    }
+    showLook();
+    return false;
+}
+
+void Bubble::remove(double time) {
+    if (module_.bubbles.peek(index) != this) return;
+    module_.bubbles.set(index, nullptr);
+    turning_.cancel();
+    fadeOutAndRemove(time, 0);
+}
+
+BubbleModule::BubbleModule(App& app) : app_(app) {}
+
+std::shared_ptr<Bubble> BubbleModule::create(engine::Group& boardGroup, const CellSpec& spec) {
+    auto bubble = makePiece<Bubble>(boardGroup, *this);
+    bubble->placeOn(app_, spec.index);
+    float size = app_.gameplayUtils->dotSize();
+    bubble->image_ = engine::Image::create(bubble.get(), {kImage, engine::BaseDir::resources, size, size});
+    auto& random = app_.cosmeticRandom;
+    bubble->rotation = static_cast<float>(randomBetween(random, 0, 360));
+    bubble->rotationStep = randomBetween(random, -3, 2);
+    if (bubble->rotationStep >= 0) ++bubble->rotationStep;  // -3..3 without 0
+    bubble->showLook();
+    Bubble* raw = bubble.get();
+    bubble->turning_ = engine::timer::performWithDelay(
+        Bubble::kTurnEveryMs, [raw](int) { raw->rotation += static_cast<float>(raw->rotationStep); }, 0,
+        bubble->weak());
+    bubbles.set(spec.index, bubble);
+    return bubble;
+}
+
+std::shared_ptr<Bubble> BubbleModule::getBubble(int column, int row) const {
+    const auto& utils = *app_.gameplayUtils;
+    if (!utils.isOnBoard(column, row)) return nullptr;
+    return bubbles.get(utils.getMatrixIndex(column, row));
+}
+
+void BubbleModule::remove_all(double time) {
+    for (const auto& bubble : bubbles.inIndexOrder()) bubble->remove(time);
+    bubbles.clear();
+}
+
+}  // namespace glimmerly

@@ -1,0 +1,186 @@
+#include "play/gameplay_utils.h"
+
+#include <cmath>
+#include <random>
+
+#include "app/app.h"
+#include "lib/utils.h"
+#include "play/block.h"
+#include "play/capture_obj.h"
+#include "play/level.h"
+
+namespace glimmerly {
+
+namespace {
+
+constexpr engine::Color rgb(int r, int g, int b) { return {r / 255.0f, g / 255.0f, b / 255.0f, 1}; }
+
+constexpr engine::Color kTileColor = rgb(211, 204, 175);
+constexpr engine::Color kInnerEdgeColor = rgb(105, 102, 87);
+constexpr engine::Color kOuterEdgeColor = rgb(183, 176, 145);
+constexpr float kInnerEdgeWidth = 1;
+constexpr float kOuterEdgeWidth = 3;
+constexpr float kOuterEdgeGap = 2;
+
+}  // namespace
+
+std::string_view GameplayUtils::powerupName(int type) {
+    switch (type) {
+        case POWERUP_TYPE_RESHUFFLER: return "reshuffler";
+        case POWERUP_TYPE_POPPER: return "popper";
+        case POWERUP_TYPE_YINYANG: return "yinyang";
+        default: return "";
+    }
+}
+
+std::optional<int> GameplayUtils::powerupType(std::string_view name) {
+    for (int type = POWERUP_TYPE_RESHUFFLER; type <= POWERUP_TYPE_YINYANG; ++type)
+        if (powerupName(type) == name) return type;
+    return std::nullopt;
+}
+
+GameplayUtils::GameplayUtils(App& app) : app_(app) {}
+
+const LevelSpec& GameplayUtils::level() const {
+    static const LevelSpec none;
+    return app_.currentLevel ? *app_.currentLevel : none;
+}
+
+int GameplayUtils::columns() const { return level().columns; }
+int GameplayUtils::rows() const { return level().rows; }
+float GameplayUtils::dotSize() const { return level().dot_size; }
+
+int GameplayUtils::getMatrixIndex(int column, int row) const { return (row - 1) * columns() + column; }
+
+Cell GameplayUtils::getMatrixColumnRow(int index) const {
+    int width = columns();
+    if (width <= 0) return {};
+    int column = index % width;
+    return {column == 0 ? width : column, (index + width - 1) / width};
+}
+
+engine::Point GameplayUtils::cellCentre(int column, int row) const {
+    float s = dotSize();
+    return {(column - 1) * s + s / 2, (row - 1) * s + s / 2};
+}
+
+bool GameplayUtils::isIndexAnEmpty(int index) const {
+    const auto& empties = level().empties;
+    return std::find(empties.begin(), empties.end(), index) != empties.end();
+}
+
+bool GameplayUtils::isOnBoard(int column, int row) const {
+    return column >= 1 && row >= 1 && column <= columns() && row <= rows();
+}
+
+bool GameplayUtils::isIndexAnEmptyOrOutsideByColRow(int column, int row) const {
+    return !isOnBoard(column, row) || isIndexAnEmpty(getMatrixIndex(column, row));
+}
+
+bool GameplayUtils::inIndexABlock(int index) const {
+    return !level().blocks.empty() && app_.block && app_.block->blocks.has(index);
+}
+
+bool GameplayUtils::isIndexNotFillable(int index) const {
+    return (app_.captureObj && app_.captureObj->capture_objs.has(index)) || isIndexAnEmpty(index) ||
+           inIndexABlock(index);
+}
+
+std::optional<int> GameplayUtils::getBottomRowOfColumn(int column) const {
+    for (int row = rows(); row >= 1; --row)
+        if (!isIndexAnEmpty(getMatrixIndex(column, row))) return row;
+    return std::nullopt;
+}
+
+void GameplayUtils::drawBoard(engine::Group& group) const {
+    const float s = dotSize();
+    // Each open side of a cell: its two ends and the outward direction.
+    struct Side {
+        int dc, dr;
+    };
+    constexpr Side sides[] = {{0, -1}, {0, 1}, {-1, 0}, {1, 0}};
+    for (int c = 1; c <= columns(); ++c) {
+        for (int r = 1; r <= rows(); ++r) {
+            if (isIndexAnEmpty(getMatrixIndex(c, r))) continue;
+            const float left = (c - 1) * s, top = (r - 1) * s;
+            auto tile = engine::Rect::create(&group, left + s / 2, top + s / 2, s, s);
+            tile->setFillColor(kTileColor);
+            for (const Side& side : sides) {
+                if (!isIndexAnEmptyOrOutsideByColRow(c + side.dc, r + side.dr)) continue;
+                // The side runs from a to b; horizontal sides run along x.
+                const bool horizontal = side.dc == 0;
+                const float along0 = horizontal ? left : top;
+                const float across = horizontal ? (side.dr < 0 ? top : top + s) : (side.dc < 0 ? left : left + s);
+                const float outward = horizontal ? static_cast<float>(side.dr) : static_cast<float>(side.dc);
+                auto edge = [&](float offset, float overhang) {
+                    float a = along0 - overhang, b = along0 + s + overhang, at = across + offset * outward;
+                    return horizontal ? std::vector<engine::Point>{{a, at}, {b, at}}
+                                      : std::vector<engine::Point>{{at, a}, {at, b}};
+                };
+                engine::Line::create(&group, edge(0, kInnerEdgeWidth / 2), kInnerEdgeWidth, kInnerEdgeColor);
+                auto outer = engine::Line::create(&group, edge(kOuterEdgeGap, kOuterEdgeWidth / 2), kOuterEdgeWidth,
+                                                  kOuterEdgeColor);
+                outer->toBack();
+            }
+        }
+    }
+}
+
+engine::Color GameplayUtils::getDotColor(int id) {
+    switch (id) {
+        case 1: return rgb(140, 186, 255);
+        case 2: return rgb(132, 235, 148);
+        case 3: return rgb(148, 93, 181);
+        case 4: return rgb(239, 93, 66);
+        default: return rgb(231, 219, 33);
+    }
+}
+
+engine::Color GameplayUtils::getBgDefaultColorForPlaySetup() { return rgb(235, 235, 255); }
+engine::Color GameplayUtils::getTextColorForLockedLevelNumber() { return rgb(190, 190, 190); }
+engine::Color GameplayUtils::getTextColorForUnlockedLevelNumber() { return rgb(255, 241, 148); }
+
+std::string GameplayUtils::dotImageFile(int id) {
+    switch (id) {
+        case 1: return "images/dot_blue.png";
+        case 2: return "images/dot_green.png";
+        case 3: return "images/dot_purple.png";
+        case 4: return "images/dot_red.png";
+        default: return "images/dot_yellow.png";
+    }
+}
+
+int GameplayUtils::getRandomColor(std::optional<int> colorToExclude) const {
+    const auto& choices = level().color_choice_array;
+    if (choices.empty()) return level().colors.empty() ? 1 : level().colors.front();
+    const bool anotherCanCome =
+        !colorToExclude || std::any_of(choices.begin(), choices.end(), [&](int c) { return c != *colorToExclude; });
+    if (!anotherCanCome) return choices.front();
+    std::uniform_int_distribution<std::size_t> pick(0, choices.size() - 1);
+    for (;;) {
+        int colour = choices[pick(app_.random)];
+        if (!colorToExclude || colour != *colorToExclude) return colour;
+    }
+}
+
+std::string GameplayUtils::starsImageFile(int n) {
+    return "images/stars_" + std::to_string(std::clamp(n, 0, 3)) + ".png";
+}
+
+std::string GameplayUtils::starsImageForMapFile(int n) { return "images/stars_map_" + std::to_string(n) + ".png"; }
+
+std::shared_ptr<engine::Image> GameplayUtils::getStarsImage(engine::Group* parent, int n, float width,
+                                                            float height) const {
+    return engine::Image::create(parent, {starsImageFile(n), engine::BaseDir::resources, width, height});
+}
+
+std::shared_ptr<engine::Image> GameplayUtils::getStarsImageForMap(engine::Group* parent, int n) const {
+    if (n < 1 || n > 3) return nullptr;
+    return engine::Image::create(parent, {starsImageForMapFile(n), engine::BaseDir::resources, 58, 21});
+}
+
+float GameplayUtils::distance(float x1, float y1, float x2, float y2) { return Utils::distance(x1, y1, x2, y2); }
+
+bool GameplayUtils::isPowerupAllowed(int type) const { return level().isPowerupAllowed(type); }
+
+}  // namespace glimmerly

@@ -1,0 +1,87 @@
+#pragma once
+
+// What every board module shares: cell numbering, the cell tests against the live
+// obstacle registries, the board backdrop, the dot colours, the weighted random
+// colour, the star images and the powerup ids.
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "engine/display.h"
+#include "engine/geometry.h"
+
+namespace glimmerly {
+
+class App;
+struct LevelSpec;
+
+struct Cell {
+    int column = 0;
+    int row = 0;
+    friend bool operator==(const Cell&, const Cell&) = default;
+};
+
+class GameplayUtils {
+public:
+    static constexpr int POWERUP_TYPE_RESHUFFLER = 1;
+    static constexpr int POWERUP_TYPE_POPPER = 2;
+    static constexpr int POWERUP_TYPE_YINYANG = 3;
+    // "reshuffler", "popper", "yinyang"; empty for any other id.
+    static std::string_view powerupName(int type);
+    static std::optional<int> powerupType(std::string_view name);
+
+    explicit GameplayUtils(App& app);
+
+    // Cells of the current level -------------------------------------------------
+    int getMatrixIndex(int column, int row) const;
+    Cell getMatrixColumnRow(int index) const;
+    int columns() const;
+    int rows() const;
+    float dotSize() const;
+    // Centre of a cell in board coordinates.
+    engine::Point cellCentre(int column, int row) const;
+
+    bool isOnBoard(int column, int row) const;
+    bool isIndexAnEmpty(int index) const;
+    bool isIndexAnEmptyOrOutsideByColRow(int column, int row) const;
+    bool inIndexABlock(int index) const;
+    bool isIndexNotFillable(int index) const;
+    // The lowest row of the column that is not an empty cell; none for a column of empties.
+    std::optional<int> getBottomRowOfColumn(int column) const;
+
+    // The backdrop of the current level: tiles, inner and outer edge lines.
+    void drawBoard(engine::Group& group) const;
+
+    // Colours ----------------------------------------------------------------------
+    static engine::Color getDotColor(int id);
+    static engine::Color getBgDefaultColorForPlaySetup();
+    static engine::Color getTextColorForLockedLevelNumber();
+    static engine::Color getTextColorForUnlockedLevelNumber();
+    // "images/dot_blue.png" and so on; any id other than 1 to 4 is yellow.
+    static std::string dotImageFile(int id);
+
+    // A colour of the current level drawn by its weights, from the gameplay source.
+    // With an excluded colour that is the only one that can come, a colour of the
+    // level is returned rather than drawing for ever.
+    int getRandomColor(std::optional<int> colorToExclude = std::nullopt) const;
+
+    // Star banner with n of three stars (0 to 3), shown at the given size (0: 1x size).
+    std::shared_ptr<engine::Image> getStarsImage(engine::Group* parent, int n, float width = 0,
+                                                 float height = 0) const;
+    // The map's star strip for n from 1 to 3 (58 by 21); null for any other n.
+    std::shared_ptr<engine::Image> getStarsImageForMap(engine::Group* parent, int n) const;
+    static std::string starsImageFile(int n);
+    static std::string starsImageForMapFile(int n);
+
+    static float distance(float x1, float y1, float x2, float y2);
+    // Whether the current level allows that powerup.
+    bool isPowerupAllowed(int type) const;
+
+private:
+    const LevelSpec& level() const;
+    App& app_;
+};
+
+}  // namespace glimmerly

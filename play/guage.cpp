@@ -1,0 +1,152 @@
+#include "play/guage.h"
+
+#include <algorithm>
+
+#include "app/app.h"
+#include "engine/runtime.h"
+#include "lib/colors.h"
+#include "lib/sounds.h"
+#include "lib/utils.h"
+#include "play/play_text.h"
+
+namespace glimmerly {
+
+namespace {
+
+constexpr float kCornerRadius = 8;
+constexpr float kLabelInset = 7;
+constexpr float kValueInset = 4;
+constexpr engine::Color kPaleGreen = colors::rgba255(199, 245, 199);
+constexpr engine::Color kPaleYellow = colors::rgba255(231, 224, 120);
+constexpr engine::Color kPaleRed = colors::rgba255(239, 175, 163);
+
+engine::Color byWhatIsLeft(double value, double plenty, double some) {
+    if (value >= plenty) return kPaleGreen;
+    if (value >= some) return kPaleYellow;
+    return kPaleRed;
+}
+
+}  // namespace
+
+// GuageBox ----------------------------------------------------------------------------
+
+GuageBox::~GuageBox() {
+    climb_.cancel();
+    if (listener_ != 0 && engine::Runtime::exists()) engine::Runtime::current().events().removeListener(listener_);
+}
+
+float GuageBox::boxWidth() const { return Guage::widthOf(type); }
+
+void GuageBox::build() {
+    const float w = boxWidth();
+    auto frame = engine::RoundedRect::create(this, 0, 0, w, Guage::HEIGHT, kCornerRadius);
+    frame->setFillColor(colors::verydarkblue);
+    frame->setStrokeColor(colors::lumo_gold);
+    frame->strokeWidth = Guage::STROKE_WIDTH;
+    auto label = engine::Text::create(this, defaultFontText(app_, Guage::labelOf(type), 16, colors::white));
+    label->anchorX = 0;
+    label->x = -w / 2 + kLabelInset;
+    value_ = engine::Text::create(this, defaultFontText(app_, "", 21, colors::white));
+    value_->anchorX = 1;
+    value_->x = w / 2 - kValueInset;
+    updateGuage();
+}
+
+void GuageBox::setValue(double value) {
+    currentValue = value;
+    updateGuage();
+}
+
+void GuageBox::updateGuage() {
+    if (!value_) return;
+    value_->setText(formatCount(currentValue));
+    value_->setFillColor(valueColor());
+}
+
+engine::Color GuageBox::valueColor() const { return Guage::valueColorOf(type, currentValue); }
+
+const std::string& GuageBox::valueText() const {
+    static const std::string none;
+    return value_ ? value_->text() : none;
+}
+
+void GuageBox::climbToValue(double target, std::function<void()> onDone) {
+    climb_.cancel();
+    setValue(0);
+    if (target <= 0) {
+        if (onDone) onDone();
+        return;
+    }
+    auto steps = static_cast<int>(target);
+    climb_ = engine::timer::performWithDelay(
+        Guage::climbInterval(target),
+        [this, target, onDone](int) {
+            app_.sounds->playEntry("dotBeeps", 12, 2, true);
+            setValue(currentValue + 1);
+            if (currentValue >= target && onDone) onDone();
+        },
+        steps, weak());
+}
+
+void GuageBox::gameEvent(const nlohmann::json& event) {
+    const char* field = type == Guage::TYPE_SCORE ? "points" : type == Guage::TYPE_TIME ? "time" : "moves";
+    auto it = event.find(field);
+    const double change = it != event.end() && it->is_number() ? it->get<double>() : 0;
+    currentValue += change;
+    if (type == Guage::TYPE_TIME && change == -1 && currentValue >= 1 && currentValue <= 5) {
+        app_.sounds->play("tick", 1);
+    }
+    if (type != Guage::TYPE_SCORE && change > 0) app_.utils->pop(ptr(), 200, 1.2f);
+    updateGuage();
+}
+
+bool GuageBox::shouldEndGame() const { return type != Guage::TYPE_SCORE && currentValue <= 0; }
+
+void GuageBox::destroy() {
+    climb_.cancel();
+    if (listener_ != 0) {
+        app_.runtime.events().removeListener(listener_);
+        listener_ = 0;
+    }
+    value_.reset();
+    removeSelf();
+}
+
+// Guage -------------------------------------------------------------------------------
+
+Guage::Guage(App& app) : app_(app) {}
+
+GuageBoxPtr Guage::create(engine::Group& parent, int type, double currentValue) {
+    GuageBoxPtr gauge(new GuageBox(app_));
+    gauge->type = type;
+    gauge->currentValue = currentValue;
+    parent.insert(gauge);
+    gauge->build();
+    std::weak_ptr<GuageBox> weakGauge = gauge;
+    gauge->listener_ = app_.runtime.events().addListener("gameEvent", [weakGauge](const nlohmann::json& event) {
+        if (auto target = weakGauge.lock()) target->gameEvent(event);
+    });
+    return gauge;
+}
+
+float Guage::widthOf(int type) { return type == TYPE_SCORE ? 115 : 90; }
+
+const char* Guage::labelOf(int type) {
+    switch (type) {
+        case TYPE_SCORE: return "Score";
+        case TYPE_TIME: return "Time";
+        default: return "Moves";
+    }
+}
+
+engine::Color Guage::valueColorOf(int type, double value) {
+    switch (type) {
+        case TYPE_TIME: return byWhatIsLeft(value, 30, 10);
+        case TYPE_MOVES: return byWhatIsLeft(value, 10, 5);
+        default: return colors::yellow;
+    }
+}
+
+double Guage::climbInterval(double target) { return std::clamp(600 / target, 10.0, 100.0); }
+
+}  // namespace glimmerly

@@ -1,0 +1,306 @@
+#include "play/objective.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/app.h"
+#include "engine/runtime.h"
+#include "engine/transition.h"
+#include "lib/colors.h"
+#include "lib/screen.h"
+#include "lib/sounds.h"
+#include "lib/utils.h"
+#include "play/capture_obj.h"
+#include "play/drop_obj.h"
+#include "play/gameplay_utils.h"
+#include "play/play_text.h"
+
+namespace glimmerly {
+
+namespace {
+
+constexpr float kCornerRadius = 8;
+constexpr float kIconOffsetX = -32;
+constexpr float kMinLengthLabelX = -28;
+constexpr float kCountX = 13;
+constexpr float kPopScale = 1.3f;
+constexpr double kPopTime = 150;
+
+double number(const nlohmann::json& event, const char* key) {
+    auto it = event.find(key);
+    return it != event.end() && it->is_number() ? it->get<double>() : 0;
+}
+
+std::optional<double> optionalNumber(const nlohmann::json& event, const char* key) {
+    auto it = event.find(key);
+    if (it == event.end() || !it->is_number()) return std::nullopt;
+    return it->get<double>();
+}
+
+// Entries of a list of pieces ({"index","type"}) of one type.
+double countOfType(const nlohmann::json& event, const char* key, std::optional<int> type) {
+    auto it = event.find(key);
+    if (it == event.end() || !it->is_array() || !type) return 0;
+    return static_cast<double>(std::count_if(it->begin(), it->end(), [&](const nlohmann::json& piece) {
+        return piece.is_object() && piece.value("type", 0) == *type;
+    }));
+}
+
+std::string pieceImage(const std::vector<std::string>& images, std::optional<int> type) {
+    if (!type || *type < 1 || *type > static_cast<int>(images.size())) return images.empty() ? "" : images.front();
+    return images[static_cast<std::size_t>(*type - 1)];
+}
+
+bool hasColor(const ObjectiveSpec& spec) { return spec.color >= 1 && spec.color <= 5; }
+
+}  // namespace
+
+// ObjectiveBox --------------------------------------------------------------------------
+
+ObjectiveBox::~ObjectiveBox() {
+    if (listener_ != 0 && engine::Runtime::exists()) engine::Runtime::current().events().removeListener(listener_);
+}
+
+void ObjectiveBox::build() {
+    if (!spec.visible) {
+        isVisible = false;
+        return;
+    }
+    auto frame = engine::RoundedRect::create(this, 0, 0, Objective::WIDTH, Objective::HEIGHT, kCornerRadius);
+    frame->setFillColor(colors::lumo_brown);
+    frame->setStrokeColor(colors::lightgray);
+    frame->strokeWidth = Objective::STROKE_WIDTH;
+
+    auto icon = Objective::iconFor(spec);
+    engine::ImageOptions iconOptions;
+    iconOptions.file = icon.file;
+    iconOptions.width = Objective::ICON_SIZE;
+    iconOptions.height = Objective::ICON_SIZE;
+    auto image = engine::Image::create(this, iconOptions);
+    image->x = kIconOffsetX;
+    if (icon.tinted) image->setFillColor(GameplayUtils::getDotColor(spec.color));
+
+    if (spec.type == ObjectiveSpec::TYPE_CHAINS && spec.minChainLength) {
+        auto color = hasColor(spec) ? GameplayUtils::getDotColor(spec.color) : colors::white;
+        engine::Text::create(this, defaultFontText(app_, formatCount(*spec.minChainLength) + "+", 9, color,
+                                                   kMinLengthLabelX, -1));
+    }
+    count_ = engine::Text::create(this, defaultFontText(app_, "", 13, colors::white, kCountX, 1));
+    updateGuage();
+}
+
+bool ObjectiveBox::passesFilters(const nlohmann::json& event) const {
+    if (hasColor(spec) && optionalNumber(event, "color") != std::optional<double>(spec.color)) return false;
+    if (spec.minChainLength) {
+        auto length = optionalNumber(event, "chainLength");
+        if (length && *spec.minChainLength > *length) return false;
+    }
+    if (spec.chainHeight && optionalNumber(event, "chainHeight") != spec.chainHeight) return false;
+    if (spec.chainWidth && optionalNumber(event, "chainWidth") != spec.chainWidth) return false;
+    return true;
+}
+
+double ObjectiveBox::amountOf(const nlohmann::json& event) const {
+    switch (spec.type) {
+        case ObjectiveSpec::TYPE_LOOPS: return number(event, "loops");
+        case ObjectiveSpec::TYPE_DOTS: return number(event, "dots");
+        case ObjectiveSpec::TYPE_CHAINS: return number(event, "chains");
+        case ObjectiveSpec::TYPE_BUBBLE: return number(event, "bubbles");
+        case ObjectiveSpec::TYPE_DEADLOCK: return number(event, "deadlocks");
+        case ObjectiveSpec::TYPE_BONUSTIME: return number(event, "bonustime");
+        case ObjectiveSpec::TYPE_CAPTURES: return countOfType(event, "captured", spec.capture_obj);
+        case ObjectiveSpec::TYPE_DROPS: return countOfType(event, "drops", spec.drop_obj);
+        default: return 0;
+    }
+}
+
+void ObjectiveBox::gameEvent(const nlohmann::json& event) {
+    // A filter that turns the event away leaves everything as it was, redraw included.
+    if (!passesFilters(event)) return;
+    double amount = amountOf(event);
+    spec.currentValue += amount;
+    if (spec.playSound && amount != 0) app_.sounds->play("objectiveIncrement", 2, true);
+    updateGuage();
+    if (amount != 0 && !removing) pop();
+}
+
+void ObjectiveBox::pop() { app_.utils->pop(ptr(), kPopTime, kPopScale); }
+
+void ObjectiveBox::updateGuage() {
+    if (!spec.visible || removing || !count_) return;
+    const double current = spec.currentValue;
+    count_->setText(formatCount(current) + " / " + formatCount(spec.targetValue.value_or(0)));
+    if (!spec.targetValue) return;
+    const double target = *spec.targetValue;
+    const int kind = spec.targetValueType;
+    if ((kind == ObjectiveSpec::TARGET_VALUE_MIN && current >= target) ||
+        (kind == ObjectiveSpec::TARGET_VALUE_EXACT && current == target) ||
+        (kind == ObjectiveSpec::TARGET_VALUE_MAX && current <= target)) {
+        count_->setFillColor(colors::green);
+    }
+    if ((kind == ObjectiveSpec::TARGET_VALUE_EXACT || kind == ObjectiveSpec::TARGET_VALUE_MAX) && current > target) {
+        count_->setFillColor(colors::red);
+    }
+}
+
+bool ObjectiveBox::isObjectiveCompleted() const {
+    if (!spec.targetValue) return true;
+    const double current = spec.currentValue, target = *spec.targetValue;
+    switch (spec.targetValueType) {
+        case ObjectiveSpec::TARGET_VALUE_MIN: return current >= target;
+        case ObjectiveSpec::TARGET_VALUE_EXACT: return current == target;
+        case ObjectiveSpec::TARGET_VALUE_MAX: return current <= target;
+        default: return true;
+    }
+}
+
+bool ObjectiveBox::hasObjectiveFailedPermanently() const {
+    if (!spec.targetValue) return false;
+    const int kind = spec.targetValueType;
+    return (kind == ObjectiveSpec::TARGET_VALUE_EXACT || kind == ObjectiveSpec::TARGET_VALUE_MAX) &&
+           spec.currentValue > *spec.targetValue;
+}
+
+void ObjectiveBox::remove(double time) {
+    removing = true;
+    auto& list = app_.objective->objectives;
+    auto slot = std::find_if(list.begin(), list.end(), [this](const ObjectiveBoxPtr& o) { return o.get() == this; });
+    if (slot == list.end()) return;
+    auto self = *slot;
+    slot->reset();
+    if (time <= 0) {
+        destroy();
+        return;
+    }
+    engine::TransitionOptions fade;
+    fade.alpha = 0;
+    fade.time = time;
+    std::weak_ptr<ObjectiveBox> weakSelf = self;
+    fade.onComplete = [weakSelf] {
+        if (auto box = weakSelf.lock()) box->destroy();
+    };
+    engine::transition::to(self, fade);
+}
+
+void ObjectiveBox::destroy() {
+    if (listener_ != 0) {
+        app_.runtime.events().removeListener(listener_);
+        listener_ = 0;
+    }
+    count_.reset();
+    removeSelf();
+}
+
+const std::string& ObjectiveBox::countText() const {
+    static const std::string none;
+    return count_ ? count_->text() : none;
+}
+
+engine::Color ObjectiveBox::countColor() const { return count_ ? count_->fillColor : colors::white; }
+
+// Objective ------------------------------------------------------------------------------
+
+Objective::Objective(App& app) : app_(app) {}
+
+Objective::~Objective() {
+    for (auto& box : objectives)
+        if (box) box->destroy();
+}
+
+Objective::Icon Objective::iconFor(const ObjectiveSpec& spec) {
+    const bool colored = hasColor(spec);
+    switch (spec.type) {
+        case ObjectiveSpec::TYPE_DOTS:
+            return colored ? Icon{GameplayUtils::dotImageFile(spec.color), false}
+                           : Icon{"images/objective_dot_any.png", false};
+        case ObjectiveSpec::TYPE_CHAINS:
+            return colored ? Icon{"images/objective_chain.png", true} : Icon{"images/objective_chain_any.png", false};
+        case ObjectiveSpec::TYPE_LOOPS:
+            return colored ? Icon{"images/objective_loop.png", true} : Icon{"images/objective_loop_any.png", false};
+        case ObjectiveSpec::TYPE_DEADLOCK: return {"images/objective_deadlock.png", false};
+        case ObjectiveSpec::TYPE_BONUSTIME: return {"images/objective_bonustime.png", false};
+        case ObjectiveSpec::TYPE_CAPTURES: return {pieceImage(CaptureObjModule::imageSets(), spec.capture_obj), false};
+        case ObjectiveSpec::TYPE_BUBBLE: return {"images/objective_bubble.png", false};
+        case ObjectiveSpec::TYPE_DROPS: return {pieceImage(DropObjModule::imageSets(), spec.drop_obj), false};
+        default: return {"images/objective_dot_any.png", false};
+    }
+}
+
+ObjectiveBoxPtr Objective::create(engine::Group& parent, const ObjectiveSpec& spec) {
+    ObjectiveBoxPtr box(new ObjectiveBox(app_));
+    box->spec = spec;
+    box->index = static_cast<int>(objectives.size()) + 1;
+    parent.insert(box);
+    box->build();
+    objectives.push_back(box);
+    std::weak_ptr<ObjectiveBox> weakBox = box;
+    box->listener_ = app_.runtime.events().addListener("gameEvent", [weakBox](const nlohmann::json& event) {
+        if (auto target = weakBox.lock()) target->gameEvent(event);
+    });
+    return box;
+}
+
+void Objective::createObjectivesFromLevelData(engine::Group& parent, float topY) {
+    maxY = topY;
+    if (!app_.currentLevel) return;
+    auto group = engine::Group::create(&parent);
+    int visible = 0;
+    for (const auto& spec : app_.currentLevel->objectives) {
+        auto box = create(*group, spec);
+        if (!spec.visible) continue;
+        const int k = ++visible;
+        const int row = (k - 1) / 3, column = (k - 1) % 3;
+        box->x = column * (WIDTH + COLUMN_GAP) + WIDTH / 2;
+        box->y = row * ROW_PITCH;
+    }
+    if (visible == 0) return;
+    const int columns = std::min(visible, 3);
+    const int rows = (visible + 2) / 3;
+    const float width = columns * WIDTH + (columns - 1) * COLUMN_GAP;
+    const float height = (rows - 1) * ROW_PITCH + HEIGHT;
+    group->x = app_.screen->centerX - width / 2;
+    group->y = topY + HEIGHT / 2;
+    maxY = topY + height;
+}
+
+int Objective::numObjectives() const {
+    return static_cast<int>(std::count_if(objectives.begin(), objectives.end(), [](const auto& o) { return o != nullptr; }));
+}
+
+bool Objective::areAllObjectivesCompleted() const {
+    return std::all_of(objectives.begin(), objectives.end(),
+                       [](const auto& o) { return !o || o->isObjectiveCompleted(); });
+}
+
+bool Objective::hasOneObjectiveFailedPermanently() const {
+    return std::any_of(objectives.begin(), objectives.end(),
+                       [](const auto& o) { return o && o->hasObjectiveFailedPermanently(); });
+}
+
+void Objective::remove_all(double time) {
+    // A copy: each removal clears its own slot in the list.
+    auto live = objectives;
+    for (auto& box : live)
+        if (box) box->remove(time);
+    objectives.clear();
+    maxY = -1;
+}
+
+nlohmann::json Objective::snapshot() const {
+    nlohmann::json list = nlohmann::json::array();
+    for (const auto& box : objectives) {
+        if (!box) continue;
+        const auto& s = box->spec;
+        list.push_back({{"type", s.type},
+                        {"color", s.color},
+                        {"targetValue", s.targetValue ? nlohmann::json(*s.targetValue) : nlohmann::json()},
+                        {"targetValueType", s.targetValueType},
+                        {"currentValue", s.currentValue},
+                        {"visible", s.visible},
+                        {"completed", box->isObjectiveCompleted()},
+                        {"failedPermanently", box->hasObjectiveFailedPermanently()}});
+    }
+    return list;
+}
+
+}  // namespace glimmerly

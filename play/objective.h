@@ -1,0 +1,100 @@
+#pragma once
+
+// The objectives of the level being played: one box per objective showing its count
+// against its target, counting from every gameEvent, and the judgement of whether all
+// are met or one has failed for good.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/display.h"
+#include "engine/events.h"
+#include "play/level.h"
+
+namespace glimmerly {
+
+class App;
+
+// One objective. Its record is the level entry with the defaults filled in;
+// `spec.currentValue` is the count.
+class ObjectiveBox : public engine::Group {
+public:
+    ~ObjectiveBox() override;
+
+    int index = 0;  // 1-based place in the module's list
+    ObjectiveSpec spec;
+    // Set while the objective is being taken away; it then no longer redraws or pops.
+    bool removing = false;
+
+    void gameEvent(const nlohmann::json& event);
+    void updateGuage();
+    bool isObjectiveCompleted() const;
+    bool hasObjectiveFailedPermanently() const;
+    void remove(double time);
+    void destroy();
+
+    const std::string& countText() const;
+    engine::Color countColor() const;
+
+private:
+    friend class Objective;
+    explicit ObjectiveBox(App& app) : app_(app) {}
+    void build();
+    bool passesFilters(const nlohmann::json& event) const;
+    double amountOf(const nlohmann::json& event) const;
+    void pop();
+
+    App& app_;
+    engine::ListenerId listener_ = 0;
+    std::shared_ptr<engine::Text> count_;
+};
+
+using ObjectiveBoxPtr = std::shared_ptr<ObjectiveBox>;
+
+class Objective {
+public:
+    static constexpr float WIDTH = 95;
+    static constexpr float HEIGHT = 28;
+    static constexpr float ICON_SIZE = 20;
+    static constexpr float STROKE_WIDTH = 1.5f;
+    static constexpr float COLUMN_GAP = 10;
+    static constexpr float ROW_PITCH = 32;
+
+    explicit Objective(App& app);
+    ~Objective();
+
+    // Builds the current level's objectives in order and lays out the visible ones
+    // from topY down, centred on the screen.
+    void createObjectivesFromLevelData(engine::Group& parent, float topY);
+    // Builds one objective, appends it to the list and starts its counting.
+    ObjectiveBoxPtr create(engine::Group& parent, const ObjectiveSpec& spec);
+    int numObjectives() const;
+    bool areAllObjectivesCompleted() const;
+    bool hasOneObjectiveFailedPermanently() const;
+    void remove_all(double time);
+
+    // The icon picture of an objective and whether it is tinted with the objective's colour.
+    struct Icon {
+        std::string file;
+        bool tinted = false;
+    };
+    static Icon iconFor(const ObjectiveSpec& spec);
+
+    // {"type","color","targetValue","targetValueType","currentValue","visible","completed",
+    // "failedPermanently"} per objective, in list order.
+    nlohmann::json snapshot() const;
+
+    // Live objectives; a slot is emptied when its objective is removed.
+    std::vector<ObjectiveBoxPtr> objectives;
+    // Bottom edge of the laid-out boxes on the screen; -1 when none are laid out.
+    float maxY = -1;
+
+private:
+    friend class ObjectiveBox;
+    App& app_;
+};
+
+}  // namespace glimmerly

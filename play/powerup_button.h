@@ -1,0 +1,59 @@
+#pragma once
+
+// A powerup button: the powerup's picture and the stock left, reacting to a press and
+// refreshing its number when the stock changes. The play scene's bar uses the powerup;
+// the level start popup shows the buttons with a "+" badge.
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/display.h"
+
+namespace glimmerly {
+
+class App;
+
+class PowerupButtonBox : public engine::Group {
+public:
+    static constexpr float FRAME_WIDTH = 55;
+    static constexpr float FRAME_HEIGHT = 39;
+
+    int type = 0;
+    std::function<void()> touchCallback;  // none: the button ignores touches
+    int count = 0;
+    bool justBegan = false;
+
+    // Shows a new count and pops the button.
+    void updateCountDisplay(int count);
+    int getCountAmountDisplayed() const { return count; }
+    const std::shared_ptr<engine::Image>& frame() const { return frame_; }
+
+private:
+    friend class PowerupButton;
+    explicit PowerupButtonBox(App& app) : app_(app) {}
+    bool touch(const engine::TouchEvent& event);
+
+    App& app_;
+    std::shared_ptr<engine::Image> frame_;
+    std::shared_ptr<engine::EmbossedText> countText_;
+};
+
+using PowerupButtonBoxPtr = std::shared_ptr<PowerupButtonBox>;
+
+class PowerupButton {
+public:
+    explicit PowerupButton(App& app);
+
+    // Builds the button into parent with the stock of that type from the progress store.
+    PowerupButtonBoxPtr create(engine::Group& parent, int type, std::function<void()> onPress,
+                               bool withBadge);
+    // The stock of a powerup type in the progress store.
+    int stockOf(int type) const;
+    static std::string imageFile(int type);
+
+private:
+    App& app_;
+};
+
+}  // namespace glimmerly

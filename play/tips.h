@@ -1,0 +1,34 @@
+#pragma once
+
+// The level's lines of advice, shown between the objectives and the board while the
+// level is played.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/display.h"
+
+namespace glimmerly {
+
+class App;
+
+class Tips {
+public:
+    static constexpr float FONT_SIZE = 16;
+    static constexpr float LINE_PITCH = 18;
+
+    explicit Tips(App& app);
+
+    // Draws the current level's tips into parent, centred between the two heights.
+    void drawTips(engine::Group& parent, float topY, float bottomY);
+    void removeTips();
+    // The lines on screen now.
+    std::vector<std::string> shown() const;
+
+private:
+    App& app_;
+    std::weak_ptr<engine::Group> group_;
+};
+
+}  // namespace glimmerly

@@ -1,0 +1,59 @@
+#pragma once
+
+// The tutorial pointer: a hand that traces a finger path over the dots of the first
+// deal, over and over, until the player touches the board.
+
+#include <memory>
+#include <vector>
+
+#include "engine/display.h"
+#include "engine/timer.h"
+#include "engine/transition.h"
+
+namespace glimmerly {
+
+class App;
+class Dot;
+
+class TutorialHand {
+public:
+    static constexpr float SIZE = 50;
+    static constexpr float OFFSET = 5;  // the fingertip stands this far up-left of the dot centre
+    static constexpr double MOVE_TIME = 400;
+    static constexpr double FADE_TIME = 100;
+    static constexpr float SHOWN_ALPHA = 0.8f;
+    static constexpr double REST_TIME = 700;
+
+    ~TutorialHand();
+    // Cancels its moves and its repetition and removes it.
+    void destroy();
+    bool shown() const;
+    const std::shared_ptr<engine::Image>& image() const { return image_; }
+    // Milliseconds between the starts of two runs.
+    double period() const;
+
+private:
+    friend class TutorialPointer;
+    TutorialHand(App& app, engine::Group& boardGroup, std::vector<int> path);
+    void run();
+    void placeAt(const Dot& dot);
+
+    App& app_;
+    std::vector<int> path_;
+    std::weak_ptr<Dot> firstDot_;
+    std::shared_ptr<engine::Image> image_;
+    engine::TimerHandle repeat_;
+    std::vector<engine::TransitionHandle> moves_;
+};
+
+class TutorialPointer {
+public:
+    explicit TutorialPointer(App& app);
+    // Makes the pointer for a path of cell indices and starts its first run at once.
+    std::shared_ptr<TutorialHand> create(engine::Group& boardGroup, std::vector<int> path);
+
+private:
+    App& app_;
+};
+
+}  // namespace glimmerly

@@ -1,0 +1,202 @@
+// The automation driver, through the real binary: one JSON reply per command line.
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "test_app.h"
+
+namespace {
+
+using nlohmann::json;
+
+std::string binary() {
+    const char* path = std::getenv("GLIMMERLY_BINARY");
+    return path ? path : "glimmerly";
+}
+
+struct ScriptRun {
+    int status = -1;
+    std::vector<json> replies;
+};
+
+class DriverTest : public ::testing::Test {
+protected:
+    // Runs the binary on these command lines with extra options.
+    ScriptRun run(const std::vector<std::string>& lines, const std::string& options = "") {
+        auto script = dir.path() / "script.jsonl";
+        std::ofstream out(script);
+        for (const auto& line : lines) out << line << "\n";
+        out.close();
+        std::string commandLine = binary() + " --headless --documents " + (dir.path() / "docs").string() +
+                                  " --script " + script.string() + " " + options + " 2>/dev/null";
+        ScriptRun result;
+        FILE* pipe = popen(commandLine.c_str(), "r");
+        if (!pipe) return result;
+        char buffer[1 << 16];
+        std::string text;
+        size_t n;
+        while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) text.append(buffer, n);
+        int status = pclose(pipe);
+        result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        size_t start = 0;
+        for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
+            result.replies.push_back(json::parse(text.substr(start, end - start)));
+        }
+        return result;
+    }
+
+    static int exitStatusOf(const std::string& options) {
+        int status = std::system((binary() + " " + options + " </dev/null >/dev/null 2>&1").c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    testing_support::TempDir dir;
+};
+
+TEST_F(DriverTest, RefusedCommandsGetAnErrorAndTheDriverGoesOn) {
+    const std::vector<std::string> bad = {
+        "not json",
+        "[1, 2]",
+        R"({"ms": 5})",
+        R"({"cmd": "fly"})",
+        R"({"cmd": 7})",
+        R"({"cmd": "step"})",
+        R"({"cmd": "step", "ms": "soon"})",
+        R"({"cmd": "step", "ms": -5})",
+        R"({"cmd": "touch", "phase": "hover", "x": 1, "y": 1})",
+        R"({"cmd": "touch", "phase": "began", "x": 1})",
+        R"({"cmd": "tap", "id": "no_such_control"})",
+        R"({"cmd": "drag", "points": [[1, 2], [3]]})",
+        R"({"cmd": "key", "key": "home"})",
+        R"({"cmd": "alert", "button": 1})",
+        R"({"cmd": "wall", "advance": true})",
+    };
+    auto lines = bad;
+    lines.push_back(R"({"cmd": "step", "ms": 10})");
+    auto result = run(lines);
+    EXPECT_EQ(result.status, 0);
+    ASSERT_EQ(result.replies.size(), lines.size());
+    for (size_t i = 0; i < bad.size(); ++i) {
+        EXPECT_EQ(result.replies[i]["ok"], false) << bad[i];
+        EXPECT_TRUE(result.replies[i]["error"].is_string()) << bad[i];
+    }
+    EXPECT_EQ(result.replies.back()["ok"], true);
+    EXPECT_EQ(result.replies.back()["time"], 10);
+}
+
+TEST_F(DriverTest, TheSceneFlowAndTheBackKey) {
+    auto result = run({
+        R"({"cmd": "state"})",
+        R"({"cmd": "step", "ms": 500})",
+        R"({"cmd": "state"})",
+        R"({"cmd": "tap", "id": "play_button"})",
+        R"({"cmd": "step", "ms": 500})",
+        R"({"cmd": "state"})",
+        R"({"cmd": "key", "key": "back"})",
+        R"({"cmd": "step", "ms": 500})",
+        R"({"cmd": "key", "key": "back"})",
+        R"({"cmd": "state"})",
+        R"({"cmd": "alert", "button": 2})",
+        R"({"cmd": "state"})",
+    });
+    EXPECT_EQ(result.status, 0);
+    ASSERT_EQ(result.replies.size(), 12u);
+    for (const auto& reply : result.replies) EXPECT_EQ(reply["ok"], true) << reply.dump();
+
+    const json& first = result.replies[0];
+    for (const char* member : {"time", "wall", "scene", "popups", "toast", "alerts", "log", "controls", "play",
+                               "gameEvents", "sounds", "music", "http", "progress", "settings"}) {
+        EXPECT_TRUE(first.contains(member)) << member;
+    }
+    EXPECT_TRUE(first["scene"].is_null());  // nothing shows until the settings exchange ends
+
+    const json& title = result.replies[2];
+    EXPECT_EQ(title["scene"], "scene_title");
+    bool hasPlay = false;
+    for (const auto& control : title["controls"]) hasPlay |= control["id"] == "play_button";
+    EXPECT_TRUE(hasPlay) << title["controls"].dump();
+
+    EXPECT_EQ(result.replies[5]["scene"], "scene_map");
+    const json& asking = result.replies[9];
+    EXPECT_EQ(asking["scene"], "scene_title");
+    ASSERT_EQ(asking["alerts"].size(), 1u);
+    EXPECT_EQ(asking["alerts"][0]["title"], "Exit Game");
+    EXPECT_EQ(asking["alerts"][0]["buttons"], json({"No", "Yes"}));
+    EXPECT_TRUE(result.replies[11]["alerts"].empty());
+    EXPECT_EQ(result.replies[11]["exitRequested"], true);
+}
+
+TEST_F(DriverTest, ClocksWallAndRelaunch) {
+    auto result = run(
+        {
+            R"({"cmd": "step", "ms": 1500})",
+            R"({"cmd": "wall", "advance": 60})",
+            R"({"cmd": "relaunch"})",
+            R"({"cmd": "state"})",
+            R"({"cmd": "step", "ms": 500})",
+            R"({"cmd": "state"})",
+        },
+        "--wall 1000000 --seed 7");
+    ASSERT_EQ(result.replies.size(), 6u);
+    EXPECT_EQ(result.replies[0]["time"], 1500);
+    EXPECT_DOUBLE_EQ(result.replies[0]["wall"].get<double>(), 1000001.5);
+    EXPECT_DOUBLE_EQ(result.replies[1]["wall"].get<double>(), 1000061.5);
+    EXPECT_EQ(result.replies[2]["ok"], true);
+    EXPECT_DOUBLE_EQ(result.replies[3]["wall"].get<double>(), 1000061.5);
+    EXPECT_TRUE(result.replies[3]["scene"].is_null());
+    EXPECT_EQ(result.replies[5]["scene"], "scene_title");
+    EXPECT_TRUE(std::filesystem::exists(dir.path() / "docs"));
+}
+
+TEST_F(DriverTest, TheTitleOpensAfterTheSettingsTimeLimitWhenTheServerNeverAnswers) {
+    // A socket that takes connections and never answers them.
+    int listener = socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(listen(listener, 8), 0);
+    socklen_t length = sizeof address;
+    getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
+    const std::string server = "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port));
+
+    auto result = run(
+        {
+            R"({"cmd": "step", "ms": 3000})",
+            R"({"cmd": "state"})",
+            R"({"cmd": "step", "ms": 600})",
+            R"({"cmd": "state"})",
+        },
+        "--server " + server);
+    close(listener);
+    ASSERT_EQ(result.replies.size(), 4u);
+    EXPECT_TRUE(result.replies[1]["scene"].is_null());
+    EXPECT_FALSE(result.replies[1]["http"].empty());
+    EXPECT_EQ(result.replies[3]["scene"], "scene_title");
+}
+
+TEST_F(DriverTest, BadOptionsExitWithStatusTwo) {
+    const char* bad[] = {
+        "--bogus",           "--headless --seed x",   "--headless --screen 640",
+        "--headless --platform symbian", "--headless --level 3", "--headless --documents",
+        "--headless --seed -1",
+    };
+    for (const char* options : bad) EXPECT_EQ(exitStatusOf(options), 2) << options;
+    EXPECT_EQ(exitStatusOf("--headless --platform ios --screen 750x1334 --seed 3"), 0);
+}
+
+}  // namespace

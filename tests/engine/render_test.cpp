@@ -1,0 +1,238 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include "engine/native.h"
+#include "engine/render.h"
+#include "test_app.h"
+
+namespace {
+
+using engine::BaseDir;
+using engine::Color;
+
+struct Pixel {
+    int r, g, b;
+};
+
+void PrintTo(const Pixel& p, std::ostream* os) { *os << "(" << p.r << ", " << p.g << ", " << p.b << ")"; }
+
+// A screenshot read back from its PNG.
+class Shot {
+public:
+    explicit Shot(testing_support::TestRuntime& t, const char* name = "shot.png") {
+        auto path = t.documents.path() / name;
+        EXPECT_TRUE(t.runtime->screenshot(path));
+        SDL_Surface* loaded = IMG_Load(path.c_str());
+        EXPECT_NE(loaded, nullptr);
+        surface_ = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+        SDL_FreeSurface(loaded);
+    }
+    ~Shot() { SDL_FreeSurface(surface_); }
+    int width() const { return surface_->w; }
+    int height() const { return surface_->h; }
+    Pixel at(int x, int y) const {
+        Uint32 p = static_cast<const Uint32*>(surface_->pixels)[y * surface_->pitch / 4 + x];
+        return {int(p >> 16 & 0xFF), int(p >> 8 & 0xFF), int(p & 0xFF)};
+    }
+    int count(Pixel want, int tolerance = 8) const {
+        int n = 0;
+        for (int y = 0; y < height(); ++y)
+            for (int x = 0; x < width(); ++x) n += near(at(x, y), want, tolerance);
+        return n;
+    }
+    bool allBlack() const { return count({0, 0, 0}, 0) == width() * height(); }
+    static bool near(Pixel a, Pixel b, int tolerance) {
+        return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
+    }
+
+private:
+    SDL_Surface* surface_ = nullptr;
+};
+
+MATCHER_P2(IsPixel, want, tolerance, "") { return Shot::near(arg, want, tolerance); }
+
+void writePng(const std::filesystem::path& path, int w, int h, Uint32 argb) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_FillRect(s, nullptr, argb);
+    ASSERT_EQ(IMG_SavePNG(s, path.c_str()), 0);
+    SDL_FreeSurface(s);
+}
+
+const Pixel kBlack{0, 0, 0}, kRed{255, 0, 0}, kWhite{255, 255, 255};
+
+TEST(Screenshot, PutsARectExactlyWhereTheLetterBoxSays) {
+    testing_support::TestRuntime t(640, 960);
+    auto rect = engine::Rect::create(nullptr, 100, 200, 40, 20);
+    rect->setFillColor({1, 0, 0, 1});
+    Shot shot(t);
+    ASSERT_EQ(shot.width(), 640);
+    ASSERT_EQ(shot.height(), 960);
+    // Content 80..120 x 190..210 at scale 2.
+    for (int y = 370; y < 440; ++y)
+        for (int x = 140; x < 260; ++x) {
+            bool inside = x >= 160 && x < 240 && y >= 380 && y < 420;
+            ASSERT_THAT(shot.at(x, y), IsPixel(inside ? kRed : kBlack, 0)) << x << "," << y;
+        }
+    EXPECT_EQ(shot.count(kRed, 0), 80 * 40);
+}
+
+TEST(Screenshot, LeavesTheLetterBoxBandsBlack) {
+    testing_support::TestRuntime t(768, 1024);  // 20 content units of band on each side
+    auto rect = engine::Rect::create(nullptr, 0, 0, 320, 480);
+    rect->anchorX = rect->anchorY = 0;
+    rect->setFillColor({1, 1, 1, 1});
+    Shot shot(t);
+    EXPECT_THAT(shot.at(40, 500), IsPixel(kBlack, 0));
+    EXPECT_THAT(shot.at(44, 500), IsPixel(kWhite, 0));
+    EXPECT_THAT(shot.at(723, 500), IsPixel(kWhite, 0));
+    EXPECT_THAT(shot.at(727, 500), IsPixel(kBlack, 0));
+}
+
+TEST(Screenshot, MultipliesAlphaDownTheTreeAndTints) {
+    testing_support::TestRuntime t(640, 960);
+    writePng(t.documents.path() / "white.png", 16, 16, 0xFFFFFFFF);
+    auto group = engine::Group::create();
+    group->alpha = 0.5f;
+    auto image = engine::Image::create(group.get(), {.file = "white.png", .baseDir = BaseDir::documents});
+    image->x = 100;
+    image->y = 100;
+    image->setFillColor({1, 0.5f, 0, 1});
+    auto rect = engine::Rect::create(group.get(), 200, 100, 20, 20);
+    rect->alpha = 0.5f;
+    ASSERT_TRUE(image->loaded());
+    Shot shot(t);
+    EXPECT_THAT(shot.at(200, 200), IsPixel((Pixel{128, 64, 0}), 2));
+    EXPECT_THAT(shot.at(400, 200), IsPixel((Pixel{64, 64, 64}), 2));
+}
+
+TEST(Screenshot, ScalesAndRotatesThroughGeometry) {
+    testing_support::TestRuntime t(640, 960);
+    writePng(t.documents.path() / "white.png", 16, 16, 0xFFFFFFFF);
+    auto image = engine::Image::create(nullptr, {.file = "white.png", .baseDir = BaseDir::documents});
+    image->x = 100;
+    image->y = 100;
+    image->rotation = 45;
+    image->xScale = image->yScale = 2;
+    auto rect = engine::Rect::create(nullptr, 200, 100, 40, 40);
+    rect->rotation = 45;
+    Shot shot(t);
+    for (int cx : {200, 400}) {
+        // Centre and the diagonal's ends are covered; the unrotated corner is not.
+        EXPECT_THAT(shot.at(cx, 200), IsPixel(kWhite, 0));
+        EXPECT_THAT(shot.at(cx, 200 - 40), IsPixel(kWhite, 0));
+        EXPECT_THAT(shot.at(cx - 30, 200 - 30), IsPixel(kBlack, 0));
+    }
+}
+
+TEST(Screenshot, DrawsImageVariantsForTheScale) {
+    testing_support::TestRuntime t(640, 960);
+    writePng(t.documents.path() / "pic.png", 10, 10, 0xFFFF0000);
+    writePng(t.documents.path() / "pic@2x.png", 20, 20, 0xFF00FF00);
+    auto image = engine::Image::create(nullptr, {.file = "pic.png", .baseDir = BaseDir::documents});
+    image->x = 50;
+    image->y = 50;
+    Shot shot(t);
+    EXPECT_EQ(shot.count({0, 255, 0}, 0), 20 * 20);
+    EXPECT_EQ(shot.count(kRed, 0), 0);
+}
+
+TEST(Screenshot, ShowsAPlaceholderForAMissingImage) {
+    testing_support::TestRuntime t(640, 960);
+    auto image = engine::Image::create(nullptr, {.file = "images/no_such_art.png", .width = 40, .height = 40});
+    image->x = 160;
+    image->y = 240;
+    EXPECT_FALSE(image->loaded());
+    Shot shot(t);
+    int magenta = shot.count({255, 0, 255}, 0);
+    EXPECT_GT(magenta, 80 * 80 / 3);
+    EXPECT_LT(magenta, 80 * 80 * 2 / 3);
+    EXPECT_THAT(shot.at(320 - 38, 480 - 38), IsPixel((Pixel{255, 0, 255}), 0));
+    EXPECT_EQ(shot.count({255, 0, 255}, 0) + shot.count(kBlack, 0), 640 * 960);
+}
+
+TEST(Screenshot, SkipsHiddenTransparentAndRemovedObjects) {
+    testing_support::TestRuntime t(640, 960);
+    auto hidden = engine::Rect::create(nullptr, 50, 50, 20, 20);
+    hidden->isVisible = false;
+    auto clear = engine::Circle::create(nullptr, 100, 100, 10);
+    clear->alpha = 0;
+    auto group = engine::Group::create();
+    engine::Text::create(group.get(), {.text = "hidden", .x = 160, .y = 240});
+    group->isVisible = false;
+    auto gone = engine::RoundedRect::create(nullptr, 160, 400, 50, 20, 5);
+    auto keep = gone;  // still referenced, but removed
+    gone->removeSelf();
+    auto faded = engine::Line::create(nullptr, {{0, 0}, {100, 100}}, 4, {1, 1, 1, 0});
+    EXPECT_TRUE(Shot(t).allBlack());
+    group->isVisible = true;
+    EXPECT_FALSE(Shot(t).allBlack());
+}
+
+TEST(Screenshot, DrawsTextInItsColourWithinItsBox) {
+    testing_support::TestRuntime t(640, 960);
+    auto text = engine::Text::create(nullptr, {.text = "Glimmerly", .x = 160, .y = 240,
+                                               .font = "fonts/Comfortaa-Bold.ttf", .fontSize = 20,
+                                               .color = {0, 1, 0, 1}});
+    text->setFillColor({0, 1, 0, 1});
+    Shot shot(t);
+    int green = shot.count({0, 255, 0}, 0);
+    EXPECT_GT(green, 300);
+    engine::Bounds box = text->contentBounds();
+    for (int y = 0; y < 960; y += 3)
+        for (int x = 0; x < 640; x += 3) {
+            bool inside = x >= box.xMin * 2 - 2 && x <= box.xMax * 2 + 2 && y >= box.yMin * 2 - 2 && y <= box.yMax * 2 + 2;
+            if (!inside) ASSERT_THAT(shot.at(x, y), IsPixel(kBlack, 0)) << x << "," << y;
+        }
+}
+
+TEST(Screenshot, EmbossesWithHighlightBelowRightAndShadowAboveLeft) {
+    testing_support::TestRuntime t(640, 960);
+    auto text = engine::EmbossedText::create(nullptr, {.text = "I", .x = 160, .y = 240, .fontSize = 40});
+    text->setFillColor({0, 0, 0, 1});
+    text->setEmbossColor({1, 0, 0, 1}, {0, 0, 1, 1});
+    Shot shot(t);
+    // Find the stroke's leftmost and rightmost columns of each colour on the middle row.
+    auto span = [&](Pixel want) {
+        int first = -1, last = -1;
+        for (int x = 0; x < 640; ++x)
+            if (Shot::near(shot.at(x, 480), want, 40)) {
+                if (first < 0) first = x;
+                last = x;
+            }
+        return std::pair{first, last};
+    };
+    auto [redFirst, redLast] = span(kRed);
+    auto [blueFirst, blueLast] = span({0, 0, 255});
+    ASSERT_GE(redFirst, 0);
+    ASSERT_GE(blueFirst, 0);
+    EXPECT_GT(redLast, blueLast);
+    EXPECT_GT(redFirst, blueFirst);
+}
+
+TEST(Screenshot, DrawsAlertsOnTopWithPressableButtons) {
+    testing_support::TestRuntime t(640, 960);
+    auto background = engine::Rect::create(nullptr, 160, 240, 320, 480);
+    background->setFillColor({1, 1, 1, 1});
+    t.runtime->native().showAlert("Quit?", "Do you really want to leave the game now?", {"No", "Yes"},
+                                  [](int) {});
+    const engine::Alert& alert = t.runtime->native().alerts().back();
+    Shot shot(t);
+    // Dimmed backdrop at the corner, a light panel in the middle.
+    Pixel corner = shot.at(5, 5);
+    EXPECT_LT(corner.r, 140);
+    EXPECT_GT(corner.r, 80);
+    EXPECT_GT(shot.at(74, 480).r, 200);
+    int left = 0, right = 0;
+    for (float y = 0; y < 480; y += 1) {
+        left += engine::alertButtonAt(alert, 100, y) == 1;
+        right += engine::alertButtonAt(alert, 220, y) == 2;
+    }
+    EXPECT_GT(left, 20);
+    EXPECT_EQ(left, right);
+    EXPECT_EQ(engine::alertButtonAt(alert, 160, 20), 0);
+}
+
+}  // namespace

@@ -1,0 +1,107 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/runtime.h"
+#include "test_app.h"
+
+namespace {
+
+using engine::ScenePhase;
+
+std::vector<std::string> journal;
+
+// A scene that writes each step to the journal; `onShown` runs in show(did).
+class Journaled : public engine::Scene {
+public:
+    explicit Journaled(std::function<void(ScenePhase)> onShow = {}) : onShow_(std::move(onShow)) {}
+    void create(const nlohmann::json& params) override {
+        journal.push_back(sceneName() + " create " + params.value("level", ""));
+        engine::Rect::create(&view(), 0, 0, 10, 10);
+    }
+    void show(ScenePhase phase, const nlohmann::json&) override {
+        journal.push_back(sceneName() + (phase == ScenePhase::will ? " show will" : " show did"));
+        if (onShow_) onShow_(phase);
+    }
+    void hide(ScenePhase phase) override {
+        journal.push_back(sceneName() + (phase == ScenePhase::will ? " hide will" : " hide did"));
+    }
+    void destroy() override { journal.push_back(sceneName() + " destroy"); }
+
+private:
+    std::function<void(ScenePhase)> onShow_;
+};
+
+class SceneTest : public ::testing::Test {
+protected:
+    SceneTest() {
+        journal.clear();
+        scenes.registerScene("title", [] { return std::make_unique<Journaled>(); });
+        scenes.registerScene("map", [] { return std::make_unique<Journaled>(); });
+    }
+    testing_support::TestRuntime rt;
+    engine::SceneManager& scenes = rt.runtime->scenes();
+};
+
+TEST_F(SceneTest, ChangeHidesAndDestroysTheOldThenCreatesAndShowsTheNew) {
+    scenes.gotoScene("title");
+    auto titleView = scenes.current()->viewPtr();
+    EXPECT_EQ(titleView->parent(), &rt.runtime->stage());
+    journal.clear();
+    scenes.gotoScene("map", {{"level", "L_3"}});
+    EXPECT_EQ(journal, (std::vector<std::string>{"title hide will", "title hide did", "title destroy",
+                                                 "map create L_3", "map show will", "map show did"}));
+    EXPECT_EQ(scenes.currentName(), "map");
+    EXPECT_TRUE(titleView->removed());
+    EXPECT_EQ(scenes.find("title"), nullptr);
+    EXPECT_EQ(rt.runtime->stage().numChildren(), 1u);
+}
+
+TEST_F(SceneTest, GotoSceneFromInsideShowRunsAfterTheChangeInProgress) {
+    scenes.registerScene("splash", [this] {
+        return std::make_unique<Journaled>([this](ScenePhase phase) {
+            if (phase == ScenePhase::will) scenes.gotoScene("title");
+        });
+    });
+    scenes.gotoScene("splash");
+    EXPECT_EQ(journal, (std::vector<std::string>{"splash create ", "splash show will", "splash show did",
+                                                 "splash hide will", "splash hide did", "splash destroy",
+                                                 "title create ", "title show will", "title show did"}));
+    EXPECT_EQ(scenes.currentName(), "title");
+}
+
+TEST_F(SceneTest, GoingToTheSceneOnScreenBuildsItAfresh) {
+    scenes.gotoScene("map");
+    journal.clear();
+    scenes.gotoScene("map");
+    EXPECT_EQ(journal, (std::vector<std::string>{"map hide will", "map hide did", "map destroy", "map create ",
+                                                 "map show will", "map show did"}));
+}
+
+TEST_F(SceneTest, KeptScenesHideAndComeBackWithoutBeingCreatedAgain) {
+    scenes.keepPrevious = true;
+    scenes.gotoScene("title");
+    scenes.gotoScene("map");
+    EXPECT_FALSE(scenes.find("title")->view().isVisible);
+    journal.clear();
+    scenes.gotoScene("title");
+    EXPECT_EQ(journal, (std::vector<std::string>{"map hide will", "map hide did", "title show will",
+                                                 "title show did"}));
+    EXPECT_TRUE(scenes.current()->view().isVisible);
+    scenes.removeScene("map");
+    EXPECT_EQ(scenes.find("map"), nullptr);
+    scenes.removeScene("title");
+    EXPECT_NE(scenes.find("title"), nullptr) << "the scene on screen stays";
+}
+
+TEST_F(SceneTest, UnknownSceneChangesNothing) {
+    scenes.gotoScene("title");
+    journal.clear();
+    scenes.gotoScene("nowhere");
+    EXPECT_TRUE(journal.empty());
+    EXPECT_EQ(scenes.currentName(), "title");
+}
+
+}  // namespace

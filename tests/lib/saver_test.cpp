@@ -1,0 +1,153 @@
+#include "lib/saver.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "engine/util.h"
+#include "support/test_app.h"
+
+using glimmerly::Saver;
+using testing_support::TempDir;
+
+namespace {
+
+class SaverTest : public ::testing::Test {
+protected:
+    std::string read(const std::string& name) const {
+        std::ifstream in(dir.path() / name, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+    void write(const std::string& name, const std::string& text) const {
+        std::ofstream(dir.path() / name, std::ios::binary | std::ios::trunc) << text;
+    }
+    bool exists(const std::string& name) const { return std::filesystem::exists(dir.path() / name); }
+
+    TempDir dir;
+    Saver saver{dir.path(), "ab#", "#yz"};
+    const nlohmann::json before = {{"lives", 3}, {"levels", {{"1", {{"best", 850}}}}}};
+    const nlohmann::json after = {{"lives", 2}, {"levels", {{"1", {{"best", 990}}}}}};
+};
+
+TEST_F(SaverTest, RoundTripWritesTheTextAndItsDigest) {
+    saver.Save(before, "scores.txt");
+
+    EXPECT_EQ(saver.Load("scores.txt"), before);
+    const auto text = read("scores.txt");
+    EXPECT_EQ(text, before.dump());
+    EXPECT_EQ(read("__scores.txt"), engine::md5Hex("ab#" + text + "#yz"));
+    EXPECT_EQ(read("__scores.txt").find_first_not_of("0123456789abcdef"), std::string::npos);
+    EXPECT_EQ(read("__scores.txt").size(), 32u);
+    EXPECT_FALSE(exists(Saver::stagedDigestName("scores.txt")));
+}
+
+TEST_F(SaverTest, DamagedRecordsReadAsAbsent) {
+    struct Damage {
+        const char* what;
+        std::function<void()> apply;
+    };
+    const std::vector<Damage> damages = {
+        {"one character changed", [this] { auto s = read("scores.txt"); s[9] = '7'; write("scores.txt", s); }},
+        {"digest deleted", [this] { std::filesystem::remove(dir.path() / "__scores.txt"); }},
+        {"data deleted", [this] { std::filesystem::remove(dir.path() / "scores.txt"); }},
+        {"digest of another text", [this] { write("__scores.txt", engine::md5Hex("ab#{}#yz")); }},
+        {"digest in upper case", [this] {
+             auto d = read("__scores.txt");
+             for (auto& c : d) c = static_cast<char>(std::toupper(c));
+             write("__scores.txt", d);
+         }},
+        {"not JSON but signed", [this] {
+             write("scores.txt", "{lives:");
+             write("__scores.txt", engine::md5Hex("ab#{lives:#yz"));
+         }},
+    };
+    for (const auto& damage : damages) {
+        saver.Save(before, "scores.txt");
+        damage.apply();
+        EXPECT_EQ(saver.Load("scores.txt"), std::nullopt) << damage.what;
+    }
+}
+
+TEST_F(SaverTest, SkipDigestNeitherWritesNorChecksTheDigest) {
+    saver.Save(before, "plain.txt", true);
+    EXPECT_FALSE(exists("__plain.txt"));
+    EXPECT_EQ(saver.Load("plain.txt", true), before);
+    EXPECT_EQ(saver.Load("plain.txt"), std::nullopt);
+}
+
+TEST_F(SaverTest, AnotherDirectory) {
+    TempDir other;
+    saver.Save(before, "x.txt", false, other.path());
+    EXPECT_FALSE(exists("x.txt"));
+    EXPECT_EQ(saver.Load("x.txt", false, other.path()), before);
+}
+
+// A save cut off after a step, optionally with the file of that step torn in half
+// (as a write interrupted in its middle would leave it), reads back as the
+// previous record or the new one, never as nothing.
+TEST_F(SaverTest, InterruptedSaveLeavesThePreviousOrTheNewRecord) {
+    struct Cut {
+        Saver::Step step;
+        bool torn;
+        bool expectNew;
+    };
+    const std::vector<Cut> cuts = {
+        {Saver::Step::digestStaged, false, false},
+        {Saver::Step::digestStaged, true, false},
+        {Saver::Step::dataWritten, false, true},
+        {Saver::Step::digestWritten, false, true},
+    };
+    for (bool firstEver : {false, true}) {
+        for (const auto& cut : cuts) {
+            TempDir fresh;
+            Saver s{fresh.path(), "ab#", "#yz"};
+            if (!firstEver) s.Save(before, "scores.txt");
+            s.setStepObserver([&](Saver::Step step, const std::filesystem::path& dir) {
+                if (step != cut.step) return true;
+                if (cut.torn) {
+                    auto staged = dir / Saver::stagedDigestName("scores.txt");
+                    std::filesystem::resize_file(staged, std::filesystem::file_size(staged) / 2);
+                }
+                return false;
+            });
+            s.Save(after, "scores.txt");
+            s.setStepObserver(nullptr);
+
+            // A later launch loads, or saves again without loading first and is cut off again.
+            Saver relaunched{fresh.path(), "ab#", "#yz"};
+            auto loaded = relaunched.Load("scores.txt");
+            if (cut.expectNew) EXPECT_EQ(loaded, after) << static_cast<int>(cut.step);
+            else if (firstEver) EXPECT_EQ(loaded, std::nullopt);
+            else EXPECT_EQ(loaded, before) << static_cast<int>(cut.step) << " torn " << cut.torn;
+        }
+    }
+}
+
+TEST_F(SaverTest, SaveAfterAnInterruptedSaveKeepsTheSurvivor) {
+    saver.Save(before, "scores.txt");
+    saver.setStepObserver([](Saver::Step step, const std::filesystem::path&) { return step != Saver::Step::dataWritten; });
+    saver.Save(after, "scores.txt");  // data replaced, digest still staged
+    const nlohmann::json third = {{"lives", 1}};
+    saver.setStepObserver([](Saver::Step step, const std::filesystem::path&) { return step != Saver::Step::digestStaged; });
+    saver.Save(third, "scores.txt");  // cut off again, before its data file
+    saver.setStepObserver(nullptr);
+
+    EXPECT_EQ(saver.Load("scores.txt"), after);
+    saver.Save(third, "scores.txt");
+    EXPECT_EQ(saver.Load("scores.txt"), third);
+    EXPECT_FALSE(exists(Saver::stagedDigestName("scores.txt")));
+}
+
+TEST_F(SaverTest, EditedRecordWithALeftoverStagedDigestStillReadsAsAbsent) {
+    saver.Save(before, "scores.txt");
+    saver.setStepObserver([](Saver::Step step, const std::filesystem::path&) { return step != Saver::Step::digestStaged; });
+    saver.Save(after, "scores.txt");
+    saver.setStepObserver(nullptr);
+    write("scores.txt", R"({"lives":99})");
+    EXPECT_EQ(saver.Load("scores.txt"), std::nullopt);
+}
+
+}  // namespace

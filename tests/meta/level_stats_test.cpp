@@ -1,0 +1,83 @@
+#include "meta/level_stats.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/runtime.h"
+#include "lib/server.h"
+#include "support/loopback_server.h"
+#include "meta/settings.h"
+#include "support/test_app.h"
+
+using glimmerly::LevelStats;
+using testing_support::LoopbackServer;
+using testing_support::ScriptedAnswer;
+using testing_support::TestApp;
+using testing_support::waitUntil;
+
+namespace {
+
+class LevelStatsTest : public ::testing::Test {
+protected:
+    static glimmerly::AppOptions options(const std::string& server) {
+        glimmerly::AppOptions o;
+        o.server = server;
+        return o;
+    }
+    void launch() {
+        t.app->start();
+        ASSERT_TRUE(waitUntil(*t.runtime, [&] {
+            return t.app->settings->getInternetLatency() != glimmerly::Settings::kNoLatency;
+        }));
+    }
+    std::vector<testing_support::RecordedRequest> posts() {
+        std::vector<testing_support::RecordedRequest> list;
+        for (auto& r : server.requests()) if (r.path == "/es/s/CP") list.push_back(r);
+        return list;
+    }
+    static LevelStats::Result win(std::int64_t score, std::int64_t movesLeft, int stars) {
+        return {.numPlayed = 1, .numSuccess = 1, .totalScore = score, .totalScoreOnSuccess = score,
+                .totalMovesLeftOnSuccess = movesLeft, .stars = stars};
+    }
+    static LevelStats::Result loss(std::int64_t score) { return {.numPlayed = 1, .totalScore = score}; }
+    std::string common() { return t.app->server->getParametersForServer(); }
+
+    LoopbackServer server;
+    TestApp t{options(server.baseUrl())};
+};
+
+TEST_F(LevelStatsTest, EveryPlayIsSentAtOnceByDefault) {
+    server.on("/es/s/Ctrl", [](const auto&) { return ScriptedAnswer{.body = "{}"}; });
+    launch();
+    t.app->levelStats->recordAndPossiblyUpload("L_12", win(850, 3, 2));
+    ASSERT_TRUE(waitUntil(*t.runtime, [&] { return posts().size() == 1; }));
+    const auto post = posts()[0];
+    EXPECT_EQ(post.header("Content-Type"), "application/x-www-form-urlencoded");
+    EXPECT_EQ(post.header("Accept-Language"), "en-US");
+    EXPECT_EQ(post.body,
+              "Command=Games_ReportLevelStats&game=quarn&level=L_12&numPlayed=1&numSuccess=1&totalScore=850"
+              "&totalScoreOnSuccess=850&totalMovesLeftOnSuccess=3&totalTimeLeftOnSuccess=0&total1Stars=0"
+              "&total2Stars=1&total3Stars=0&" + common());
+    EXPECT_EQ(t.app->levelStats->numEntriesBuffered(), 0);
+}
+
+TEST_F(LevelStatsTest, ResultsGatherUntilTheSetting) {
+    server.on("/es/s/Ctrl", [](const auto&) { return ScriptedAnswer{.body = R"({"how_often_to_report_level_stats": 3})"}; });
+    launch();
+    auto& stats = *t.app->levelStats;
+    stats.recordAndPossiblyUpload("L_4", loss(120));
+    stats.recordAndPossiblyUpload("L_4", win(700, 2, 3));
+    t.step(200);
+    EXPECT_TRUE(posts().empty());
+    stats.recordAndPossiblyUpload("L_5", win(300, 0, 1));
+    ASSERT_TRUE(waitUntil(*t.runtime, [&] { return posts().size() == 1; }));
+    EXPECT_EQ(posts()[0].body,
+              "Command=Games_ReportLevelStats&game=quarn"
+              "&level=L_4&numPlayed=2&numSuccess=1&totalScore=820&totalScoreOnSuccess=700"
+              "&totalMovesLeftOnSuccess=2&totalTimeLeftOnSuccess=0&total1Stars=0&total2Stars=0&total3Stars=1"
+              "&level=L_5&numPlayed=1&numSuccess=1&totalScore=300&totalScoreOnSuccess=300"
+              "&totalMovesLeftOnSuccess=0&totalTimeLeftOnSuccess=0&total1Stars=1&total2Stars=0&total3Stars=0&" +
+                  common());
+    EXPECT_EQ(stats.numEntriesBuffered(), 0);
+}
+
+}  // namespace

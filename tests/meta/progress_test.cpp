@@ -1,0 +1,250 @@
+#include "meta/progress.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/runtime.h"
+#include "lib/saver.h"
+#include "meta/settings.h"
+#include "social/gamenetwork_utils.h"
+#include "support/test_app.h"
+
+using glimmerly::GamenetworkUtils;
+using glimmerly::Progress;
+using testing_support::TestApp;
+
+namespace {
+
+constexpr double kWall = 1'700'000'000;
+
+class ProgressTest : public ::testing::Test {
+protected:
+    explicit ProgressTest(std::string platform = "desktop") : t(options(std::move(platform)), kWall) {}
+
+    static glimmerly::AppOptions options(std::string platform) {
+        glimmerly::AppOptions o;
+        o.platform = std::move(platform);
+        return o;
+    }
+    void SetUp() override { launch(); }
+    // Start-up with no network: the settings exchange fails at once.
+    void launch() {
+        t.app->start();
+        t.step(10);
+    }
+    void relaunchAfter(double secondsAway) {
+        t.runtime->advanceWall(secondsAway);
+        t.relaunch();
+        t.step(10);
+    }
+    Progress& progress() { return *t.app->progress; }
+    nlohmann::json saved() { return t.app->saver->Load("scores.txt").value_or(nullptr); }
+    double wall() { return t.runtime->wallTime(); }
+
+    TestApp t;
+};
+
+TEST_F(ProgressTest, FirstLaunchRecord) {
+    const auto record = saved();
+    EXPECT_EQ(record["lives"], 8);
+    EXPECT_EQ(record["livesTimerAnchor"], 0);
+    for (const char* key : {"powerupReshuffleCount", "powerupPopCount", "powerupYinyangCount", "numGamesPlayed",
+                            "numLevelsFinished"}) {
+        EXPECT_EQ(record[key], 0) << key;
+    }
+    EXPECT_EQ(record["levels"], nlohmann::json({{"0", {{"best", 0}, {"stars", 0}, {"when", kWall}, {"avwr", 147}}}}));
+    EXPECT_EQ(record["stages"], nlohmann::json::object());
+    EXPECT_EQ(record["powerupUnlockedCongratsShown"], nlohmann::json({false, false, false}));
+    EXPECT_EQ(progress().snapshot(), record);
+    EXPECT_TRUE(progress().hasMadeNoProgressInGame());
+    EXPECT_EQ(progress().getLevelProgress(7), (Progress::LevelProgress{0, 0, -1, -1}));
+}
+
+TEST_F(ProgressTest, OneLifeSpentRegrowsAtTheFirstTickAfterThePeriod) {
+    progress().subtractLife();
+    t.step(1000);
+    const auto anchor = progress().getLivesTimerAnchor();
+    EXPECT_NEAR(anchor, wall(), 1);
+    EXPECT_EQ(saved()["livesTimerAnchor"], anchor);
+
+    // Tick by tick up to the end of the period: the life comes at the first tick past it.
+    t.runtime->advanceWall(anchor + 1195 - wall());
+    for (int ticks = 0; progress().getLives() < 8 && ticks < 10; ++ticks) {
+        EXPECT_LE(wall() - anchor, 1202);
+        t.step(1000);
+    }
+    EXPECT_EQ(progress().getLives(), 8);
+    EXPECT_GT(wall() - anchor, 1200);
+    t.step(1000);
+    EXPECT_EQ(progress().getLivesTimerAnchor(), 0);
+}
+
+TEST_F(ProgressTest, FiftyMinutesAwayFromTwoLivesGrantsTwoAndRestartsThePeriod) {
+    progress().setLives(2);
+    t.step(1000);
+    relaunchAfter(50 * 60);
+    t.step(1000);
+    EXPECT_EQ(progress().getLives(), 4);
+    EXPECT_NEAR(progress().getLivesTimerAnchor(), wall(), 1);
+}
+
+TEST_F(ProgressTest, TenHoursAwayFromNoLivesFillsUpToTheMaximum) {
+    progress().setLives(0);
+    t.step(1000);
+    relaunchAfter(10 * 3600);
+    t.step(1000);
+    EXPECT_EQ(progress().getLives(), 8);
+    EXPECT_EQ(saved()["lives"], 8);
+}
+
+TEST_F(ProgressTest, LivesBounds) {
+    progress().addLives(5);
+    EXPECT_EQ(progress().getLives(), 8);
+    progress().setLives(12);
+    t.step(2000);
+    EXPECT_EQ(progress().getLives(), 12);
+    EXPECT_EQ(progress().getLivesTimerAnchor(), 0);
+}
+
+TEST_F(ProgressTest, StagesUnlockWithTicketsBeyondTheFreeOnes) {
+    EXPECT_TRUE(progress().isStageUnlocked(3));
+    EXPECT_FALSE(progress().isStageUnlocked(4));
+    EXPECT_EQ(progress().lowestStageStillLocked(), 4);
+    progress().unlockStage(4);
+    EXPECT_TRUE(progress().isStageUnlocked(4));
+    EXPECT_EQ(progress().lowestStageStillLocked(), 5);
+    EXPECT_EQ(saved()["stages"]["4"]["unlocked"], true);
+}
+
+TEST_F(ProgressTest, TicketsAreKeptOncePerIdAndTimeTicketsAreNegative) {
+    ASSERT_FALSE(progress().isStageUnlocked(5));
+    progress().addTicketsToStage(5, std::string("100004567"));
+    progress().addTicketsToStage(5, std::string("100004567"));
+    progress().addTicketsToStage(5, std::int64_t{-1});
+    progress().addTicketsToStage(5, std::int64_t{-2});
+    EXPECT_EQ(progress().getTicketsForStage(5).size(), 3u);
+    EXPECT_EQ(progress().getNumberOfFakeTickets(5), 2);
+    EXPECT_EQ(saved()["stages"]["5"]["tickets"], nlohmann::json({"100004567", -1, -2}));
+
+    progress().setNumTicketsRequested(5, 4);
+    progress().setTicketsTimerAnchor(5, 1234);
+    t.relaunch();
+    t.step(10);
+    EXPECT_EQ(progress().getNumTicketsRequested(5), 4);
+    EXPECT_EQ(progress().getTicketsTimerAnchor(5), 1234);
+    EXPECT_EQ(progress().getNumberOfFakeTickets(5), 2);
+}
+
+TEST_F(ProgressTest, LevelsPowerupsAndFlagsSurviveARelaunch) {
+    progress().recordLevelProgress(1, 850, 2);
+    progress().recordLevelProgress(2, 400, 1);
+    progress().incrementNumLevelsFinished();
+    progress().awardFreePowerups();
+    progress().setPowerupPopCount(5);
+    progress().setSeenDYK_longer(true);
+    progress().setAlreadyShowedPowerupUnlockedCongrats(2, true);
+    progress().markAsEarnedPowerupsForFbLogin();
+    t.relaunch();
+    t.step(10);
+    EXPECT_EQ(progress().getLevelProgress(1), (Progress::LevelProgress{850, 2, static_cast<std::int64_t>(kWall), 147}));
+    EXPECT_EQ(progress().getTotalStars(), 3);
+    EXPECT_EQ(progress().getNumLevelsFinished(), 1);
+    EXPECT_EQ(progress().getPowerupReshuffleCount(), 1);
+    EXPECT_EQ(progress().getPowerupPopCount(), 5);
+    EXPECT_TRUE(progress().getSeenDYK_longer());
+    EXPECT_FALSE(progress().getSeenDYK_powerups());
+    EXPECT_TRUE(progress().alreadyShowedPowerupUnlockedCongrats(2));
+    EXPECT_FALSE(progress().alreadyShowedPowerupUnlockedCongrats(1));
+    EXPECT_TRUE(progress().alreadyEarnedPowerupsForFbLogin());
+}
+
+TEST_F(ProgressTest, BadRecordsGiveDefaultsWithoutCrashing) {
+    const std::vector<nlohmann::json> records = {
+        nlohmann::json::array({1, 2}),
+        "text",
+        {{"lives", "many"}, {"levels", {{"1", {{"best", "lots"}, {"stars", 2}}}, {"2", 7}}}, {"stages", {{"4", {{"tickets", 5}}}}},
+         {"powerupUnlockedCongratsShown", {1, 2}}, {"fromANewerVersion", {{"x", 1}}}},
+    };
+    for (const auto& record : records) {
+        t.app->saver->Save(record, "scores.txt");
+        t.relaunch();
+        t.step(10);
+        EXPECT_EQ(progress().getLives(), 8) << record;
+        EXPECT_FALSE(progress().alreadyShowedPowerupUnlockedCongrats(1));
+        EXPECT_FALSE(progress().isStageUnlocked(4));
+        EXPECT_TRUE(progress().getTicketsForStage(4).empty());
+    }
+    EXPECT_EQ(progress().getLevelProgress(1), (Progress::LevelProgress{0, 2, -1, -1}));
+    EXPECT_EQ(progress().getTotalStars(), 2);
+    EXPECT_EQ(saved()["fromANewerVersion"], nlohmann::json({{"x", 1}}));
+}
+
+TEST_F(ProgressTest, RecordWithoutLevelsSeedsLevelZeroFromTheHighScore) {
+    t.app->saver->Save({{"highScore", 4321}, {"lives", 3}}, "scores.txt");
+    t.relaunch();
+    t.step(10);
+    EXPECT_EQ(progress().getLevelProgress(0).best, 4321);
+    EXPECT_EQ(progress().getLives(), 3);
+    EXPECT_EQ(saved()["numLevelsFinished"], 0);
+}
+
+class ProgressReportTest : public ProgressTest {
+protected:
+    ProgressReportTest() : ProgressTest("ios") {}
+    using Report = GamenetworkUtils::Report;
+    static Report achievement(std::string id, std::int64_t percent) {
+        return {Report::Kind::achievement, std::move(id), percent};
+    }
+    std::vector<Report> takeReports() {
+        auto reports = t.app->gamenetworkUtils->reports();
+        std::vector<Report> fresh(reports.begin() + static_cast<long>(seen_), reports.end());
+        seen_ = reports.size();
+        return fresh;
+    }
+    void finishLevels(int n) {
+        for (int i = 0; i < n; ++i) progress().incrementNumLevelsFinished();
+    }
+    std::size_t seen_ = 0;
+};
+
+TEST_F(ProgressReportTest, StageAchievements) {
+    finishLevels(16);
+    progress().reportCompletedStagesToGameNetwork();
+    EXPECT_EQ(takeReports(), (std::vector<Report>{achievement("ach_glimmerly_stage_2", 6),
+                                                  achievement("ach_glimmerly_stage_1", 100)}));
+    finishLevels(14);
+    progress().reportCompletedStagesToGameNetwork();
+    EXPECT_EQ(takeReports(), (std::vector<Report>{achievement("ach_glimmerly_stage_2", 100)}));
+}
+
+TEST_F(ProgressReportTest, NoStageBeforeTheFirstLevelAndNoIdBeyondTheTable) {
+    progress().reportCompletedStagesToGameNetwork();
+    EXPECT_TRUE(takeReports().empty());
+    finishLevels(15 * 21 + 3);
+    progress().reportCompletedStagesToGameNetwork();
+    auto reports = takeReports();
+    ASSERT_EQ(reports.size(), 22u);
+    EXPECT_EQ(reports[0], (Report{Report::Kind::achievement, std::nullopt, 20}));
+    EXPECT_EQ(reports[1].id, std::nullopt);  // stage 21
+    EXPECT_EQ(reports[2], achievement("ach_glimmerly_stage_20", 100));
+}
+
+TEST_F(ProgressReportTest, StarAchievementsStopAtTheFirstPassedEntryAfterTheFirstReport) {
+    for (int level = 1; level <= 20; ++level) progress().recordLevelProgress(level, 1000, 3);
+    progress().reportEarnedStarsToGameNetwork();
+    std::vector<Report> expected;
+    for (auto [threshold, percent] : std::vector<std::pair<int, int>>{
+             {900, 6}, {800, 7}, {700, 8}, {600, 10}, {500, 12}, {400, 15}, {300, 20}, {200, 30}, {150, 40},
+             {100, 60}, {50, 100}, {25, 100}}) {
+        expected.push_back(achievement("ach_glimmerly_stars_" + std::to_string(threshold), percent));
+    }
+    EXPECT_EQ(takeReports(), expected);
+
+    progress().reportEarnedStarsToGameNetwork();
+    expected.pop_back();
+    EXPECT_EQ(takeReports(), expected);
+
+    progress().reportTotalStarsToGameNetwork();
+    EXPECT_EQ(takeReports(), (std::vector<Report>{{Report::Kind::highScore, std::string(), 60}}));
+}
+
+}  // namespace

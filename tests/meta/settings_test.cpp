@@ -1,0 +1,189 @@
+#include "meta/settings.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/runtime.h"
+#include "lib/saver.h"
+#include "lib/server.h"
+#include "support/loopback_server.h"
+#include "support/test_app.h"
+
+using testing_support::LoopbackServer;
+using testing_support::ScriptedAnswer;
+using testing_support::TestApp;
+using testing_support::waitUntil;
+
+namespace {
+
+class SettingsTest : public ::testing::Test {
+protected:
+    static glimmerly::AppOptions options(const std::string& server) {
+        glimmerly::AppOptions o;
+        o.server = server;
+        return o;
+    }
+    void answer(ScriptedAnswer a) { server.on("/es/s/Ctrl", [a](const auto&) { return a; }); }
+    glimmerly::Settings& settings() { return *t.app->settings; }
+    std::optional<nlohmann::json> saved() { return t.app->saver->Load("settings.txt"); }
+    bool onTitle() { return t.runtime->scenes().currentName() == "scene_title"; }
+    void launch() {
+        t.app->start();
+        t.step(10);
+    }
+    // The exchange of this launch has completed with an answer.
+    bool answered() { return settings().getInternetLatency() != glimmerly::Settings::kNoLatency; }
+
+    LoopbackServer server;
+    TestApp t{options(server.baseUrl())};
+};
+
+TEST_F(SettingsTest, DefaultsBeforeAnyAnswer) {
+    answer({.hold = true});
+    launch();
+    EXPECT_EQ(settings().getInt("lives_max_basic"), 8);
+    EXPECT_EQ(settings().getInt("lives_rengeration_timer"), 20);
+    EXPECT_EQ(settings().getInt("num_stages_free"), 3);
+    EXPECT_FALSE(settings().getBool("useSSL"));
+    EXPECT_EQ(settings().getInt("ask_for_rating_freq_mod"), 12);
+    EXPECT_EQ(settings().getString("gc_ios_leaderboard_id"), "");
+    EXPECT_EQ(settings().getInt("chartboost_exit_share"), 0);
+    EXPECT_EQ(settings().snapshot(), settings().t());
+    server.release();
+}
+
+TEST_F(SettingsTest, AnswerIsAppliedSavedAndWinsOverDefaultsAtTheNextLaunch) {
+    answer({.body = R"({"lives_max_basic": 5, "notASetting": 1, "num_stages_free": 4})"});
+    launch();
+    ASSERT_TRUE(waitUntil(*t.runtime, [&] { return onTitle(); }));
+    EXPECT_EQ(settings().getInt("lives_max_basic"), 5);
+    EXPECT_FALSE(settings().t().contains("notASetting"));
+    auto record = saved();
+    ASSERT_TRUE(record);
+    EXPECT_EQ((*record)["t"], nlohmann::json({{"lives_max_basic", 5}, {"num_stages_free", 4}}));
+    EXPECT_EQ((*record)["numServerCalls"], 1);
+    EXPECT_EQ((*record)["numServerResponses"], 1);
+    EXPECT_EQ((*record)["noDialogStreak"], 1);
+    EXPECT_NE(settings().getInternetLatency(), glimmerly::Settings::kNoLatency);
+
+    answer({.hold = true});
+    t.relaunch();
+    t.step(10);
+    EXPECT_EQ(settings().getInt("lives_max_basic"), 5);
+    EXPECT_EQ(settings().getInt("num_stages_free"), 4);
+    server.release();
+}
+
+TEST_F(SettingsTest, TimeLimitOpensTheTitleAndALateAnswerStillApplies) {
+    answer({.body = R"({"lives_max_basic": 6})", .hold = true});
+    launch();
+    t.step(3400);
+    EXPECT_FALSE(onTitle());
+    t.step(200);
+    EXPECT_TRUE(onTitle());
+    EXPECT_FALSE(saved());
+    EXPECT_EQ(settings().getInt("lives_max_basic"), 8);
+
+    server.release();
+    ASSERT_TRUE(waitUntil(*t.runtime, [&] { return answered(); }));
+    EXPECT_EQ(settings().getInt("lives_max_basic"), 6);
+    EXPECT_EQ((*saved())["t"]["lives_max_basic"], 6);
+    EXPECT_TRUE(onTitle());
+}
+
+TEST(SettingsOfflineTest, NetworkErrorGoesOnAtOnceAndSavesNothing) {
+    glimmerly::AppOptions options;
+    options.server = LoopbackServer::refusingUrl();
+    TestApp offline{options};
+    offline.app->start();
+    ASSERT_TRUE(waitUntil(*offline.runtime, [&] { return offline.runtime->scenes().currentName() == "scene_title"; }, 3000));
+    EXPECT_LT(offline.runtime->now(), 3500);
+    EXPECT_FALSE(offline.app->saver->Load("settings.txt"));
+    EXPECT_EQ(offline.app->settings->getInt("lives_max_basic"), 8);
+}
+
+TEST_F(SettingsTest, BadAnswersChangeNothingTheyShouldNot) {
+    const std::vector<std::string> bodies = {
+        "not json", "[1,2,3]", "42", std::string(5'000'000, ' ') + "{}", std::string(10000, '[') + std::string(10000, ']'),
+    };
+    int launches = 0;
+    for (const auto& body : bodies) {
+        answer({.body = body});
+        if (launches++ == 0) launch();
+        else t.relaunch();
+        ASSERT_TRUE(waitUntil(*t.runtime, [&] { return answered(); }));
+        auto record = *saved();
+        EXPECT_EQ(record["numServerResponses"], 0) << body.substr(0, 20);
+        EXPECT_EQ(record["noDialogStreak"], launches);
+        EXPECT_EQ(record["t"], nlohmann::json::object());
+        EXPECT_EQ(settings().getInt("lives_max_basic"), 8);
+    }
+}
+
+TEST_F(SettingsTest, WrongTypesAreKeptButReadAsTheDefault) {
+    answer({.body = R"({"lives_max_basic": "many", "useSSL": 1, "gc_ios_leaderboard_id": 7, "offers": {"a": 1}})"});
+    launch();
+    ASSERT_TRUE(waitUntil(*t.runtime, [&] { return answered(); }));
+    EXPECT_EQ(settings().get("lives_max_basic"), "many");
+    EXPECT_EQ(settings().getInt("lives_max_basic"), 8);
+    EXPECT_EQ(settings().getInt("lives_max_basic"), 8);
+    EXPECT_FALSE(settings().getBool("useSSL"));
+    EXPECT_EQ(settings().getString("gc_ios_leaderboard_id"), "");
+    EXPECT_EQ(settings().get("offers"), nlohmann::json({{"a", 1}}));
+}
+
+TEST_F(SettingsTest, DialogOpensOnlyWebAddresses) {
+    answer({.body = R"({"dialog": true, "title": "News", "description": "A new stage", "positiveButton": "Go",
+                        "negativeButton": "Later", "positiveURL": "https://example.org/new",
+                        "negativeURL": "file:///etc/passwd"})"});
+    launch();
+    ASSERT_TRUE(waitUntil(*t.runtime, [&] { return !t.runtime->native().alerts().empty(); }));
+    const auto& alert = t.runtime->native().alerts().back();
+    EXPECT_EQ(alert.title, "News");
+    EXPECT_EQ(alert.message, "A new stage");
+    EXPECT_EQ(alert.buttons, (std::vector<std::string>{"Go", "Later"}));
+    EXPECT_NEAR((*saved())["lastTimeShowedDialog"].get<double>(), t.runtime->wallTime(), 2);
+    EXPECT_EQ((*saved())["noDialogStreak"], 0);
+
+    ASSERT_TRUE(t.runtime->native().pressAlertButton(2));
+    EXPECT_TRUE(t.runtime->native().openedURLs().empty());
+}
+
+TEST_F(SettingsTest, DialogPositiveButtonOpensItsAddress) {
+    answer({.body = R"({"dialog": 1, "positiveButton": "Go", "positiveURL": "http://example.org/x"})"});
+    launch();
+    ASSERT_TRUE(waitUntil(*t.runtime, [&] { return !t.runtime->native().alerts().empty(); }));
+    ASSERT_TRUE(t.runtime->native().pressAlertButton(1));
+    EXPECT_EQ(t.runtime->native().openedURLs(), (std::vector<std::string>{"http://example.org/x"}));
+}
+
+TEST_F(SettingsTest, TheRequest) {
+    answer({.body = "{}"});
+    launch();
+    ASSERT_TRUE(waitUntil(*t.runtime, [&] { return answered(); }));
+    std::vector<testing_support::RecordedRequest> commands;
+    for (const auto& r : server.requests()) if (r.path.starts_with("/es/")) commands.push_back(r);
+    ASSERT_EQ(commands.size(), 1u);
+    const auto request = commands[0];
+    EXPECT_EQ(request.method, "GET");
+    EXPECT_EQ(request.path, "/es/s/Ctrl");
+    EXPECT_EQ(request.header("Accept-Language"), "en-US");
+    EXPECT_TRUE(request.query.starts_with("Command=Games_GetSettings2&game=quarn&av=147&platform=")) << request.query;
+    EXPECT_TRUE(request.query.ends_with("&realAppLovinPlugin=true&realChartboostPlugin=true")) << request.query;
+    EXPECT_NE(request.query.find("&nsc=1&ltsd=0&nds=0&"), std::string::npos);
+}
+
+TEST_F(SettingsTest, NoDialogStreakCountsLaunchesAndIsNeverReset) {
+    answer({.body = "{}"});
+    launch();
+    for (int i = 0; i < 4; ++i) {
+        if (i > 0) t.relaunch();
+        ASSERT_TRUE(waitUntil(*t.runtime, [&] { return onTitle() && answered(); }));
+    }
+    answer({.body = R"({"dialog": true, "title": "Hi"})"});
+    t.relaunch();
+    ASSERT_TRUE(waitUntil(*t.runtime, [&] { return !t.runtime->native().alerts().empty(); }));
+    EXPECT_EQ((*saved())["noDialogStreak"], 4);
+    EXPECT_EQ((*saved())["numServerCalls"], 5);
+}
+
+}  // namespace

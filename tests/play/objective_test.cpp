@@ -1,0 +1,149 @@
+#include <gtest/gtest.h>
+
+#include "lib/colors.h"
+#include "lib/screen.h"
+#include "lib/sounds.h"
+#include "play/objective.h"
+#include "play_test_app.h"
+
+namespace {
+
+using glimmerly::ObjectiveSpec;
+using nlohmann::json;
+using testing_support::PlayTest;
+
+class ObjectiveTest : public PlayTest {
+protected:
+    glimmerly::ObjectiveBoxPtr make(ObjectiveSpec spec) {
+        return app.objective->create(*group, spec);
+    }
+    void send(json event) { t.runtime->events().dispatch("gameEvent", std::move(event)); }
+    static ObjectiveSpec spec(int type, double target, int kind = ObjectiveSpec::TARGET_VALUE_MIN, int color = 0) {
+        ObjectiveSpec s;
+        s.type = type;
+        s.targetValue = target;
+        s.targetValueType = kind;
+        s.color = color;
+        return s;
+    }
+    std::shared_ptr<engine::Group> group = engine::Group::create(nullptr);
+};
+
+TEST_F(ObjectiveTest, FiltersTurnEventsAwayEntirely) {
+    auto red = make(spec(ObjectiveSpec::TYPE_DOTS, 30, ObjectiveSpec::TARGET_VALUE_MIN, 4));
+    red->spec.playSound = true;
+    auto any = make(spec(ObjectiveSpec::TYPE_CHAINS, 5));
+    auto long4 = make(spec(ObjectiveSpec::TYPE_CHAINS, 5));
+    long4->spec.minChainLength = 4;
+    auto straight = make(spec(ObjectiveSpec::TYPE_CHAINS, 5));
+    straight->spec.chainWidth = 3;
+    straight->spec.chainHeight = 1;
+    app.sounds->soundsSince();
+
+    send({{"color", 1}, {"chainLength", 3}, {"chains", 1}, {"dots", 3}, {"chainWidth", 3}, {"chainHeight", 1}});
+    EXPECT_EQ(red->spec.currentValue, 0) << "a red objective ignores a blue chain";
+    EXPECT_EQ(red->countText(), "0 / 30");
+    EXPECT_EQ(any->spec.currentValue, 1);
+    EXPECT_EQ(long4->spec.currentValue, 0);
+    EXPECT_EQ(straight->spec.currentValue, 1);
+    EXPECT_TRUE(app.sounds->soundsSince().empty());
+
+    send({{"color", 4}, {"chainLength", 4}, {"chains", 1}, {"dots", 4}, {"chainWidth", 2}, {"chainHeight", 2}});
+    EXPECT_EQ(red->spec.currentValue, 4);
+    EXPECT_EQ(long4->spec.currentValue, 1);
+    EXPECT_EQ(straight->spec.currentValue, 1);
+    auto sounds = app.sounds->soundsSince();
+    ASSERT_EQ(sounds.size(), 1u);
+    EXPECT_EQ(sounds[0]["key"], "objectiveIncrement");
+
+    // A Popper pop: one dot, no chain, no dimensions.
+    send({{"color", 4}, {"chainLength", 1}, {"points", 1}, {"dots", 1}, {"bubbles", 1}});
+    EXPECT_EQ(red->spec.currentValue, 5);
+    EXPECT_EQ(any->spec.currentValue, 2);
+    EXPECT_EQ(straight->spec.currentValue, 1) << "an event without dimensions fails a dimension filter";
+    // The clock's tick has no colour.
+    send({{"time", -1}});
+    EXPECT_EQ(red->spec.currentValue, 5);
+}
+
+TEST_F(ObjectiveTest, CapturesAndDropsCountTheirOwnKind) {
+    auto sheep = make(spec(ObjectiveSpec::TYPE_CAPTURES, 2));
+    sheep->spec.capture_obj = 4;
+    auto pig = make(spec(ObjectiveSpec::TYPE_CAPTURES, 2));
+    pig->spec.capture_obj = 3;
+    auto bees = make(spec(ObjectiveSpec::TYPE_DROPS, 2));
+    bees->spec.drop_obj = 1;
+    send({{"color", 2}, {"loops", 1}, {"captured", {{{"index", 8}, {"type", 4}}, {{"index", 9}, {"type", 4}}}},
+          {"drops", {{{"index", 31}, {"type", 1}}}}});
+    EXPECT_EQ(sheep->spec.currentValue, 2);
+    EXPECT_EQ(pig->spec.currentValue, 0);
+    EXPECT_EQ(bees->spec.currentValue, 1);
+}
+
+TEST_F(ObjectiveTest, ExactAndMaxColoursCompletionAndFailure) {
+    auto exact = make(spec(ObjectiveSpec::TYPE_LOOPS, 2, ObjectiveSpec::TARGET_VALUE_EXACT));
+    auto max = make(spec(ObjectiveSpec::TYPE_LOOPS, 1, ObjectiveSpec::TARGET_VALUE_MAX));
+    auto min = make(spec(ObjectiveSpec::TYPE_LOOPS, 1));
+    EXPECT_EQ(exact->countColor(), glimmerly::colors::white);
+    EXPECT_EQ(max->countColor(), glimmerly::colors::green) << "MAX is green from the start";
+    EXPECT_TRUE(max->isObjectiveCompleted());
+    EXPECT_FALSE(exact->isObjectiveCompleted());
+
+    const json loop = {{"color", 3}, {"loops", 1}};
+    send(loop);
+    EXPECT_EQ(exact->countColor(), glimmerly::colors::white);
+    EXPECT_EQ(min->countColor(), glimmerly::colors::green);
+    EXPECT_EQ(max->countColor(), glimmerly::colors::green);
+    send(loop);
+    EXPECT_EQ(exact->countColor(), glimmerly::colors::green);
+    EXPECT_TRUE(exact->isObjectiveCompleted());
+    EXPECT_EQ(max->countColor(), glimmerly::colors::red);
+    EXPECT_TRUE(max->hasObjectiveFailedPermanently());
+    send(loop);
+    EXPECT_EQ(exact->countColor(), glimmerly::colors::red);
+    EXPECT_FALSE(exact->isObjectiveCompleted());
+    EXPECT_TRUE(exact->hasObjectiveFailedPermanently());
+    EXPECT_FALSE(min->hasObjectiveFailedPermanently());
+    EXPECT_EQ(min->countColor(), glimmerly::colors::green) << "a count never turns back";
+    EXPECT_TRUE(app.objective->hasOneObjectiveFailedPermanently());
+}
+
+TEST_F(ObjectiveTest, LevelWithoutObjectivesBuildsNothing) {
+    catalogue({level({{"moves_limit", 3}})});
+    app.currentLevel = app.level->getLevel(1);
+    app.objective->createObjectivesFromLevelData(*group, 46);
+    EXPECT_EQ(app.objective->numObjectives(), 0);
+    EXPECT_TRUE(app.objective->areAllObjectivesCompleted());
+    EXPECT_EQ(app.objective->maxY, 46);
+    app.objective->remove_all(0);
+    EXPECT_EQ(app.objective->maxY, -1);
+}
+
+TEST_F(ObjectiveTest, LayoutSkipsInvisibleOnesAndWrapsAfterThree) {
+    json objectives = json::array();
+    for (int i = 0; i < 5; ++i) objectives.push_back({{"type", 1}, {"targetValue", 10 + i}});
+    objectives[1] = {{"type", 4}, {"visible", false}};
+    catalogue({level({{"moves_limit", 3}, {"objectives", objectives}})});
+    app.currentLevel = app.level->getLevel(1);
+    app.objective->createObjectivesFromLevelData(*group, 46);
+
+    const auto& list = app.objective->objectives;
+    ASSERT_EQ(list.size(), 5u);
+    EXPECT_FALSE(list[1]->isVisible);
+    // Four visible boxes: a row of three and one more under the first.
+    const auto centreOf = [](const glimmerly::ObjectiveBoxPtr& box) {
+        auto b = box->contentBounds();
+        return engine::Point{(b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2};
+    };
+    auto first = centreOf(list[0]), second = centreOf(list[2]), third = centreOf(list[3]), fourth = centreOf(list[4]);
+    EXPECT_NEAR(second.x - first.x, 105, 0.5);
+    EXPECT_NEAR(third.x - second.x, 105, 0.5);
+    EXPECT_NEAR(fourth.x, first.x, 0.5);
+    EXPECT_NEAR(fourth.y - first.y, 32, 0.5);
+    EXPECT_NEAR(second.x, app.screen->centerX, 0.5) << "the block is centred";
+    EXPECT_NEAR(app.objective->maxY, 46 + 32 + 28, 0.01);
+    EXPECT_FALSE(app.objective->areAllObjectivesCompleted());
+    app.objective->remove_all(0);
+}
+
+}  // namespace

@@ -1,0 +1,131 @@
+#pragma once
+
+// A started app that plays levels of a small catalogue through the real touch path:
+// drags go through runtime.dispatchTouch at cell centres, as the driver's drag does.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "app/app.h"
+#include "engine/runtime.h"
+#include "lib/controls.h"
+#include "play/level.h"
+#include "play/scene_play.h"
+#include "test_app.h"
+
+namespace testing_support {
+
+class PlayTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        app.start();
+        ASSERT_TRUE(t.stepUntil([&] { return t.runtime->scenes().currentName() == "scene_title"; }));
+        gameEventListener = t.runtime->events().addListener("gameEvent", [this](const nlohmann::json& event) {
+            nlohmann::json copy = event;
+            copy["at"] = t.runtime->now();
+            events.push_back(copy);
+        });
+    }
+
+    // A 6 by 6 level with the given members on top of the bare minimum.
+    static nlohmann::json level(nlohmann::json members) {
+        nlohmann::json entry = {{"name", "Test"}, {"columns", 6}, {"rows", 6}, {"star_thresholds", {1, 2, 3}}};
+        entry.update(members);
+        return entry;
+    }
+
+    void catalogue(const std::vector<nlohmann::json>& entries) {
+        app.level->levels.clear();
+        for (const auto& entry : entries) app.level->create(entry);
+    }
+
+    // Starts level `index` of the catalogue and steps until it is in play.
+    void startAndPlay(int index = 1) {
+        ASSERT_TRUE(glimmerly::ScenePlay::startLevel(app, index));
+        ASSERT_TRUE(t.stepUntil([&] { return app.inPlay; }));
+        events.clear();
+    }
+
+    void playOnly(const nlohmann::json& members) {
+        catalogue({level(members)});
+        startAndPlay();
+    }
+
+    glimmerly::ScenePlay& scene() { return *glimmerly::ScenePlay::onScreen(app); }
+    nlohmann::json snapshot() { return scene().snapshot(); }
+
+    engine::Point centre(int cell) {
+        auto point = scene().cellCentre(cell);
+        EXPECT_TRUE(point.has_value()) << "cell " << cell;
+        return point.value_or(engine::Point{});
+    }
+
+    // Finger down on the first cell, through the others 16 ms apart, lifted on the last;
+    // then time for the finger-lift step and the end check.
+    void drag(const std::vector<int>& cells, bool lift = true) {
+        auto first = centre(cells.front());
+        t.runtime->dispatchTouch(engine::TouchPhase::began, first.x, first.y);
+        for (std::size_t i = 1; i < cells.size(); ++i) {
+            t.step(16);
+            auto at = centre(cells[i]);
+            t.runtime->dispatchTouch(engine::TouchPhase::moved, at.x, at.y);
+        }
+        if (!lift) return;
+        t.step(16);
+        liftAt(cells.back());
+    }
+
+    void liftAt(int cell) {
+        auto at = centre(cell);
+        t.runtime->dispatchTouch(engine::TouchPhase::ended, at.x, at.y);
+        t.step(12);
+    }
+
+    void tapAt(engine::Point at) {
+        t.runtime->dispatchTouch(engine::TouchPhase::began, at.x, at.y);
+        t.step(16);
+        t.runtime->dispatchTouch(engine::TouchPhase::ended, at.x, at.y);
+        t.step(16);
+    }
+
+    bool tapControl(const std::string& id) {
+        auto control = glimmerly::findControl(app, id);
+        if (!control) return false;
+        tapAt(control->centre());
+        return true;
+    }
+
+    // Chain events (those with a `chains` member) seen since the level started.
+    std::vector<nlohmann::json> chainEvents() const {
+        std::vector<nlohmann::json> chains;
+        for (const auto& event : events)
+            if (event.contains("chains")) chains.push_back(event);
+        return chains;
+    }
+
+    // Colour by cell, leaving out the opacity that animations move.
+    std::vector<std::pair<int, int>> colours() {
+        std::vector<std::pair<int, int>> cells;
+        const auto state = snapshot();
+        for (const auto& dot : state["dots"]) cells.emplace_back(dot["index"], dot["color"]);
+        return cells;
+    }
+
+    int dotsOfColour(int color) {
+        int n = 0;
+        const auto state = snapshot();
+        for (const auto& dot : state["dots"]) n += dot["color"] == color;
+        return n;
+    }
+
+    TestApp t;
+    glimmerly::App& app = *t.app;
+    std::vector<nlohmann::json> events;
+    engine::ListenerId gameEventListener = 0;
+};
+
+}  // namespace testing_support

@@ -1,0 +1,282 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "lib/analytics.h"
+#include "lib/sounds.h"
+#include "meta/progress.h"
+#include "play/dot.h"
+#include "play/guage.h"
+#include "play/powerup_button.h"
+#include "play_test_app.h"
+#include "social/gamenetwork_utils.h"
+
+namespace {
+
+using glimmerly::ScenePlay;
+using nlohmann::json;
+using testing_support::PlayTest;
+
+// Cells 1, 2, 3 (the top row's left end) blue: a plain chain of three.
+const json kBlueRow = {{"1", 1}, {"2", 1}, {"3", 1}};
+// Cells 1, 2, 7, 8 blue: a 2 by 2 square, the smallest loop.
+const json kBlueSquare = {{"1", 1}, {"2", 1}, {"7", 1}, {"8", 1}};
+
+std::vector<json> soundsNamed(const json& sounds, const std::string& key) {
+    std::vector<json> found;
+    for (const auto& sound : sounds)
+        if (sound["key"] == key) found.push_back(sound);
+    return found;
+}
+
+TEST_F(PlayTest, MovesLevelEndsOnItsLastMoveAndIsLostWithObjectivesUnmet) {
+    playOnly({{"moves_limit", 1}, {"starting_board", kBlueRow}, {"objectives", {{{"type", 1}, {"targetValue", 100}}}}});
+    drag({1, 2, 3});
+
+    auto chains = chainEvents();
+    ASSERT_EQ(chains.size(), 1u);
+    const auto& event = chains[0];
+    EXPECT_EQ(event["color"], 1);
+    EXPECT_EQ(event["chainLength"], 3);
+    EXPECT_EQ(event["points"], 3);
+    EXPECT_EQ(event["moves"], -1);
+    EXPECT_EQ(event["time"], 0);
+    EXPECT_EQ(event["dots"], 3);
+    EXPECT_EQ(event["chainWidth"], 3);
+    EXPECT_EQ(event["chainHeight"], 1);
+    EXPECT_FALSE(event.contains("loops"));
+
+    EXPECT_EQ(snapshot()["gauges"]["moves"], 0);
+    EXPECT_FALSE(app.inPlay) << "the end check runs 1 ms after the event";
+    EXPECT_TRUE(snapshot()["result"].is_null());
+    t.step(ScenePlay::END_SEQUENCE_DELAY + 20);
+    auto result = snapshot()["result"];
+    ASSERT_FALSE(result.is_null());
+    EXPECT_FALSE(result["won"]);
+    EXPECT_EQ(result["score"], 3);
+    EXPECT_EQ(result["movesLeft"], 0);
+    EXPECT_TRUE(soundsNamed(app.sounds->soundsSince(), "dingding").empty()) << "no all-done banner on a loss";
+}
+
+TEST_F(PlayTest, LoopGivesMovesBackOnlyWithAMovesBonus) {
+    for (int maxMovesBonus : {0, 10}) {
+        SCOPED_TRACE(maxMovesBonus);
+        playOnly({{"moves_limit", 10}, {"max_moves_bonus", maxMovesBonus}, {"starting_board", kBlueSquare}});
+        const int blues = dotsOfColour(1);
+        drag({1, 2, 8, 7, 1});
+        auto chains = chainEvents();
+        ASSERT_EQ(chains.size(), 1u);
+        EXPECT_EQ(chains[0]["loops"], 1);
+        EXPECT_EQ(chains[0]["chainLength"], 4);
+        EXPECT_EQ(chains[0]["chainWidth"], 2);
+        EXPECT_EQ(chains[0]["chainHeight"], 2);
+        EXPECT_EQ(chains[0]["points"], blues + 2) << "every blue dot plus the length bonus of 4";
+        EXPECT_EQ(chains[0]["moves"], maxMovesBonus == 0 ? -1 : 1);
+        EXPECT_EQ(dotsOfColour(1), 0) << "the refill after a loop brings none of its colour";
+        EXPECT_EQ(snapshot()["gauges"]["moves"], maxMovesBonus == 0 ? 9 : 11);
+        tapControl("back_button");
+        ASSERT_TRUE(t.stepUntil([&] { return t.runtime->scenes().currentName() == "scene_map"; }));
+    }
+}
+
+TEST(ScenePlayRules, LoopTimeBonusIsNerfedByThresholdsAndCapped) {
+    glimmerly::LevelSpec level;
+    level.time_bonus_nerf = 2;
+    const ScenePlay::NerfThresholds nerf{240, 480};
+    EXPECT_EQ(ScenePlay::loopTimeBonus(8, 0, level, nerf), 3);
+    EXPECT_EQ(ScenePlay::loopTimeBonus(8, 240, level, nerf), 3) << "the threshold must be passed";
+    EXPECT_EQ(ScenePlay::loopTimeBonus(8, 241, level, nerf), 2);
+    EXPECT_EQ(ScenePlay::loopTimeBonus(8, 481, level, nerf), 1);
+    level.max_time_bonus = 20;
+    EXPECT_EQ(ScenePlay::loopTimeBonus(8, 19, level, nerf), 3) << "below the cap the full bonus still comes";
+    EXPECT_EQ(ScenePlay::loopTimeBonus(8, 20, level, nerf), 0);
+
+    level.max_moves_bonus = 0;
+    EXPECT_EQ(ScenePlay::loopMovesBack(4, 0, level), 0);
+    level.max_moves_bonus = 10;
+    EXPECT_EQ(ScenePlay::loopMovesBack(4, 0, level), 2);
+    EXPECT_EQ(ScenePlay::loopMovesBack(9, 9, level), 3);
+    EXPECT_EQ(ScenePlay::loopMovesBack(9, 10, level), 0);
+}
+
+TEST(ScenePlayRules, LengthBonus) {
+    const std::vector<std::pair<int, int>> cases{{2, 0}, {3, 0}, {4, 2}, {5, 4}, {6, 7}, {7, 12},
+                                                 {8, 20}, {9, 33}, {10, 50}, {20, 50}};
+    for (auto [n, bonus] : cases) EXPECT_EQ(ScenePlay::lengthBonus(n), bonus) << "n = " << n;
+}
+
+TEST_F(PlayTest, TimedLevelTicksAndLoopEarnsNerfedSeconds) {
+    playOnly({{"time_limit", 30}, {"time_bonus_nerf", 2}, {"starting_board", kBlueSquare}});
+    t.step(1000);
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0]["time"], -1);
+    EXPECT_EQ(snapshot()["gauges"]["time"], 29);
+    drag({1, 2, 8, 7, 1});
+    auto chains = chainEvents();
+    ASSERT_EQ(chains.size(), 1u);
+    EXPECT_EQ(chains[0]["time"], 1) << "ceil((4 - 2) / 2)";
+    EXPECT_EQ(chains[0]["bonustime"], 1);
+    EXPECT_EQ(snapshot()["gauges"]["time"], 30);
+}
+
+TEST_F(PlayTest, TimeRunningOutMidChainDropsTheChain) {
+    playOnly({{"time_limit", 2}, {"starting_board", kBlueRow}, {"objectives", {{{"type", 1}, {"targetValue", 50}}}}});
+    drag({1, 2}, false);
+    ASSERT_TRUE(t.stepUntil([&] { return !app.inPlay; }, 3000));
+    t.runtime->dispatchTouch(engine::TouchPhase::moved, centre(3).x, centre(3).y);
+    liftAt(3);
+    EXPECT_TRUE(chainEvents().empty());
+    EXPECT_EQ(snapshot()["gauges"]["score"], 0);
+}
+
+TEST_F(PlayTest, FrenzyTurnsMovesLeftIntoPointsAndDecidesAfterIt) {
+    playOnly({{"moves_limit", 8},
+              {"starting_board", kBlueRow},
+              {"bonusPointsForExtraMoves", 10},
+              {"star_thresholds", {50, 100, 150}},
+              {"objectives", {{{"type", 2}, {"targetValue", 1}}}}});
+    app.sounds->soundsSince();
+    drag({1, 2, 3});
+    ASSERT_EQ(chainEvents().size(), 1u);
+    const double eventAt = chainEvents()[0]["at"];
+    EXPECT_EQ(soundsNamed(app.sounds->soundsSince(), "dingding").size(), 1u);
+
+    const double frenzyStart = eventAt + ScenePlay::END_CHECK_DELAY + ScenePlay::END_SEQUENCE_DELAY;
+    const double decision = frenzyStart + 7 * 500 + 500;
+    t.step(decision - t.runtime->now() - 5);
+    EXPECT_TRUE(snapshot()["result"].is_null());
+    EXPECT_EQ(snapshot()["gauges"]["score"], 3 + 70);
+    EXPECT_EQ(snapshot()["gauges"]["moves"], 0);
+    t.step(10);
+    auto result = snapshot()["result"];
+    ASSERT_FALSE(result.is_null());
+    EXPECT_TRUE(result["won"]) << "the frenzy's points pass the first threshold";
+    EXPECT_EQ(result["score"], 73);
+    EXPECT_EQ(result["movesLeft"], 7);
+
+    auto pops = soundsNamed(app.sounds->soundsSince(), "pop");
+    std::vector<double> frenzyPops;
+    for (const auto& pop : pops)
+        if (pop["time"].get<double>() > frenzyStart) frenzyPops.push_back(pop["time"]);
+    ASSERT_EQ(frenzyPops.size(), 7u);
+    EXPECT_NEAR(frenzyPops[0], frenzyStart + 500, 1);
+    EXPECT_NEAR(frenzyPops[6] - frenzyPops[5], 500, 1);
+}
+
+TEST_F(PlayTest, LevelWithoutObjectivesIsWonOnScoreWithoutFrenzy) {
+    playOnly({{"moves_limit", 1}, {"starting_board", kBlueRow}, {"star_thresholds", {3, 10, 20}}});
+    drag({1, 2, 3});
+    t.step(ScenePlay::END_SEQUENCE_DELAY + 20);
+    auto result = snapshot()["result"];
+    ASSERT_FALSE(result.is_null());
+    EXPECT_TRUE(result["won"]);
+    EXPECT_EQ(result["movesLeft"], 0);
+    EXPECT_EQ(app.progress->getNumGamesPlayed(), 1);
+}
+
+TEST_F(PlayTest, BackButtonBeforePlayIsFreeAndDuringPlayCostsALife) {
+    catalogue({level({{"moves_limit", 20}})});
+    const auto lives = app.progress->getLives();
+    ASSERT_TRUE(ScenePlay::startLevel(app, 1));
+    t.step(100);
+    ASSERT_FALSE(app.inPlay) << "the moves gauge is still counting up";
+    ASSERT_TRUE(tapControl("back_button"));
+    ASSERT_TRUE(t.stepUntil([&] { return t.runtime->scenes().currentName() == "scene_map"; }));
+    EXPECT_EQ(app.progress->getLives(), lives);
+    EXPECT_FALSE(app.levelToAutoShow.has_value());
+
+    startAndPlay(1);
+    ASSERT_TRUE(tapControl("back_button"));
+    t.step(50);
+    EXPECT_FALSE(app.inPlay);
+    t.step(ScenePlay::END_SEQUENCE_DELAY + 20);
+    EXPECT_EQ(t.runtime->scenes().currentName(), "scene_map");
+    EXPECT_EQ(app.progress->getLives(), lives - 1);
+    const auto& logged = app.analytics->logged();
+    EXPECT_NE(std::find(logged.begin(), logged.end(), "Game aborted"), logged.end());
+}
+
+TEST_F(PlayTest, NextAndRetryTargets) {
+    std::vector<json> entries(46, level({{"moves_limit", 5}}));
+    catalogue(entries);
+    struct Case {
+        int from;
+        bool retry;
+        std::optional<int> shown;
+    };
+    const std::vector<Case> cases{{5, true, 5}, {2, false, 3}, {45, false, std::nullopt}, {46, false, std::nullopt}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.from);
+        ASSERT_TRUE(ScenePlay::startLevel(app, c.from));
+        ASSERT_TRUE(t.stepUntil([&] { return ScenePlay::onScreen(app) != nullptr; }));
+        if (c.retry) {
+            scene().retry();
+        } else {
+            scene().next();
+        }
+        ASSERT_TRUE(t.stepUntil([&] { return t.runtime->scenes().currentName() == "scene_map"; }));
+        EXPECT_EQ(app.levelToAutoShow, c.shown);
+        if (c.shown) EXPECT_EQ(app.currentLevel->index, *c.shown);
+    }
+}
+
+TEST_F(PlayTest, PowerupBarFollowsTheLevelAndStocks) {
+    playOnly({{"moves_limit", 10}, {"powerups", {"popper"}}});
+    auto* reshuffler = scene().powerupButton(1);
+    auto* popper = scene().powerupButton(2);
+    ASSERT_TRUE(reshuffler && popper);
+    EXPECT_FLOAT_EQ(reshuffler->alpha, 0.3f);
+    EXPECT_FLOAT_EQ(scene().powerupButton(3)->alpha, 0.3f);
+    EXPECT_FLOAT_EQ(popper->alpha, 1);
+
+    app.progress->setPowerupReshuffleCount(2);
+    auto dotsBefore = colours();
+    app.sounds->soundsSince();
+    tapAt({reshuffler->contentBounds().xMin + 5, reshuffler->y});
+    EXPECT_EQ(app.progress->getPowerupReshuffleCount(), 2) << "a powerup the level forbids does nothing";
+    EXPECT_EQ(colours(), dotsBefore);
+
+    app.progress->setPowerupPopCount(2);
+    auto popperAt = engine::Point{popper->x, popper->y};
+    tapAt(popperAt);
+    EXPECT_TRUE(app.inPopperMode);
+    tapAt(popperAt);
+    EXPECT_FALSE(app.inPopperMode);
+    EXPECT_EQ(app.progress->getPowerupPopCount(), 2);
+}
+
+TEST_F(PlayTest, EmptyStockClangsShakesAndLeavesTheBoard) {
+    playOnly({{"moves_limit", 10}});
+    app.progress->setPowerupReshuffleCount(0);
+    auto* button = scene().powerupButton(1);
+    const float restX = button->x;
+    auto dotsBefore = colours();
+    app.sounds->soundsSince();
+    t.runtime->dispatchTouch(engine::TouchPhase::began, button->x, button->y);
+    t.step(16);
+    t.runtime->dispatchTouch(engine::TouchPhase::ended, 160, 300) ;
+    t.step(20);
+    EXPECT_NE(button->x, restX) << "shaking";
+    auto clangs = soundsNamed(app.sounds->soundsSince(), "clang");
+    ASSERT_EQ(clangs.size(), 1u) << "a press that ends elsewhere still acts";
+    EXPECT_EQ(clangs[0]["volume"], 3);
+    t.step(200);
+    EXPECT_EQ(button->x, restX);
+    EXPECT_EQ(colours(), dotsBefore);
+}
+
+TEST_F(PlayTest, NoPowerupBarWhenTheLevelHasNone) {
+    playOnly({{"moves_limit", 10}, {"powerups", json::array()}});
+    EXPECT_EQ(scene().powerupButton(1), nullptr);
+    EXPECT_FALSE(glimmerly::findControl(app, "powerup_1").has_value());
+}
+
+TEST_F(PlayTest, TutorialPointerGoesAtTheFirstTouch) {
+    playOnly({{"moves_limit", 10}, {"starting_board", kBlueRow}, {"tutorialPointerPath", {1, 2, 3}}});
+    t.step(ScenePlay::POINTER_DELAY + 20);
+    EXPECT_TRUE(snapshot()["pointer"]);
+    drag({1, 2, 3});
+    EXPECT_FALSE(snapshot()["pointer"]);
+}
+
+}  // namespace
