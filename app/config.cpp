@@ -66,6 +66,13 @@ std::string withoutTrailingSlash(std::string base) {
     return base;
 }
 
+// Paths are appended to the hosts with their own leading slash.
+void trimHosts(Config& config) {
+    for (std::string* host : {&config.gameServer, &config.levelServer, &config.webHost}) {
+        *host = withoutTrailingSlash(std::move(*host));
+    }
+}
+
 }  // namespace
 
 std::string Config::hostOf(const std::string& base) {
@@ -102,9 +109,7 @@ void Config::apply(const std::string& jsonText, const std::string& origin) {
     readTextMap(*doc, "androidAchievementIds", androidAchievementIds, origin);
     readTextList(*doc, "androidStageAchievementIds", androidStageAchievementIds, origin);
     readThresholdMap(*doc, "androidStarsAchievementIds", androidStarsAchievementIds, origin);
-    gameServer = withoutTrailingSlash(gameServer);
-    levelServer = withoutTrailingSlash(levelServer);
-    webHost = withoutTrailingSlash(webHost);
+    trimHosts(*this);
 }
 
 void Config::applyEnvironment() {
@@ -123,9 +128,7 @@ void Config::applyEnvironment() {
     for (const auto& [name, field] : variables) {
         if (const char* value = std::getenv(name)) *field = value;
     }
-    gameServer = withoutTrailingSlash(gameServer);
-    levelServer = withoutTrailingSlash(levelServer);
-    webHost = withoutTrailingSlash(webHost);
+    trimHosts(*this);
 }
 
 void Config::applyServer(const std::string& base) {

@@ -249,7 +249,7 @@ json Driver::drag(const json& command) {
         stepFrames(ms);
         runtime_->dispatchTouch(engine::TouchPhase::moved, points[i].x, points[i].y);
     }
-    stepFrames(points.size() > 1 ? ms : 0);
+    stepFrames(ms);
     runtime_->dispatchTouch(engine::TouchPhase::ended, points.back().x, points.back().y);
     return ok();
 }

@@ -76,7 +76,7 @@ fs::path resolve(const std::string& name, BaseDir baseDir) {
     fs::path given(name);
     if (!Runtime::exists()) return given;
     const Files& files = Runtime::current().files();
-    // Absolute names are only ever the engine's own fallbacks (the system font).
+    // An absolute name stands as it is (the system font's fallback face lives outside).
     if (baseDir == BaseDir::resources && given.is_absolute()) return given;
     return baseDir == BaseDir::documents ? files.documentPath(name) : files.resourcePath(name);
 }

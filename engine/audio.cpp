@@ -103,7 +103,6 @@ struct Audio::Impl {
         std::function<void(int, bool)> onComplete;
     };
 
-    bool headless = true;
     bool sdlAudio = false;
     bool open = false;
     // With a real device the mixer says when a sound ends; otherwise the engine clock does.
@@ -171,7 +170,8 @@ struct Audio::Impl {
         applyVolume(channel, t);
     }
 
-    // Stops the mixer's voice of a play this side has already reported.
+    // Stops the mixer's voice of a play whose end this side reports itself; the mixer's own
+    // report of that end is then swallowed.
     void haltMixer(int channel) {
         if (!open) return;
         if (mixerEvents) ++at(channel).swallowMixerEvents;
@@ -203,10 +203,11 @@ struct Audio::Impl {
 };
 
 Audio::Audio(bool headless) : impl_(std::make_unique<Impl>()) {
-    impl_->headless = headless;
     if (headless) setenv("SDL_AUDIODRIVER", "dummy", /*overwrite=*/0);
     impl_->sdlAudio = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
-    if (impl_->sdlAudio && Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 512) == 0) {
+    // The dummy driver's closing waits for a buffer or two, so headless runs keep it tiny.
+    int bufferFrames = headless ? 128 : 512;
+    if (impl_->sdlAudio && Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, bufferFrames) == 0) {
         impl_->open = true;
         Mix_AllocateChannels(kChannels + kLowLatencyVoices);
         Mix_GroupChannels(kChannels, kChannels + kLowLatencyVoices - 1, kLowLatencyGroup);

@@ -175,6 +175,7 @@ struct Renderer::Impl {
     }
 
     void setMetrics(const ContentMetrics& m) {
+        if (m.imageSuffix() != metrics.imageSuffix()) objectImages.clear();  // pick variants afresh
         metrics = m;
         toPixel = {m.scale, 0, 0, m.scale, -m.screenOriginX * m.scale, -m.screenOriginY * m.scale};
     }

@@ -119,19 +119,23 @@ void Runtime::step(double ms) {
     ms = std::max(ms, 0.0);
     double stepStart = now_;
     auto realStart = std::chrono::steady_clock::now();
-    // Headless virtual time may outrun the network; hold it back to real time while
-    // an answer is awaited, so a time-out never overtakes an answer it should not.
-    auto catchUp = [&](double eventTime) {
+    // Headless virtual time may outrun the network: while requests are in flight, hold
+    // the clock back to real time before each event, so a time-out never overtakes an
+    // answer. A wait ends at the first batch of answers; the clock then moves on.
+    bool polled = false;
+    auto awaitNetwork = [&](double eventTime) {
         if (!options_.headless || !paceNetwork) return;
-        while (http_->inFlight() > 0) {
+        while (std::size_t waiting = http_->inFlight()) {
             std::chrono::duration<double, std::milli> real = std::chrono::steady_clock::now() - realStart;
             double ahead = (eventTime - stepStart) - real.count();
             if (ahead <= 0) break;
             http_->poll(static_cast<int>(std::ceil(ahead)));
+            polled = true;
+            if (http_->inFlight() != waiting) break;
         }
     };
-    scheduler_->advance(now_ + ms, catchUp);
-    http_->poll();
+    scheduler_->advance(now_ + ms, awaitNetwork);
+    if (!polled) http_->poll();
     audio_->poll();
     if (!options_.headless) drawFrame();
 }

@@ -37,8 +37,8 @@ void consoleLog(std::string_view line) {
         out = stamp;
     }
     out.append(line);
-    // One call, one line: embedded line breaks would split an entry in the log.
-    std::replace(out.begin(), out.end(), '\n', ' ');
+    // One call, one line: line breaks or control characters in a message would garble the log.
+    std::replace_if(out.begin(), out.end(), [](unsigned char c) { return c < 0x20; }, ' ');
     out += '\n';
     std::fwrite(out.data(), 1, out.size(), stderr);
 }

@@ -17,18 +17,20 @@ namespace {
 constexpr engine::Color kEmbossHighlight = colors::rgba255(0, 0, 0, 128);
 constexpr float kFramelessAlpha = 0.005f;
 
+// Numbers arrive as double and go into whatever numeric field the key names.
 template <class T>
 bool assignTo(T& field, const Button::ParamValue& value) {
-    if constexpr (std::is_same_v<T, bool>) {
-        if (auto v = std::get_if<bool>(&value)) return field = *v, true;
-    } else if constexpr (std::is_arithmetic_v<T>) {
-        if (auto v = std::get_if<double>(&value)) return field = static_cast<T>(*v), true;
-    } else if constexpr (std::is_same_v<T, std::optional<float>>) {
-        if (auto v = std::get_if<double>(&value)) return field = static_cast<float>(*v), true;
+    constexpr bool numeric = !std::is_same_v<T, bool> &&
+                             (std::is_arithmetic_v<T> || std::is_same_v<T, std::optional<float>>);
+    using Held = std::conditional_t<numeric, double, T>;
+    const Held* held = std::get_if<Held>(&value);
+    if (!held) return false;
+    if constexpr (std::is_same_v<T, std::optional<float>>) {
+        field = static_cast<float>(*held);
     } else {
-        if (auto v = std::get_if<T>(&value)) return field = *v, true;
+        field = static_cast<T>(*held);
     }
-    return false;
+    return true;
 }
 
 using Setter = bool (*)(Button&, const Button::ParamValue&);
@@ -75,11 +77,9 @@ bool Button::setParam(std::string_view key, ParamValue value) {
 
 void Button::render() {
     float keepX = x, keepY = y;
-    for (auto* old : {static_cast<engine::DisplayObject*>(label_.get()),
-                      static_cast<engine::DisplayObject*>(frame_.get()),
-                      static_cast<engine::DisplayObject*>(picture_.get())}) {
-        if (old) old->removeSelf();
-    }
+    if (label_) label_->removeSelf();
+    if (frame_) frame_->removeSelf();
+    if (picture_) picture_->removeSelf();
     label_.reset();
     frame_.reset();
     picture_.reset();

@@ -91,14 +91,15 @@ public:
     bool setParam(std::string_view key, bool value) { return setParam(key, ParamValue(value)); }
     bool setParam(std::string_view key, double value) { return setParam(key, ParamValue(value)); }
     bool setParam(std::string_view key, int value) { return setParam(key, ParamValue(double(value))); }
-    bool setParam(std::string_view key, std::string value) { return setParam(key, ParamValue(std::move(value))); }
+    bool setParam(std::string_view key, std::string value) {
+        return setParam(key, ParamValue(std::move(value)));
+    }
     bool setParam(std::string_view key, const char* value) { return setParam(key, std::string(value)); }
     bool setParam(std::string_view key, engine::Color value) { return setParam(key, ParamValue(value)); }
 
     void highlight();
     void backToNormal();
 
-    bool isGraphical() const { return graphical_; }
     bool listens() const { return static_cast<bool>(action_); }
     // Whether a touch would reach the action now (not disabled, kit switched on).
     bool enabled() const;

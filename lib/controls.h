@@ -22,7 +22,9 @@ struct Control {
     engine::DisplayPtr object;
     bool enabled = true;
     engine::Bounds bounds;  // content coordinates
-    engine::Point centre() const { return {(bounds.xMin + bounds.xMax) / 2, (bounds.yMin + bounds.yMax) / 2}; }
+    engine::Point centre() const {
+        return {(bounds.xMin + bounds.xMax) / 2, (bounds.yMin + bounds.yMax) / 2};
+    }
 };
 
 std::vector<Control> reachableControls(App& app);

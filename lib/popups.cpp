@@ -206,7 +206,8 @@ PopupPtr Popups::create(const MessagePopupOptions& options) {
     popup->type = options.type;
     push(popup);
 
-    auto dim = engine::Rect::create(nullptr, screen.centerX, screen.centerY, screen.screenWidth, screen.screenHeight);
+    auto dim = engine::Rect::create(nullptr, screen.centerX, screen.centerY, screen.screenWidth,
+                                    screen.screenHeight);
     dim->fillColor = colors::black;
     dim->alpha = options.dimAlpha;
     dim->isHitTestable = true;

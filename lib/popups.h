@@ -99,7 +99,6 @@ public:
     // Builds, pushes and returns the generic message popup.
     PopupPtr create(const MessagePopupOptions& options);
 
-    const std::vector<PopupPtr>& popupStack() const { return popupStack_; }
     // The stack, bottom first: [{"module", "type"}].
     nlohmann::json snapshot() const;
 

@@ -76,6 +76,7 @@ bool Sounds::guardAllows(const SoundRef& sound, bool force) const {
 
 void Sounds::record(const SoundRef& sound, float volume, int channel) {
     lastPlayed_[sound.get()] = app_.runtime.now();
+    if (played_.size() == kMaxRecorded) played_.pop_front();
     played_.push_back({{"key", sound->key},
                        {"entry", sound->entry == 0 ? nlohmann::json() : nlohmann::json(sound->entry)},
                        {"volume", volume},
@@ -191,8 +192,9 @@ void Sounds::toggleMusicSetting() {
 }
 
 nlohmann::json Sounds::soundsSince() {
-    nlohmann::json out = std::move(played_);
-    played_ = nlohmann::json::array();
+    nlohmann::json out = nlohmann::json::array();
+    for (auto& sound : played_) out.push_back(std::move(sound));
+    played_.clear();
     return out;
 }
 

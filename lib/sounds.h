@@ -4,6 +4,7 @@
 // a low-latency path for clicks, the background music on a channel of its own,
 // and the player's two switches kept in "sound.txt".
 
+#include <deque>
 #include <map>
 #include <memory>
 #include <optional>
@@ -32,6 +33,7 @@ public:
     static constexpr int kEffectChannels = 31;
     static constexpr int kMusicChannel = 32;
     static constexpr double kRepeatGuardMs = 100;
+    static constexpr std::size_t kMaxRecorded = 4096;
 
     struct SavedData {
         bool soundOn = true;
@@ -90,7 +92,8 @@ private:
     bool musicPlaying_ = false;
     engine::Sound music_;
     std::map<std::string, engine::Sound> streams_;
-    nlohmann::json played_ = nlohmann::json::array();
+    // Kept for the driver; bounded, since nothing collects it in a normal run.
+    std::deque<nlohmann::json> played_;
 };
 
 }  // namespace glimmerly

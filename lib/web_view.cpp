@@ -1,7 +1,5 @@
 #include "lib/web_view.h"
 
-#include <algorithm>
-
 #include "app/app.h"
 #include "engine/runtime.h"
 #include "lib/buttons.h"
@@ -11,8 +9,8 @@
 
 namespace glimmerly {
 
-std::shared_ptr<engine::Group> newWebView(App& app, engine::Group* parent, float x, float top, float w, float h,
-                                          const std::string& url) {
+std::shared_ptr<engine::Group> newWebView(App& app, engine::Group* parent, float x, float top, float w,
+                                          float h, const std::string& url) {
     constexpr float kAddressSize = 11;
     auto view = engine::Group::create(parent);
     view->x = x;
@@ -26,9 +24,8 @@ std::shared_ptr<engine::Group> newWebView(App& app, engine::Group* parent, float
     int font = app.globals.defaultFont;
     auto address = app.utils->newTextWithWrap(view.get(), url, w - 20, font, kAddressSize, kAddressSize + 3,
                                               colors::pleasantblue, false);
-    // Centre the address in the upper part of the page, above the button.
-    auto box = address->localBounds();
-    address->y = std::max(10.0f, h / 2 - 20 - box.height()) - box.yMin;
+    // The address ends just above the page's middle, where the button begins.
+    address->y = h / 2 - 16 - address->localBounds().yMax;
 
     ButtonOptions open;
     open.fontSize = 14;

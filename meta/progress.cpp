@@ -325,8 +325,11 @@ void Progress::unlockStage(int stage) {
 }
 
 int Progress::lowestStageStillLocked() {
+    // Far beyond any catalogue, so that an absurd num_stages_free from the server
+    // cannot keep this loop going.
+    constexpr int kNoStageBeyond = 1000;
     int stage = 1;
-    while (isStageUnlocked(stage)) ++stage;
+    while (stage < kNoStageBeyond && isStageUnlocked(stage)) ++stage;
     return stage;
 }
 

@@ -239,8 +239,7 @@ const nlohmann::json& Settings::typed(const std::string& key, bool (nlohmann::js
     const auto& fallback = allDefaults().contains(key) ? allDefaults()[key] : value;
     if (warnedKeys_.insert(key).second) {
         auto message = "settings: " + key + " has the wrong type (" + value.type_name() + "), using the default";
-        if (app_.log) app_.log->show(message);
-        else engine::consoleLog(message);
+        engine::consoleLog(message);
     }
     return fallback;
 }

@@ -36,12 +36,6 @@ public:
         if (!slot && piece) ++count_;
         slot = std::move(piece);
     }
-    // Clears the cell and hands back what stood there.
-    Ptr take(int index) {
-        Ptr piece = get(index);
-        if (piece) set(index, nullptr);
-        return piece;
-    }
     // Clears the cell only when this very piece stands there.
     void eraseIf(int index, const T* piece) {
         if (has(index) && get(index).get() == piece) set(index, nullptr);
@@ -52,8 +46,6 @@ public:
     }
     int count() const { return count_; }
     bool empty() const { return count_ == 0; }
-    // One past the highest index the registry can hold now.
-    int end() const { return static_cast<int>(cells_.size()); }
 
     // The pieces in cell-index order (a copy, so callers may change the registry meanwhile).
     std::vector<Ptr> inIndexOrder() const {

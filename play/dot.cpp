@@ -247,7 +247,8 @@ void Dot::firePopperByDoubleTap() {
 void Dot::leaveBoard() { app_.dot->dots.eraseIf(index, this); }
 
 void Dot::leaveScreenWith(engine::TransitionOptions options) {
-    move_.cancel();
+    // A pulse or fall still running would fight the way out.
+    engine::transition::cancelAll(this);
     std::weak_ptr<DisplayObject> weak = weak_from_this();
     options.onComplete = [weak] {
         if (auto dot = weak.lock()) dot->removeSelf();
@@ -429,8 +430,6 @@ int DotModule::holesBelow(int column, int row) const {
     return holes;
 }
 
-int DotModule::holesInColumn(int column) const { return holesBelow(column, 0); }
-
 int DotModule::fallDistance(int column, int row) const {
     int holes = holesBelow(column, row);
     if (holes == 0) return 0;
@@ -476,11 +475,17 @@ std::vector<DropObjPtr> DotModule::dropToFillInGaps() {
 }
 
 bool DotModule::newDotsToFillInGaps(engine::Group& group, std::optional<int> colorToExclude, bool dropFromTop) {
+    return fillGaps(group, colorToExclude, dropFromTop, false);
+}
+
+bool DotModule::fillGaps(engine::Group& group, std::optional<int> colorToExclude, bool dropFromTop,
+                         bool wholeBoard) {
     const auto& utils = *app_.gameplayUtils;
     for (int column = 1; column <= utils.columns(); ++column) {
-        // New dots enter from the top down to the column's first block.
+        // After a move new dots enter from the top down to the column's first block;
+        // a new deal fills the cells under blocks too.
         for (int row = 1; row <= utils.rows(); ++row) {
-            if (utils.inIndexABlock(utils.getMatrixIndex(column, row))) break;
+            if (!wholeBoard && utils.inIndexABlock(utils.getMatrixIndex(column, row))) break;
             if (!cellIsHole(column, row)) continue;
             auto dot = create(group, {column, row, colorToExclude});
             if (dropFromTop) {
@@ -543,7 +548,7 @@ bool DotModule::isBoardDeadLocked() const {
 bool DotModule::reshuffleBoard(engine::Group& group, bool animated) {
     if (animated) app_.sounds->play("reshuffle", 3, true);
     remove_all(0);
-    return newDotsToFillInGaps(group, std::nullopt, animated);
+    return fillGaps(group, std::nullopt, animated, true);
 }
 
 void DotModule::yinYangBoard(engine::Group& group) {
@@ -558,7 +563,7 @@ void DotModule::yinYangBoard(engine::Group& group) {
         while (second == first) second = colours[pick(app_.random)];
     yinyang_colors = std::array<int, 2>{first, second};
     remove_all(0);
-    newDotsToFillInGaps(group, std::nullopt, true);
+    fillGaps(group, std::nullopt, true, true);
     yinyang_colors.reset();
 }
 

@@ -142,7 +142,6 @@ public:
 
     // Column counts used by falling and refilling.
     int holesBelow(int column, int row) const;
-    int holesInColumn(int column) const;
     int fallDistance(int column, int row) const;
 
     // The chain ------------------------------------------------------------------
@@ -151,6 +150,7 @@ public:
 private:
     friend class Dot;
     bool cellIsHole(int column, int row) const;
+    bool fillGaps(engine::Group& group, std::optional<int> colorToExclude, bool dropFromTop, bool wholeBoard);
     void setAlphaOfAllDots(float alpha);
     App& app_;
 };

@@ -23,6 +23,7 @@ constexpr float kCornerRadius = 8;
 constexpr float kIconOffsetX = -32;
 constexpr float kMinLengthLabelX = -28;
 constexpr float kCountX = 13;
+constexpr float kLabelledIconAlpha = 0.45f;
 constexpr float kPopScale = 1.3f;
 constexpr double kPopTime = 150;
 
@@ -82,8 +83,12 @@ void ObjectiveBox::build() {
 
     if (spec.type == ObjectiveSpec::TYPE_CHAINS && spec.minChainLength) {
         auto color = hasColor(spec) ? GameplayUtils::getDotColor(spec.color) : colors::white;
-        engine::Text::create(this, defaultFontText(app_, formatCount(*spec.minChainLength) + "+", 9, color,
-                                                   kMinLengthLabelX, -1));
+        // The icon steps back and the label gets a dark drop shadow, so that a label in
+        // the dot colour still reads over the chain in that colour.
+        image->alpha = kLabelledIconAlpha;
+        auto label = engine::EmbossedText::create(
+            this, defaultFontText(app_, formatCount(*spec.minChainLength) + "+", 9, color, kMinLengthLabelX, -1));
+        label->setEmbossColor(colors::rgba255(0, 0, 0, 200), colors::none);
     }
     count_ = engine::Text::create(this, defaultFontText(app_, "", 13, colors::white, kCountX, 1));
     updateGuage();

@@ -50,6 +50,7 @@ constexpr float kBoardBelowCentre = 28;
 constexpr float kPowerupBelowFooterCentre = 1.5f;
 constexpr float kReshufflerInset = 5, kYinYangInset = 6;
 constexpr double kStartWithoutLimits = 250;
+constexpr double kStartAfterCountUp = 1;
 constexpr double kPowerupPopStagger = 175;
 constexpr float kShakeAmount = 3;
 constexpr int kMaxLengthBonus = 50;
@@ -123,8 +124,6 @@ void ScenePlay::create(const nlohmann::json&) {
             goToMap(std::nullopt);
         }
     }, back);
-    backButton->id = "back_button";
-    backButton->name = "back_button";
     backButton->x = screen.screenLeft + kBackButtonWidth / 2;
     backButton->y = screen.screenTop + kBackButtonHeight / 2;
 }
@@ -136,7 +135,6 @@ void ScenePlay::show(engine::ScenePhase phase, const nlohmann::json&) {
     timeLimit_ = level.time_limit;
     movesLimit_ = level.moves_limit;
     app_.inPlay = false;
-    hidden_ = false;
     result_.reset();
     frenzyRunning_ = false;
 
@@ -150,14 +148,12 @@ void ScenePlay::show(engine::ScenePhase phase, const nlohmann::json&) {
     overlay_ = engine::Group::create(&view());
     header_->toFront();
 
-    if (!hidden_) {
-        objectiveGroup_ = engine::Group::create(header_.get());
-        app_.objective->createObjectivesFromLevelData(*objectiveGroup_, screen.screenTop + HEADER_BAND + kObjectivesGap);
-        auto startSoon = [this] { later(END_CHECK_DELAY, [this] { startLevelPlay(); }); };
-        if (timeGuage_) timeGuage_->climbToValue(*timeLimit_, startSoon);
-        if (movesGuage_) movesGuage_->climbToValue(*movesLimit_, startSoon);
-        if (!timeGuage_ && !movesGuage_) later(kStartWithoutLimits, [this] { startLevelPlay(); });
-    }
+    objectiveGroup_ = engine::Group::create(header_.get());
+    app_.objective->createObjectivesFromLevelData(*objectiveGroup_, screen.screenTop + HEADER_BAND + kObjectivesGap);
+    auto startSoon = [this] { later(kStartAfterCountUp, [this] { startLevelPlay(); }); };
+    if (timeGuage_) timeGuage_->climbToValue(*timeLimit_, startSoon);
+    if (movesGuage_) movesGuage_->climbToValue(*movesLimit_, startSoon);
+    if (!timeGuage_ && !movesGuage_) later(kStartWithoutLimits, [this] { startLevelPlay(); });
 
     gameEventListener_ = app_.runtime.events().addListener("gameEvent", [this](const nlohmann::json&) {
         later(END_CHECK_DELAY, [this] { endCheck(); });
@@ -215,7 +211,6 @@ void ScenePlay::makeFooter() {
 
 void ScenePlay::hide(engine::ScenePhase phase) {
     if (phase != engine::ScenePhase::will) return;
-    hidden_ = true;
     app_.inPlay = false;
     app_.inPopperMode = false;
     if (gameEventListener_ != 0) {
@@ -300,7 +295,7 @@ ScenePlay* ScenePlay::onScreen(App& app) {
 }
 
 void ScenePlay::startLevelPlay() {
-    if (app_.inPlay || hidden_) return;
+    if (app_.inPlay) return;
     if (app_.progress->getLives() <= 0) {
         showOutOfLives(app_);
         return;
@@ -362,10 +357,9 @@ void ScenePlay::setUpBoard() {
 void ScenePlay::bringOnCupcakes() {
     const auto& level = *app_.currentLevel;
     if (level.drops.empty()) return;
+    // Each new piece takes the place of the dot in its cell.
     while (app_.dropObj->numberOnScreen < level.dropsOnScreenAtOnce) {
-        auto cupcake = app_.dropObj->createNewFromLevelSpec(*boardGroup_);
-        if (!cupcake) break;
-        if (auto dot = app_.dot->dots.get(cupcake->index)) dot->remove(0);
+        if (!app_.dropObj->createNewFromLevelSpec(*boardGroup_)) break;
     }
 }
 
@@ -373,9 +367,7 @@ void ScenePlay::bringOnAnimals() {
     const auto& level = *app_.currentLevel;
     if (level.captures.empty()) return;
     while (app_.captureObj->numberOnScreen < level.capturesOnScreenAtOnce) {
-        auto animal = app_.captureObj->createNewFromLevelSpec(*boardGroup_);
-        if (!animal) break;
-        if (auto dot = app_.dot->dots.get(animal->index)) dot->remove(0);
+        if (!app_.captureObj->createNewFromLevelSpec(*boardGroup_)) break;
     }
 }
 

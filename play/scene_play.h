@@ -152,7 +152,6 @@ private:
     std::weak_ptr<Connector> currentLine_;               // _currentLine
     bool currentSequenceIsCompleteCircuit_ = false;      // _currentSequenceIsCompleteCircuit
     bool beganTouchWithoutEnd_ = false;                  // _beganTouchWithoutEnd
-    bool hidden_ = false;
     bool frenzyRunning_ = false;
     PlayResult leftOver_;  // what the frenzy turned into points
     std::optional<PlayResult> result_;

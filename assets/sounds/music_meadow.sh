@@ -41,5 +41,5 @@ for pattern in "${patterns[@]}"; do
 done
 "$SOX" "${notes[@]}" "$tmp/melody.wav"
 "$SOX" -m "$tmp/pads.wav" "$tmp/melody.wav" "$tmp/mix.wav"
-"$SOX" "$tmp/mix.wav" "$1" reverb 35 50 70 trim 0 $((bar * 4)) norm -6
+"$SOX" "$tmp/mix.wav" "$1" reverb 35 50 70 norm -6
 rm -rf "$tmp"

@@ -189,6 +189,33 @@ TEST_F(DriverTest, TheTitleOpensAfterTheSettingsTimeLimitWhenTheServerNeverAnswe
     EXPECT_EQ(result.replies[3]["scene"], "scene_title");
 }
 
+TEST_F(DriverTest, CatalogueLevelsAndTheBoard) {
+    std::ifstream file(testing_support::resourcesDir() / "data" / "starter_levels.json");
+    auto levels = json::parse(file)["levels"];
+    auto result = run({
+        json({{"cmd", "step"}, {"ms", 500}}).dump(),
+        R"({"cmd": "drag", "cells": [1, 2]})",
+        json({{"cmd", "loadCatalogue"}, {"levels", levels}}).dump(),
+        R"({"cmd": "startLevel", "index": 999})",
+        R"({"cmd": "startLevel", "index": 1})",
+        R"({"cmd": "step", "ms": 3000})",
+        R"({"cmd": "drag", "cells": [1, 2], "ms": 20})",
+        R"({"cmd": "drag", "cells": [1, 9999]})",
+        R"({"cmd": "state"})",
+    });
+    ASSERT_EQ(result.replies.size(), 9u);
+    EXPECT_EQ(result.replies[1]["ok"], false);  // no board on the title
+    EXPECT_EQ(result.replies[2]["count"], levels.size());
+    EXPECT_EQ(result.replies[3]["ok"], false);
+    EXPECT_EQ(result.replies[4]["ok"], true);
+    EXPECT_EQ(result.replies[6]["ok"], true);
+    EXPECT_EQ(result.replies[7]["ok"], false);
+    const json& state = result.replies[8];
+    EXPECT_EQ(state["scene"], "scene_play");
+    EXPECT_EQ(state["play"]["level"]["index"], 1);
+    EXPECT_EQ(state["play"]["dots"].size(), state["play"]["columns"].get<size_t>() * state["play"]["rows"].get<size_t>());
+}
+
 TEST_F(DriverTest, BadOptionsExitWithStatusTwo) {
     const char* bad[] = {
         "--bogus",           "--headless --seed x",   "--headless --screen 640",

@@ -74,7 +74,11 @@ TEST(MeasureText, DoesNotDependOnTheDeviceScale) {
     {
         testing_support::TestRuntime t(1280, 1920);
         large = engine::measureText(font, 18, "Level 12");
-        auto text = engine::Text::create(nullptr, {.text = "Level 12", .font = font, .fontSize = 18});
+        engine::TextOptions options;
+        options.text = "Level 12";
+        options.font = font;
+        options.fontSize = 18;
+        auto text = engine::Text::create(nullptr, options);
         EXPECT_FLOAT_EQ(text->width(), large.x);
     }
     EXPECT_FLOAT_EQ(small.x, large.x);

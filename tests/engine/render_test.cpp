@@ -63,6 +63,16 @@ void writePng(const std::filesystem::path& path, int w, int h, Uint32 argb) {
 
 const Pixel kBlack{0, 0, 0}, kRed{255, 0, 0}, kWhite{255, 255, 255};
 
+engine::TextOptions textAt(std::string text, float x, float y, float fontSize, std::string font = "") {
+    engine::TextOptions options;
+    options.text = std::move(text);
+    options.x = x;
+    options.y = y;
+    options.fontSize = fontSize;
+    options.font = std::move(font);
+    return options;
+}
+
 TEST(Screenshot, PutsARectExactlyWhereTheLetterBoxSays) {
     testing_support::TestRuntime t(640, 960);
     auto rect = engine::Rect::create(nullptr, 100, 200, 40, 20);
@@ -139,6 +149,25 @@ TEST(Screenshot, DrawsImageVariantsForTheScale) {
     EXPECT_EQ(shot.count(kRed, 0), 0);
 }
 
+TEST(Screenshot, CutsSpriteFramesFromTheSheetVariant) {
+    testing_support::TestRuntime t(640, 960);
+    // Two 8 by 8 frames side by side at 2x: red, then green.
+    SDL_Surface* sheet = SDL_CreateRGBSurfaceWithFormat(0, 32, 16, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Rect second{16, 0, 16, 16};
+    SDL_FillRect(sheet, nullptr, 0xFFFF0000);
+    SDL_FillRect(sheet, &second, 0xFF00FF00);
+    auto base = t.documents.path() / "sheet.png";
+    ASSERT_EQ(IMG_SavePNG(sheet, (t.documents.path() / "sheet@2x.png").c_str()), 0);
+    SDL_FreeSurface(sheet);
+    auto sprite = engine::Sprite::create(nullptr, {.file = base.string(), .frameWidth = 8, .frameHeight = 8, .numFrames = 2});
+    sprite->x = 100;
+    sprite->y = 100;
+    sprite->setFrame(2);
+    Shot shot(t);
+    EXPECT_EQ(shot.count({0, 255, 0}, 0), 16 * 16);
+    EXPECT_EQ(shot.count(kRed, 0), 0);
+}
+
 TEST(Screenshot, ShowsAPlaceholderForAMissingImage) {
     testing_support::TestRuntime t(640, 960);
     auto image = engine::Image::create(nullptr, {.file = "images/no_such_art.png", .width = 40, .height = 40});
@@ -160,7 +189,7 @@ TEST(Screenshot, SkipsHiddenTransparentAndRemovedObjects) {
     auto clear = engine::Circle::create(nullptr, 100, 100, 10);
     clear->alpha = 0;
     auto group = engine::Group::create();
-    engine::Text::create(group.get(), {.text = "hidden", .x = 160, .y = 240});
+    engine::Text::create(group.get(), textAt("hidden", 160, 240, 14));
     group->isVisible = false;
     auto gone = engine::RoundedRect::create(nullptr, 160, 400, 50, 20, 5);
     auto keep = gone;  // still referenced, but removed
@@ -173,9 +202,7 @@ TEST(Screenshot, SkipsHiddenTransparentAndRemovedObjects) {
 
 TEST(Screenshot, DrawsTextInItsColourWithinItsBox) {
     testing_support::TestRuntime t(640, 960);
-    auto text = engine::Text::create(nullptr, {.text = "Glimmerly", .x = 160, .y = 240,
-                                               .font = "fonts/Comfortaa-Bold.ttf", .fontSize = 20,
-                                               .color = {0, 1, 0, 1}});
+    auto text = engine::Text::create(nullptr, textAt("Glimmerly", 160, 240, 20, "fonts/Comfortaa-Bold.ttf"));
     text->setFillColor({0, 1, 0, 1});
     Shot shot(t);
     int green = shot.count({0, 255, 0}, 0);
@@ -184,13 +211,15 @@ TEST(Screenshot, DrawsTextInItsColourWithinItsBox) {
     for (int y = 0; y < 960; y += 3)
         for (int x = 0; x < 640; x += 3) {
             bool inside = x >= box.xMin * 2 - 2 && x <= box.xMax * 2 + 2 && y >= box.yMin * 2 - 2 && y <= box.yMax * 2 + 2;
-            if (!inside) ASSERT_THAT(shot.at(x, y), IsPixel(kBlack, 0)) << x << "," << y;
+            if (!inside) {
+                ASSERT_THAT(shot.at(x, y), IsPixel(kBlack, 0)) << x << "," << y;
+            }
         }
 }
 
 TEST(Screenshot, EmbossesWithHighlightBelowRightAndShadowAboveLeft) {
     testing_support::TestRuntime t(640, 960);
-    auto text = engine::EmbossedText::create(nullptr, {.text = "I", .x = 160, .y = 240, .fontSize = 40});
+    auto text = engine::EmbossedText::create(nullptr, textAt("I", 160, 240, 40));
     text->setFillColor({0, 0, 0, 1});
     text->setEmbossColor({1, 0, 0, 1}, {0, 0, 1, 1});
     Shot shot(t);

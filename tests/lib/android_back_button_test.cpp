@@ -47,13 +47,11 @@ TEST_F(BackKeyTest, OnThePlaySceneItIsTakenAndNothingHappens) {
     // Routing only: a bare scene under the play scene's name.
     t.runtime->scenes().registerScene("scene_play", [] { return std::make_unique<engine::Scene>(); });
     goTo("scene_play");
-    bool reachedLaterListener = false;
-    t.runtime->addKeyListener([&](const engine::KeyEvent&) { return reachedLaterListener = true; });
-    pressBack();
+    EXPECT_TRUE(app.androidBackButton->onKeyEvent({"back", true}));
+    EXPECT_TRUE(app.androidBackButton->onKeyEvent({"back", false}));
     t.step(100);
     EXPECT_EQ(scene(), "scene_play");
     EXPECT_TRUE(alerts().empty());
-    EXPECT_FALSE(reachedLaterListener);
 }
 
 TEST_F(BackKeyTest, AnOpenPopupClosesFirst) {

@@ -165,4 +165,15 @@ TEST_F(PopupsTest, PictureLargerThanTheScreenShrinksIn5PercentSteps) {
     EXPECT_NEAR(steps, std::round(steps), 1e-3);
 }
 
+TEST_F(PopupsTest, WebPageOpensInTheBrowserAndThePopupStays) {
+    MessagePopupOptions options;
+    options.title = "Help";
+    options.url = "https://example.com/help";
+    app.popups->create(options);
+    ASSERT_TRUE(tapControl("open_url_button"));
+    t.step(50);
+    EXPECT_EQ(t.runtime->native().openedURLs(), std::vector<std::string>{"https://example.com/help"});
+    EXPECT_EQ(app.popups->numPopupsShowing(), 1);
+}
+
 }  // namespace

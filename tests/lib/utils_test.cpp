@@ -37,10 +37,11 @@ TEST_F(UtilsTest, TypeOutRevealsOneCharacterAtATimeAfterTheStartDelay) {
     t.step(60);
     EXPECT_EQ(text->text(), "He");
     EXPECT_NEAR(text->contentBounds().xMin, leftEdge, 0.01);  // a centred text grows to the right
-    t.step(100);
-    EXPECT_EQ(text->text(), "Hello");
+    t.step(60);
+    EXPECT_EQ(text->text(), "Hell");
     EXPECT_FALSE(done);
     t.step(30);
+    EXPECT_EQ(text->text(), "Hello");
     EXPECT_TRUE(done);
 }
 

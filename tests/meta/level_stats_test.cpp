@@ -38,7 +38,12 @@ protected:
         return {.numPlayed = 1, .numSuccess = 1, .totalScore = score, .totalScoreOnSuccess = score,
                 .totalMovesLeftOnSuccess = movesLeft, .stars = stars};
     }
-    static LevelStats::Result loss(std::int64_t score) { return {.numPlayed = 1, .totalScore = score}; }
+    static LevelStats::Result loss(std::int64_t score) {
+        LevelStats::Result result;
+        result.numPlayed = 1;
+        result.totalScore = score;
+        return result;
+    }
     std::string common() { return t.app->server->getParametersForServer(); }
 
     LoopbackServer server;

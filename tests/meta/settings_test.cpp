@@ -38,7 +38,7 @@ protected:
 };
 
 TEST_F(SettingsTest, DefaultsBeforeAnyAnswer) {
-    answer({.hold = true});
+    answer({.body = "", .hold = true});
     launch();
     EXPECT_EQ(settings().getInt("lives_max_basic"), 8);
     EXPECT_EQ(settings().getInt("lives_rengeration_timer"), 20);
@@ -65,7 +65,7 @@ TEST_F(SettingsTest, AnswerIsAppliedSavedAndWinsOverDefaultsAtTheNextLaunch) {
     EXPECT_EQ((*record)["noDialogStreak"], 1);
     EXPECT_NE(settings().getInternetLatency(), glimmerly::Settings::kNoLatency);
 
-    answer({.hold = true});
+    answer({.body = "", .hold = true});
     t.relaunch();
     t.step(10);
     EXPECT_EQ(settings().getInt("lives_max_basic"), 5);

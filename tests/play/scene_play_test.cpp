@@ -216,7 +216,9 @@ TEST_F(PlayTest, NextAndRetryTargets) {
         }
         ASSERT_TRUE(t.stepUntil([&] { return t.runtime->scenes().currentName() == "scene_map"; }));
         EXPECT_EQ(app.levelToAutoShow, c.shown);
-        if (c.shown) EXPECT_EQ(app.currentLevel->index, *c.shown);
+        if (c.shown) {
+            EXPECT_EQ(app.currentLevel->index, *c.shown);
+        }
     }
 }
 
@@ -254,7 +256,7 @@ TEST_F(PlayTest, EmptyStockClangsShakesAndLeavesTheBoard) {
     app.sounds->soundsSince();
     t.runtime->dispatchTouch(engine::TouchPhase::began, button->x, button->y);
     t.step(16);
-    t.runtime->dispatchTouch(engine::TouchPhase::ended, 160, 300) ;
+    t.runtime->dispatchTouch(engine::TouchPhase::ended, 160, 300);
     t.step(20);
     EXPECT_NE(button->x, restX) << "shaking";
     auto clangs = soundsNamed(app.sounds->soundsSince(), "clang");
@@ -269,6 +271,55 @@ TEST_F(PlayTest, NoPowerupBarWhenTheLevelHasNone) {
     playOnly({{"moves_limit", 10}, {"powerups", json::array()}});
     EXPECT_EQ(scene().powerupButton(1), nullptr);
     EXPECT_FALSE(glimmerly::findControl(app, "powerup_1").has_value());
+}
+
+TEST_F(PlayTest, LoopAroundAnAnimalCapturesItAndACupcakeComesDown) {
+    // A ring of eight blue cells around cell 8, where the sheep stands; a blue row
+    // under the cupcake in cell 25.
+    const json board = {{"1", 1}, {"2", 1}, {"3", 1}, {"9", 1}, {"15", 1}, {"14", 1}, {"13", 1}, {"7", 1},
+                        {"31", 2}, {"32", 2}, {"33", 2}};
+    playOnly({{"moves_limit", 10},
+              {"starting_board", board},
+              {"captures", {{{"8", 4}}}},
+              {"drops", {{{"25", 1}}}},
+              {"objectives", {{{"type", 6}, {"capture_obj", 4}, {"targetValue", 1}},
+                              {{"type", 8}, {"drop_obj", 1}, {"targetValue", 1}}}}});
+    ASSERT_EQ(snapshot()["animals"], json::parse(R"([{"index": 8, "type": 4}])"));
+    ASSERT_EQ(snapshot()["cupcakes"], json::parse(R"([{"index": 25, "type": 1}])"));
+
+    drag({1, 2, 3, 9, 15, 14, 13, 7, 1});
+    auto chains = chainEvents();
+    ASSERT_EQ(chains.size(), 1u);
+    EXPECT_EQ(chains[0]["chainLength"], 8);
+    EXPECT_EQ(chains[0]["captured"], json::parse(R"([{"index": 8, "type": 4}])"));
+    EXPECT_EQ(snapshot()["animals"], json::array());
+    EXPECT_EQ(snapshot()["objectives"][0]["currentValue"], 1);
+
+    t.step(500);
+    drag({31, 32, 33});
+    chains = chainEvents();
+    ASSERT_EQ(chains.size(), 2u);
+    ASSERT_EQ(chains[1]["drops"].size(), 1u);
+    EXPECT_EQ(chains[1]["drops"][0]["type"], 1);
+    EXPECT_FALSE(chains[1].contains("captured")) << "no animal is left on the board";
+    EXPECT_FALSE(app.inPlay) << "both objectives met";
+}
+
+TEST_F(PlayTest, BoardSetUpLayersObstaclesAndCentresTheBoard) {
+    playOnly({{"moves_limit", 10}, {"empties", {1, 36}}, {"bubbles", {8, 8, 9}}, {"blocks", {20, 20, 20, 20}}});
+    auto state = snapshot();
+    EXPECT_EQ(state["empties"], json::parse("[1, 36]"));
+    EXPECT_EQ(state["bubbles"], json::parse(R"([{"index": 8, "thickness": 2}, {"index": 9, "thickness": 1}])"));
+    EXPECT_EQ(state["blocks"], json::parse(R"([{"index": 20, "thickness": 3}])"));
+    for (const auto& dot : state["dots"]) {
+        EXPECT_NE(dot["index"], 1);
+        EXPECT_NE(dot["index"], 36);
+        EXPECT_NE(dot["index"], 20) << "no dot in an empty or a block";
+    }
+    // The board's cells are centred across the screen and 28 units below its middle.
+    auto topLeft = centre(1), bottomRight = centre(36);
+    EXPECT_NEAR((topLeft.x + bottomRight.x) / 2, 160, 0.01);
+    EXPECT_NEAR((topLeft.y + bottomRight.y) / 2, 240 + 28, 0.01);
 }
 
 TEST_F(PlayTest, TutorialPointerGoesAtTheFirstTouch) {

@@ -34,8 +34,15 @@ LoopbackServer::LoopbackServer() : server_(std::make_unique<httplib::Server>()) 
     server_->Post(".*", serve);
     server_->Put(".*", serve);
     server_->Delete(".*", serve);
+    // One request per connection: a kept-alive connection would hold the server's stop for seconds.
+    server_->set_keep_alive_max_count(1);
     port_ = server_->bind_to_any_port("127.0.0.1");
-    thread_ = std::thread([this] { server_->listen_after_bind(); });
+    thread_ = std::thread([this] {
+        server_->listen_after_bind();
+        listenEnded_ = true;
+    });
+    // stop() only reaches a server that is already running.
+    while (!server_->is_running() && !listenEnded_) std::this_thread::yield();
 }
 
 LoopbackServer::~LoopbackServer() {

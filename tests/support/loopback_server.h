@@ -13,6 +13,7 @@
 // that come after a time limit. Everything runs in background threads of cpp-httplib;
 // requests are recorded in the order they arrived.
 
+#include <atomic>
 #include <condition_variable>
 #include <functional>
 #include <map>
@@ -75,6 +76,7 @@ private:
 
     std::unique_ptr<httplib::Server> server_;
     std::thread thread_;
+    std::atomic<bool> listenEnded_ = false;
     int port_ = 0;
     mutable std::mutex mutex_;
     std::condition_variable released_;

@@ -1,0 +1,189 @@
+// The play scene's cost: one frame during the popping frenzy on a 12 by 12 board,
+// updated and drawn into a 640 by 960 software surface (median and worst against the
+// 16.7 ms of a 60 fps frame), and whole scripted levels played headless without
+// drawing (plays per second).
+
+#include <benchmark/benchmark.h>
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <random>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "app/app.h"
+#include "engine/render.h"
+#include "engine/runtime.h"
+#include "meta/progress.h"
+#include "play/dot.h"
+#include "play/level.h"
+#include "play/scene_play.h"
+
+namespace {
+
+using nlohmann::json;
+constexpr double kFrameMs = 1000.0 / 60;
+
+class BenchGame {
+public:
+    BenchGame() : documents_(makeDocuments()) {
+        engine::RuntimeOptions options;
+        options.headless = true;
+        options.documentsDir = documents_;
+        options.resourcesDir = GLIMMERLY_DEFAULT_RESOURCES;
+        options.wallStart = 1'700'000'000;
+        options.useSecretService = false;
+        runtime_ = std::make_unique<engine::Runtime>(options);
+        glimmerly::AppOptions appOptions;
+        appOptions.seed = 2024;
+        app_ = std::make_unique<glimmerly::App>(*runtime_, appOptions);
+        app_->start();
+        stepUntil([&] { return runtime_->scenes().currentName() == "scene_title"; });
+    }
+    ~BenchGame() {
+        app_.reset();
+        runtime_.reset();
+        std::error_code ec;
+        std::filesystem::remove_all(documents_, ec);
+    }
+
+    void catalogue(const json& entry) {
+        app_->level->levels.clear();
+        app_->level->create(entry);
+    }
+
+    // Starts level 1 with lives to spare and steps until it is in play.
+    void startLevel() {
+        app_->progress->setLives(5);
+        glimmerly::ScenePlay::startLevel(*app_, 1);
+        stepUntil([&] { return app_->inPlay; });
+    }
+
+    // A finger drag through two neighbouring dots of one colour; false when none are found.
+    bool playAnyPair() {
+        auto& dots = *app_->dot;
+        for (const auto& dot : dots.dotsInIndexOrder()) {
+            auto right = dots.getDot(dot->column + 1, dot->row);
+            auto below = dots.getDot(dot->column, dot->row + 1);
+            for (const auto& other : {right, below}) {
+                if (!other || other->color != dot->color) continue;
+                drag({dot->index, other->index});
+                return true;
+            }
+        }
+        return false;
+    }
+
+    void drag(const std::vector<int>& cells) {
+        auto* scene = glimmerly::ScenePlay::onScreen(*app_);
+        auto first = scene->cellCentre(cells.front()).value();
+        runtime_->dispatchTouch(engine::TouchPhase::began, first.x, first.y);
+        for (std::size_t i = 1; i < cells.size(); ++i) {
+            runtime_->step(kFrameMs);
+            auto at = scene->cellCentre(cells[i]).value();
+            runtime_->dispatchTouch(engine::TouchPhase::moved, at.x, at.y);
+        }
+        runtime_->step(kFrameMs);
+        auto last = scene->cellCentre(cells.back()).value();
+        runtime_->dispatchTouch(engine::TouchPhase::ended, last.x, last.y);
+    }
+
+    template <class Condition>
+    void stepUntil(Condition condition, double maxMs = 60000) {
+        for (double t = 0; t < maxMs && !condition(); t += kFrameMs) runtime_->step(kFrameMs);
+    }
+
+    engine::Runtime& runtime() { return *runtime_; }
+    glimmerly::App& app() { return *app_; }
+
+private:
+    static std::filesystem::path makeDocuments() {
+        auto dir = std::filesystem::temp_directory_path() / ("glimmerly-bench-" + std::to_string(std::random_device{}()));
+        std::filesystem::create_directories(dir);
+        return dir;
+    }
+    std::filesystem::path documents_;
+    std::unique_ptr<engine::Runtime> runtime_;
+    std::unique_ptr<glimmerly::App> app_;
+};
+
+// A big board whose first chain meets the one objective, so that the 39 moves left
+// turn into a frenzy of 39 bursts 250 ms apart.
+json frenzyLevel() {
+    return {{"name", "Frenzy bench"},
+            {"columns", 12},
+            {"rows", 12},
+            {"moves_limit", 40},
+            {"bubbles", {50, 51, 62, 63, 74, 75}},
+            {"blocks", {1, 12, 133, 144}},
+            {"starting_board", {{"14", 1}, {"15", 1}, {"16", 1}}},
+            {"objectives", {{{"type", 2}, {"targetValue", 1}}}},
+            {"bonusPointsForExtraMoves", 10},
+            {"star_thresholds", {10, 20, 30}}};
+}
+
+void BM_FrenzyFrameDrawn(benchmark::State& state) {
+    BenchGame game;
+    game.catalogue(frenzyLevel());
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 640, 960, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
+    engine::Renderer renderer(sdl, game.runtime().metrics());
+    std::vector<double> frames;
+    for (auto _ : state) {
+        state.PauseTiming();
+        game.startLevel();
+        game.drag({14, 15, 16});
+        game.stepUntil([&] { return glimmerly::ScenePlay::onScreen(game.app())->frenzyRunning(); }, 2000);
+        state.ResumeTiming();
+        while (glimmerly::ScenePlay::onScreen(game.app())->frenzyRunning()) {
+            auto start = std::chrono::steady_clock::now();
+            game.runtime().step(kFrameMs);
+            renderer.drawFrame(game.runtime().stage(), game.runtime().native().alerts());
+            frames.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        }
+        state.PauseTiming();
+        glimmerly::ScenePlay::onScreen(game.app())->close();
+        game.stepUntil([&] { return game.runtime().scenes().currentName() == "scene_map"; });
+        state.ResumeTiming();
+    }
+    std::sort(frames.begin(), frames.end());
+    state.counters["frames"] = static_cast<double>(frames.size());
+    state.counters["median_ms"] = frames.empty() ? 0 : frames[frames.size() / 2];
+    state.counters["worst_ms"] = frames.empty() ? 0 : frames.back();
+    state.counters["budget_ms"] = kFrameMs;
+    SDL_DestroyRenderer(sdl);
+    SDL_FreeSurface(surface);
+}
+BENCHMARK(BM_FrenzyFrameDrawn)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// Ten moves of whatever pair is found, the end sequence and the way back to the map.
+void BM_ScriptedLevelHeadless(benchmark::State& state) {
+    BenchGame game;
+    json level = {{"name", "Script bench"},   {"columns", 8}, {"rows", 8}, {"moves_limit", 10},
+                  {"star_thresholds", {10, 20, 30}}, {"objectives", {{{"type", 1}, {"targetValue", 500}}}}};
+    game.catalogue(level);
+    std::int64_t plays = 0;
+    for (auto _ : state) {
+        game.startLevel();
+        while (game.app().inPlay) {
+            if (!game.playAnyPair()) game.runtime().step(700);
+            game.runtime().step(400);
+        }
+        auto* scene = glimmerly::ScenePlay::onScreen(game.app());
+        game.stepUntil([&] { return scene->result().has_value(); });
+        benchmark::DoNotOptimize(scene->result()->score);
+        scene->close();
+        game.stepUntil([&] { return game.runtime().scenes().currentName() == "scene_map"; });
+        ++plays;
+    }
+    state.counters["plays_per_s"] = benchmark::Counter(static_cast<double>(plays), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_ScriptedLevelHeadless)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

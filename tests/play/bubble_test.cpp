@@ -1,0 +1,55 @@
+#include "play/bubble.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "board_fixture.h"
+#include "lib/log.h"
+
+namespace {
+
+using testing_support::BoardTest;
+
+class BubbleTest : public BoardTest {};
+
+TEST_F(BubbleTest, TwoLayersLookFullerAndAThirdIsTooThick) {
+    build("B*** G*");
+    auto thick = app.bubble->getBubble(1, 1), thin = app.bubble->getBubble(2, 1);
+    EXPECT_EQ(thick->thickness, 2);
+    EXPECT_FLOAT_EQ(thick->alpha, 1);
+    EXPECT_FLOAT_EQ(thick->xScale, 1.08f);
+    EXPECT_FLOAT_EQ(thin->alpha, std::sqrt(0.5f));
+    EXPECT_FLOAT_EQ(thin->xScale, 0.95f);
+    bool logged = false;
+    for (const auto& label : app.log->snapshot()) logged = logged || label["text"] == "Error: bubble 1 is too thick";
+    EXPECT_TRUE(logged);
+}
+
+TEST_F(BubbleTest, TurnsOneWaySlowly) {
+    build("B*");
+    auto bubble = app.bubble->getBubble(1, 1);
+    EXPECT_NE(bubble->rotationStep, 0);
+    EXPECT_LE(std::abs(bubble->rotationStep), 3);
+    float start = bubble->rotation;
+    t.step(500);
+    EXPECT_FLOAT_EQ(bubble->rotation, start + 10 * bubble->rotationStep);
+}
+
+TEST_F(BubbleTest, PoppingLeavesAGhostThatFloatsAway) {
+    build("B**");
+    auto bubble = app.bubble->getBubble(1, 1);
+    std::size_t before = board->numChildren();
+    EXPECT_FALSE(bubble->decrementThickness());
+    EXPECT_FLOAT_EQ(bubble->xScale, 0.95f);
+    EXPECT_EQ(board->numChildren(), before + 1) << "a ghost";
+    auto ghost = board->child(board->numChildren() - 1);
+    EXPECT_FLOAT_EQ(ghost->alpha, 0.5f);
+    EXPECT_TRUE(bubble->decrementThickness());
+    EXPECT_TRUE(bubble->removed());
+    EXPECT_EQ(app.bubble->getBubble(1, 1), nullptr);
+    t.step(2016);
+    EXPECT_TRUE(ghost->removed());
+}
+
+}  // namespace
