@@ -41,12 +41,11 @@ TEST_F(ChainTest, ClosingAndUndoingALoop) {
 
 TEST_F(ChainTest, TheChainGoesOnAfterALoop) {
     build("B B B / B B G");
-    drag({{1, 1}, {2, 1}, {2, 2}, {1, 2}, {1, 1}});
-    t.step(16);
+    drag({{2, 1}, {1, 1}, {1, 2}, {2, 2}, {2, 1}, {3, 1}});
+    EXPECT_EQ(chain(), "2,1 1,1 1,2 2,2 2,1 3,1");
+    t.step(120);
     touch(TouchPhase::moved, 2, 1);
-    EXPECT_EQ(chain(), "1,1 2,1 2,2 1,2 1,1") << "A-B is joined already";
-    touch(TouchPhase::moved, 3, 1);
-    EXPECT_EQ(chain(), "1,1 2,1 2,2 1,2 1,1") << "C is not next to the last dot";
+    EXPECT_EQ(chain(), "2,1 1,1 1,2 2,2 2,1") << "back along the last connector";
 }
 
 TEST_F(ChainTest, MovesThatDoNothing) {
