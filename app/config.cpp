@@ -61,6 +61,18 @@ void readThresholdMap(const nlohmann::json& doc, const char* key, std::map<int, 
     }
 }
 
+// The digest's prefix and suffix are three characters each; anything else would make
+// every saved record read as absent, so it is refused.
+void readDigestPart(const nlohmann::json& doc, const char* key, std::string& into, const std::string& origin) {
+    std::string value = into;
+    readText(doc, key, value, origin);
+    if (value.size() == 3) {
+        into = value;
+    } else {
+        engine::consoleLog(origin + ": " + key + " must be three characters, ignored");
+    }
+}
+
 std::string withoutTrailingSlash(std::string base) {
     while (!base.empty() && base.back() == '/') base.pop_back();
     return base;
@@ -106,6 +118,8 @@ void Config::apply(const std::string& jsonText, const std::string& origin) {
     readText(*doc, "appleAppId", appleAppId, origin);
     readText(*doc, "gamethriveAppKey", gamethriveAppKey, origin);
     readText(*doc, "googleProjectNumber", googleProjectNumber, origin);
+    readDigestPart(*doc, "saveDigestPrefix", saveDigestPrefix, origin);
+    readDigestPart(*doc, "saveDigestSuffix", saveDigestSuffix, origin);
     readTextMap(*doc, "androidAchievementIds", androidAchievementIds, origin);
     readTextList(*doc, "androidStageAchievementIds", androidStageAchievementIds, origin);
     readThresholdMap(*doc, "androidStarsAchievementIds", androidStarsAchievementIds, origin);

@@ -11,36 +11,36 @@
 namespace {
 
 constexpr double kHourMs = 3'600'000;
+constexpr double kFrameMs = 1000.0 / 60;
 
-std::unique_ptr<engine::Runtime> idleRuntime(int& ticks) {
-    engine::RuntimeOptions options;
-    options.documentsDir = std::filesystem::temp_directory_path() / "glimmerly-bench-clock";
-    options.wallStart = 1'700'000'000;
-    options.useSecretService = false;
-    auto runtime = std::make_unique<engine::Runtime>(options);
-    engine::timer::performWithDelay(1000, [&ticks](int) { ++ticks; }, 0);
-    return runtime;
-}
+struct IdleRuntime {
+    IdleRuntime() {
+        engine::RuntimeOptions options;
+        options.documentsDir = std::filesystem::temp_directory_path() / "glimmerly-bench-clock";
+        options.wallStart = 1'700'000'000;
+        options.useSecretService = false;
+        runtime = std::make_unique<engine::Runtime>(options);
+        engine::timer::performWithDelay(1000, [this](int) { ++ticks; }, 0);
+    }
+    std::unique_ptr<engine::Runtime> runtime;
+    long ticks = 0;
+};
 
 void BM_HourInFrames(benchmark::State& state) {
+    IdleRuntime idle;
     for (auto _ : state) {
-        int ticks = 0;
-        auto runtime = idleRuntime(ticks);
-        for (double t = 0; t < kHourMs; t += 1000.0 / 60) runtime->step(1000.0 / 60);
-        benchmark::DoNotOptimize(ticks);
+        for (double t = 0; t < kHourMs; t += kFrameMs) idle.runtime->step(kFrameMs);
     }
+    state.counters["ticks/hour"] = benchmark::Counter(double(idle.ticks) / state.iterations());
 }
 BENCHMARK(BM_HourInFrames)->Unit(benchmark::kMillisecond);
 
 void BM_HourInOneStep(benchmark::State& state) {
-    for (auto _ : state) {
-        int ticks = 0;
-        auto runtime = idleRuntime(ticks);
-        runtime->step(kHourMs);
-        benchmark::DoNotOptimize(ticks);
-    }
+    IdleRuntime idle;
+    for (auto _ : state) idle.runtime->step(kHourMs);
+    state.counters["ticks/hour"] = benchmark::Counter(double(idle.ticks) / state.iterations());
 }
-BENCHMARK(BM_HourInOneStep)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HourInOneStep)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -53,7 +53,6 @@ void Runtime::Scheduler::advance(double target, const std::function<void(double)
 }
 
 void Runtime::Scheduler::moveClockTo(double time) {
-    runtime_.wall_ += (time - runtime_.now_) / 1000.0;
     runtime_.now_ = time;
 }
 

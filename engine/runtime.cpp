@@ -1,11 +1,14 @@
 #include "engine/runtime.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <system_error>
+
+#include <SDL.h>
 
 #include "engine/clock.h"
 #include "engine/render.h"
@@ -79,7 +82,9 @@ Runtime::Runtime(RuntimeOptions options)
     : options_(std::move(options)), listeners_(std::make_unique<Listeners>()) {
     if (currentRuntime) consoleLog("runtime: a second runtime replaces the first as current");
     currentRuntime = this;
-    wall_ = options_.wallStart != 0
+    // A headless run is driven by another program, which must be able to stop it with a signal.
+    if (options_.headless) SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    wallAtStart_ = options_.wallStart != 0
                 ? options_.wallStart
                 : std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
     metrics_ = ContentMetrics::letterBox(options_.pixelWidth, options_.pixelHeight);

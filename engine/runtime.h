@@ -75,9 +75,9 @@ public:
 
     // Clocks ----------------------------------------------------------------
     double now() const { return now_; }          // engine ms since start
-    double wallTime() const { return wall_; }    // seconds since the epoch
+    double wallTime() const { return wallAtStart_ + now_ / 1000.0; }  // seconds since the epoch
     // Moves only the wall clock (the app was suspended or closed).
-    void advanceWall(double seconds) { wall_ += seconds; }
+    void advanceWall(double seconds) { wallAtStart_ += seconds; }
 
     // Advances the engine clock by ms: fires timers and transition completions at
     // their own times in order, samples transitions, polls network and audio, and
@@ -140,7 +140,8 @@ private:
     void drawFrame();
     RuntimeOptions options_;
     double now_ = 0;
-    double wall_ = 0;
+    // The wall clock is derived from the engine clock, so long runs never drift.
+    double wallAtStart_ = 0;
     GroupPtr stage_;
     ContentMetrics metrics_;
     std::unique_ptr<Scheduler> scheduler_;

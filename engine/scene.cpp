@@ -51,7 +51,7 @@ void SceneManager::runChange(const std::string& name, const nlohmann::json& para
             return;
         }
         scene->name_ = name;
-        scene->view_ = Group::create(&Runtime::current().stage());
+        scene->view_ = Group::create(&layer());
         found = scenes_.emplace(name, std::move(scene)).first;
         found->second->create(params);
     }
@@ -77,6 +77,14 @@ void SceneManager::removeScene(const std::string& name) {
 }
 
 Scene* SceneManager::current() const { return find(current_); }
+
+Group& SceneManager::layer() {
+    if (!layer_ || layer_->removed()) {
+        layer_ = Group::create(&Runtime::current().stage());
+        layer_->toBack();
+    }
+    return *layer_;
+}
 
 Scene* SceneManager::find(const std::string& name) const {
     auto found = scenes_.find(name);

@@ -58,6 +58,10 @@ public:
     void removeAll();
 
 private:
+    // Scene views live in one layer at the bottom of the stage, so whatever is put on the
+    // stage itself (the on-screen log, toasts) stays above every scene.
+    Group& layer();
+    GroupPtr layer_;
     void runChange(const std::string& name, const nlohmann::json& params);
     std::map<std::string, Factory> factories_;
     std::map<std::string, std::unique_ptr<Scene>> scenes_;

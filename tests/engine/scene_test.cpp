@@ -48,7 +48,7 @@ protected:
 TEST_F(SceneTest, ChangeHidesAndDestroysTheOldThenCreatesAndShowsTheNew) {
     scenes.gotoScene("title");
     auto titleView = scenes.current()->viewPtr();
-    EXPECT_EQ(titleView->parent(), &rt.runtime->stage());
+    auto overlay = engine::Rect::create(nullptr, 0, 0, 10, 10);
     journal.clear();
     scenes.gotoScene("map", {{"level", "L_3"}});
     EXPECT_EQ(journal, (std::vector<std::string>{"title hide will", "title hide did", "title destroy",
@@ -56,7 +56,8 @@ TEST_F(SceneTest, ChangeHidesAndDestroysTheOldThenCreatesAndShowsTheNew) {
     EXPECT_EQ(scenes.currentName(), "map");
     EXPECT_TRUE(titleView->removed());
     EXPECT_EQ(scenes.find("title"), nullptr);
-    EXPECT_EQ(rt.runtime->stage().numChildren(), 1u);
+    // A new scene comes on screen beneath what lies on the stage itself (log labels, toasts).
+    EXPECT_EQ(rt.runtime->stage().children().back().get(), overlay.get());
 }
 
 TEST_F(SceneTest, GotoSceneFromInsideShowRunsAfterTheChangeInProgress) {
