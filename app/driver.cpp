@@ -281,8 +281,7 @@ json Driver::alert(const json& command) {
 json Driver::loadCatalogue(const json& command) {
     const json& levels = field(command, "levels");
     if (!levels.is_array()) throw CommandError("'levels' must be a list");
-    app_->level->levels.clear();
-    for (const auto& entry : levels) app_->level->create(entry);
+    app_->level->buildCatalogue(levels);
     return ok({{"count", app_->level->levels.size()}});
 }
 
@@ -329,6 +328,7 @@ json Driver::snapshot() {
     s["http"] = sentRequests(runtime_->http().takeSent());
     s["progress"] = app.progress ? app.progress->snapshot() : json();
     s["settings"] = app.settings ? app.settings->snapshot() : json();
+    s["levelToAutoShow"] = app.levelToAutoShow ? json(*app.levelToAutoShow) : json();
     s["exitRequested"] = runtime_->native().exitRequested();
     return s;
 }

@@ -2,6 +2,7 @@
 
 // The app's constants, its achievement ids and the style values that the skin sets.
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -73,8 +74,9 @@ struct Globals {
     float dialogStrokeWidth = 0;
     ImageSize closeDialogButton;
     CheckboxImages checkbox;
-    float toastFontSize = 16;
-    engine::Color toastTextColor, toastFillColor, toastStrokeColor;
+    // Toast values the skin leaves unset fall through to the toast's own defaults.
+    std::optional<float> toastFontSize, toastStrokeWidth, toastPosition, toastCornerRadius;
+    std::optional<engine::Color> toastTextColor, toastFillColor, toastStrokeColor;
     int defaultFont = 0;
 
     // The game's own handling of the back key: true when it handled it.

@@ -17,12 +17,13 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: glimmerly [--headless] [--documents DIR] [--seed N] [--wall EPOCH_SECONDS]\n"
+    "usage: glimmerly [--help] [--headless] [--documents DIR] [--seed N] [--wall EPOCH_SECONDS]\n"
     "                 [--server URL] [--platform desktop|android|ios] [--screen WxH]\n"
-    "                 [--script FILE] [--level-file FILE --level N]\n";
+    "                 [--script FILE] [--level N [--level-file FILE]]\n";
 
 struct CommandLine {
     bool headless = false;
+    bool help = false;
     std::optional<std::filesystem::path> documents;
     std::optional<std::filesystem::path> script;
     std::optional<std::filesystem::path> levelFile;
@@ -72,6 +73,10 @@ CommandLine parse(int argc, char** argv) {
             line.headless = true;
             continue;
         }
+        if (option == "--help") {
+            line.help = true;
+            continue;
+        }
         if (i + 1 >= argc) throw UsageError{"unknown option or missing value: " + option};
         std::string value = argv[++i];
         if (option == "--documents") {
@@ -100,10 +105,7 @@ CommandLine parse(int argc, char** argv) {
             throw UsageError{"unknown option: " + option};
         }
     }
-    if (line.levelFile.has_value() != line.level.has_value()) {
-        throw UsageError{"--level-file and --level go together"};
-    }
-    if (line.levelFile) line.app.directLevel = glimmerly::DirectLevel{*line.levelFile, *line.level};
+    if (line.levelFile && !line.level) throw UsageError{"--level-file needs --level"};
     if (line.script && !line.headless) throw UsageError{"--script needs --headless"};
     return line;
 }
@@ -189,10 +191,18 @@ int main(int argc, char** argv) {
         std::cerr << "glimmerly: " << error.reason << "\n" << kUsage;
         return 2;
     }
+    if (line.help) {
+        std::cout << kUsage;
+        return 0;
+    }
 
     engine::RuntimeOptions runtime;
     runtime.headless = line.headless;
     runtime.resourcesDir = resourcesDir(argv[0]);
+    if (line.level) {
+        auto catalogue = line.levelFile.value_or(runtime.resourcesDir / "data" / "master.jsp");
+        line.app.directLevel = glimmerly::DirectLevel{catalogue, *line.level};
+    }
     runtime.wallStart = line.wall;
     if (line.documents) {
         std::error_code ec;

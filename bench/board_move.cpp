@@ -20,7 +20,9 @@ namespace {
 
 constexpr int kEdge = 12;
 const int kBlockCells[] = {27, 34, 75, 80, 113, 118};
-const int kBubbleCells[] = {5, 6, 7, 8, 60, 61, 62, 100, 101, 102};
+const int kBubbleCells[] = {5, 6, 7, 8, 60, 61, 62, 100, 101, 102, 134, 135};
+// The chain runs along the bottom row, so every column above it falls.
+constexpr int kChainRow = kEdge;
 
 // A headless app on its own documents directory, started like the game.
 struct BenchApp {
@@ -85,7 +87,8 @@ void BM_BoardMove(benchmark::State& state) {
         bench.runtime->step(1000);
         bench.restoreObstacles();
         app.currentDotsInSequence.clear();
-        for (int column = 1; column <= 6; ++column) app.currentDotsInSequence.push_back(app.dot->getDot(column, 1));
+        for (int column = 1; column <= 6; ++column)
+            app.currentDotsInSequence.push_back(app.dot->getDot(column, kChainRow));
         state.ResumeTiming();
 
         auto removed = app.dot->remove_all_in_sequence(100);

@@ -228,7 +228,6 @@ std::shared_ptr<Image> Image::create(Group* parent, const ImageOptions& options)
     image->baseDir_ = options.baseDir;
     auto natural = imageSize(options.file, options.baseDir);
     image->loaded_ = natural.has_value();
-    if (!natural) consoleLog("image \"" + options.file + "\" did not load; showing a placeholder");
     Point size = natural.value_or(Point{kPlaceholderSize, kPlaceholderSize});
     image->w = options.width > 0 ? options.width : size.x;
     image->h = options.height > 0 ? options.height : size.y;

@@ -1,6 +1,5 @@
 #include "lib/bsi.h"
 
-#include <cmath>
 #include <optional>
 #include <string>
 
@@ -17,15 +16,13 @@ namespace {
 
 constexpr const char* kFile = "bsi.txt";
 
-// A whole number stored under key, or nothing when absent or not a number.
+// A whole number stored under key, or nothing when absent or not a whole number.
 std::optional<std::int64_t> wholeNumber(const nlohmann::json& record, const char* key) {
     auto it = record.find(key);
     if (it == record.end()) return std::nullopt;
-    if (!it->is_number() || !std::isfinite(it->get<double>())) {
-        engine::consoleLog(std::string(kFile) + ": " + key + " is not a number, taken as missing");
-        return std::nullopt;
-    }
-    return it->get<std::int64_t>();
+    auto number = Saver::wholeNumber(*it);
+    if (!number) engine::consoleLog(std::string(kFile) + ": " + key + " is not a number, taken as missing");
+    return number;
 }
 
 }  // namespace

@@ -14,7 +14,6 @@ namespace glimmerly {
 
 namespace {
 
-constexpr engine::Color kEmbossHighlight = colors::rgba255(0, 0, 0, 128);
 constexpr float kFramelessAlpha = 0.005f;
 
 // Numbers arrive as double and go into whatever numeric field the key names.
@@ -111,7 +110,7 @@ void Button::makeLabel() {
                                 fontSize, textColor};
     if (emboss) {
         auto embossed = engine::EmbossedText::create(this, options);
-        embossed->setEmbossColor(kEmbossHighlight, colors::none);
+        embossed->setEmbossColor(kKitEmbossHighlight, colors::none);
         label_ = embossed;
     } else {
         label_ = engine::Text::create(this, options);
@@ -137,7 +136,7 @@ void Button::backToNormal() {
     if (!graphical_) {
         if (label_) label_->fillColor = textColor;
         if (auto* embossed = dynamic_cast<engine::EmbossedText*>(label_.get()))
-            embossed->setEmbossColor(kEmbossHighlight, colors::none);
+            embossed->setEmbossColor(kKitEmbossHighlight, colors::none);
         if (frame_) {
             frame_->fillColor = bgColor;
             frame_->strokeColor = strokeColor;
@@ -193,8 +192,11 @@ bool Button::onEnded(const engine::TouchEvent& event) {
     double now = runtime.now();
     // A very short tap would never show the pressed look without the delay.
     double delay = now - *whenBegan < Buttons::kShortPressMs ? Buttons::kShortPressDelayMs : 0;
-    bool tooSoon = lastActivated && now - *lastActivated < doubleClickThreshold;
+    // An activation still waiting out its delay counts as the last one, or two
+    // quick releases inside the delay would both act.
+    bool tooSoon = activationPending_ || (lastActivated && now - *lastActivated < doubleClickThreshold);
     if (tooSoon) kit_.app.log->print("Warning: tooSoon for button " + text);
+    if (!tooSoon) activationPending_ = true;
     whenBegan.reset();
 
     std::weak_ptr<engine::DisplayObject> self = weak();
@@ -221,6 +223,7 @@ void Button::abortPress() {
 void Button::activate(bool tooSoon) {
     backToNormal();
     if (tooSoon) return;
+    activationPending_ = false;
     lastActivated = kit_.app.runtime.now();
     auto action = action_;
     action();

@@ -23,6 +23,9 @@ class Buttons;
 
 using ButtonAction = std::function<void()>;
 
+// The highlight of the kit's embossed texts (button labels, message popup bodies).
+inline constexpr engine::Color kKitEmbossHighlight = colors::rgba255(0, 0, 0, 128);
+
 // Absent fields take the kit's defaults, some of which derive from other fields.
 struct ButtonOptions {
     std::optional<std::string> text;          // text button: used when the text argument is empty
@@ -123,6 +126,7 @@ private:
     Buttons& kit_;
     bool graphical_;
     ButtonAction action_;
+    bool activationPending_ = false;
     std::shared_ptr<engine::Text> label_;
     std::shared_ptr<engine::RoundedRect> frame_;
     std::shared_ptr<engine::Image> picture_;

@@ -75,6 +75,7 @@ private:
         picture->y = y_;
         y_ += picture->height() * picture->yScale + gap_;
         if (!o_.imageCallBackFn) return;
+        picture->name = "image_button";
         picture->setTouchListener([popup = &popup_, fn = o_.imageCallBackFn, dontPop = o_.dontPop](
                                       const engine::TouchEvent& event) {
             if (event.phase != engine::TouchPhase::began) return true;
@@ -95,6 +96,11 @@ private:
     void addText() {
         auto text = app_.utils->newTextWithWrap(&content_, o_.text, o_.textWidth, fontNum_, o_.fontSize, gap_,
                                                 o_.textColor, o_.embossed);
+        // The kit's emboss is lighter than the wrapped text's own.
+        for (const auto& line : text->lines()) {
+            if (auto* embossed = dynamic_cast<engine::EmbossedText*>(line.get()))
+                embossed->setEmbossColor(kKitEmbossHighlight, colors::none);
+        }
         auto box = text->localBounds();
         text->x = screen_.W2;
         text->y = y_ + offset_ * o_.fontSize - box.yMin;

@@ -1,5 +1,8 @@
 #include "lib/saver.h"
 
+#include <cmath>
+#include <limits>
+
 #include "app/app.h"
 #include "engine/files.h"
 #include "engine/runtime.h"
@@ -80,7 +83,7 @@ std::optional<nlohmann::json> Saver::Load(std::string_view name, bool skipDigest
     } else {
         text = verifiedText(name, dir);
         if (!text && files.documentExists(name)) {
-            note(name, "digest does not match, the record reads as absent");
+            keepDamagedCopy(name, dir, "digest does not match");
             return std::nullopt;
         }
     }
@@ -89,8 +92,33 @@ std::optional<nlohmann::json> Saver::Load(std::string_view name, bool skipDigest
         return std::nullopt;
     }
     auto value = engine::parseJson(*text);
-    if (!value) note(name, "not valid JSON, the record reads as absent");
+    if (!value) keepDamagedCopy(name, dir, "not valid JSON");
     return value;
+}
+
+void Saver::keepDamagedCopy(std::string_view name, const std::filesystem::path& directory, std::string_view why) const {
+    // The caller starts again from its defaults and saves them over this file, so
+    // what the player had is kept aside first rather than lost for good.
+    engine::Files files(directory, {});
+    auto text = files.readDocument(name);
+    const bool kept = text && files.writeDocument(damagedName(name), *text);
+    note(name, std::string(why) + ", the record reads as absent" +
+                   (kept ? "; kept a copy as " + damagedName(name) : std::string()));
+}
+
+std::optional<std::int64_t> Saver::wholeNumber(const nlohmann::json& value) {
+    if (value.is_number_unsigned()) {
+        const auto number = value.get<std::uint64_t>();
+        if (number > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) return std::nullopt;
+        return static_cast<std::int64_t>(number);
+    }
+    if (value.is_number_integer()) return value.get<std::int64_t>();
+    if (!value.is_number_float()) return std::nullopt;
+    // Below 2^63 in magnitude, so the conversion is defined.
+    constexpr double kLimit = 9.2e18;
+    const double number = value.get<double>();
+    if (!std::isfinite(number) || std::abs(number) >= kLimit) return std::nullopt;
+    return static_cast<std::int64_t>(number);
 }
 
 }  // namespace glimmerly

@@ -8,8 +8,10 @@
 // "__" + name + ".new" first, then the data file is replaced atomically, then the
 // staged digest is renamed into place. Whatever point a save is cut off at, either
 // the old pair or the data file with the staged digest verifies, and Load settles
-// the survivor back into place.
+// the survivor back into place. A record that does not verify is copied to
+// name + ".damaged" before it reads as absent, since its owner will save over it.
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -42,12 +44,18 @@ public:
 
     static std::string digestName(std::string_view name) { return "__" + std::string(name); }
     static std::string stagedDigestName(std::string_view name) { return digestName(name) + ".new"; }
+    // A value of a loaded record as a whole number: nothing when it is not a number or
+    // lies beyond what a whole number holds, so no reader converts it unchecked.
+    static std::optional<std::int64_t> wholeNumber(const nlohmann::json& value);
+    // Where a record that exists but cannot be read is copied before it reads as absent.
+    static std::string damagedName(std::string_view name) { return std::string(name) + ".damaged"; }
 
 private:
     std::string digestOf(std::string_view text) const;
     bool proceed(Step step, const std::filesystem::path& directory) const;
     // The verified text of the record, settling an interrupted save on the way.
     std::optional<std::string> verifiedText(std::string_view name, const std::filesystem::path& directory) const;
+    void keepDamagedCopy(std::string_view name, const std::filesystem::path& directory, std::string_view why) const;
 
     std::filesystem::path documentsDir_;
     std::string prefix_, suffix_;

@@ -12,6 +12,13 @@ namespace glimmerly {
 namespace {
 
 constexpr float kWrappedLineHeight = 1.25f;  // times the font size
+constexpr float kBuiltInFontSize = 12;
+
+// An option wins over the skin's value, and the skin's over the built-in default.
+template <class T>
+T resolve(const std::optional<T>& option, const std::optional<T>& skin, T builtIn) {
+    return option.value_or(skin.value_or(builtIn));
+}
 
 }  // namespace
 
@@ -22,9 +29,9 @@ Toast::~Toast() { removeNow(); }
 void Toast::show(const std::string& text, const ToastOptions& o) {
     const Globals& skin = app_.globals;
     const Screen& screen = *app_.screen;
-    float fontSize = o.fontSize.value_or(skin.toastFontSize);
-    float strokeWidth = o.strokeWidth.value_or(fontSize / 8);
-    float cornerRadius = o.cornerRadius.value_or(fontSize / 2);
+    float fontSize = resolve(o.fontSize, skin.toastFontSize, kBuiltInFontSize);
+    float strokeWidth = resolve(o.strokeWidth, skin.toastStrokeWidth, fontSize / 8);
+    float cornerRadius = resolve(o.cornerRadius, skin.toastCornerRadius, fontSize / 2);
     // The watch's tiny screen needs bigger letters, but the same frame proportions.
     if (app_.device.isGear) fontSize *= 2;
     int fontNum = o.fontNum.value_or(skin.defaultFont);
@@ -33,7 +40,7 @@ void Toast::show(const std::string& text, const ToastOptions& o) {
     removeNow();
     toast_ = engine::Group::create(nullptr);
     text_ = text;
-    textColor_ = o.textColor.value_or(skin.toastTextColor);
+    textColor_ = resolve(o.textColor, skin.toastTextColor, colors::white);
 
     engine::Bounds box;
     if (o.width) {
@@ -48,13 +55,13 @@ void Toast::show(const std::string& text, const ToastOptions& o) {
     }
     auto frame = engine::RoundedRect::create(toast_.get(), 0, 0, box.width() + 2 * fontSize,
                                              box.height() + 0.5f * fontSize, cornerRadius);
-    frame->fillColor = o.bgColor.value_or(skin.toastFillColor);
+    frame->fillColor = resolve(o.bgColor, skin.toastFillColor, colors::black);
     frame->strokeWidth = strokeWidth;
-    frame->strokeColor = o.strokeColor.value_or(skin.toastStrokeColor);
+    frame->strokeColor = resolve(o.strokeColor, skin.toastStrokeColor, colors::gray);
     frame->toBack();
 
     toast_->x = screen.W2;
-    toast_->y = screen.screenTop + o.offsetY.value_or(screen.screenHeight / 5);
+    toast_->y = screen.screenTop + resolve(o.offsetY, skin.toastPosition, screen.screenHeight / 5);
     if (o.sound) app_.sounds->play(o.sound);
 
     if (o.grow) {

@@ -19,14 +19,14 @@ class App;
 
 // Absent values fall back to the skin, then to the built-in default.
 struct ToastOptions {
-    std::optional<float> fontSize;          // toastFontSize, 12
+    std::optional<float> fontSize;             // toastFontSize, 12
     std::optional<engine::Color> textColor;    // toastTextColor, white
     std::optional<engine::Color> bgColor;      // toastFillColor, black
-    std::optional<float> strokeWidth;          // fontSize / 8
+    std::optional<float> strokeWidth;          // toastStrokeWidth, fontSize / 8
     std::optional<engine::Color> strokeColor;  // toastStrokeColor, gray
     std::optional<int> fontNum;                // defaultFont, slot 0
-    std::optional<float> offsetY;              // screenHeight / 5 below screenTop
-    std::optional<float> cornerRadius;         // fontSize / 2
+    std::optional<float> offsetY;              // toastPosition, screenHeight / 5 below screenTop
+    std::optional<float> cornerRadius;         // toastCornerRadius, fontSize / 2
     float scale = 1;
     std::optional<float> width;                // wrap to this width
     std::optional<double> time;                // hide after this many ms

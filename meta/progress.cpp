@@ -21,7 +21,7 @@ namespace {
 constexpr const char* kFile = "scores.txt";
 using json = nlohmann::json;
 
-bool isNumber(const json& v) { return v.is_number() && std::isfinite(v.get<double>()); }
+bool isNumber(const json& v) { return Saver::wholeNumber(v).has_value(); }
 
 // Removes from object every member whose check fails, naming it in dropped.
 template <typename Check>

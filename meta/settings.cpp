@@ -114,7 +114,7 @@ void Settings::loadRecord() {
     auto wholeNumber = [&](const char* key, std::int64_t& field) {
         auto it = record.find(key);
         if (it == record.end()) return;
-        if (it->is_number() && std::isfinite(it->get<double>())) field = it->get<std::int64_t>();
+        if (auto number = Saver::wholeNumber(*it)) field = *number;
         else engine::consoleLog(std::string(kFile) + ": " + key + " is not a number, taken as missing");
     };
     wholeNumber("numServerCalls", savedData_.numServerCalls);
@@ -138,7 +138,11 @@ void Settings::applyGameDefaultsAndSavedValues() {
 }
 
 void Settings::callServer(std::function<void()> onDone, CallServerOptions options) {
-    if (app_.toast) app_.toast->show(options.initMsg.value_or("Initializing..."));
+    if (app_.toast) {
+        auto toastOptions = options.toast;
+        toastOptions.time.reset();
+        app_.toast->show(options.initMsg.value_or("Initializing..."), toastOptions);
+    }
     startTime_ = app_.runtime.now();
     savedData_.numServerCalls += 1;
     onDone_ = std::move(onDone);

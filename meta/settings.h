@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/timer.h"
+#include "lib/toast.h"
 
 namespace glimmerly {
 
@@ -33,6 +34,7 @@ public:
 
     struct CallServerOptions {
         std::optional<std::string> initMsg;  // replaces "Initializing..."
+        ToastOptions toast;                  // how the toast looks; it stays until the exchange completes
     };
 
     static constexpr double kTimeLimitMs = 3500;

@@ -5,6 +5,9 @@
 #include <set>
 #include <string_view>
 
+#include "app/app.h"
+#include "engine/util.h"
+#include "lib/log.h"
 #include "play/gameplay_utils.h"
 
 namespace glimmerly {
@@ -148,6 +151,25 @@ LevelModule::LevelModule(App& app) : app_(app) {}
 LevelSpecPtr LevelModule::getLevel(int index) const {
     if (index < 1 || index > static_cast<int>(levels.size())) return nullptr;
     return levels[static_cast<std::size_t>(index - 1)];
+}
+
+void LevelModule::buildCatalogue(const json& list) {
+    levels.clear();
+    for (const auto& entry : list) create(entry);
+}
+
+bool LevelModule::loadCatalogueDocument(std::string_view text, const std::string& source) {
+    auto document = engine::parseJson(text);
+    const json* list = document ? member(*document, "levels") : nullptr;
+    if (!list || !list->is_array()) {
+        app_.log->print(source + ": not a catalogue document with a levels list");
+        return false;
+    }
+    auto problems = validateCatalogue(*list);
+    for (const auto& problem : problems) app_.log->print(source + ": " + problem.describe());
+    if (!problems.empty()) return false;
+    buildCatalogue(*list);
+    return true;
 }
 
 LevelSpecPtr LevelModule::create(const json& entry) {

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -108,6 +109,15 @@ public:
 
     // The catalogue level with that index, or null.
     LevelSpecPtr getLevel(int index) const;
+
+    // Empties `levels` and builds every entry of the list in order, as the catalogue
+    // loader does: the list is trusted.
+    void buildCatalogue(const nlohmann::json& list);
+
+    // Builds `levels` from the text of a catalogue document (an object with a `levels`
+    // list) once every entry checks out. A document that does not logs each problem
+    // against `source` and keeps the previous list.
+    bool loadCatalogueDocument(std::string_view text, const std::string& source);
 
     std::vector<LevelSpecPtr> levels;
 

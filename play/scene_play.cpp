@@ -267,20 +267,7 @@ bool ScenePlay::openDirectLevel(App& app, const DirectLevel& direct) {
     std::ifstream file(direct.catalogueFile);
     std::stringstream text;
     text << file.rdbuf();
-    auto document = file ? engine::parseJson(text.str()) : std::nullopt;
-    if (!document || !document->is_object() || !document->contains("levels") || !(*document)["levels"].is_array()) {
-        app.log->print("--level-file " + direct.catalogueFile.string() + ": not a catalogue document with a levels list");
-        return false;
-    }
-    const auto& entries = (*document)["levels"];
-    bool playable = true;
-    for (const auto& problem : validateCatalogue(entries)) {
-        app.log->print(problem.describe());
-        if (problem.place == direct.index) playable = false;
-    }
-    if (!playable) return false;
-    app.level->levels.clear();
-    for (const auto& entry : entries) app.level->create(entry);
+    if (!app.level->loadCatalogueDocument(text.str(), "--level-file " + direct.catalogueFile.string())) return false;
     if (!startLevel(app, direct.index)) {
         app.log->print("--level " + std::to_string(direct.index) + ": the catalogue has " +
                        std::to_string(app.level->levels.size()) + " levels");
@@ -732,9 +719,30 @@ void ScenePlay::decide() {
     tearDownBoard();
     app_.log->show(std::string(result_->won ? "Level won" : "Level lost") + " with " + formatCount(score) +
                    " points");
+    showResultNotice();
     if (score >= 2000) app_.gamenetworkUtils->sendAchievementProgress(app_.globals.ACH_ID_POINTS_2000, 100);
     app_.progress->incrementNumGamesPlayed();
     app_.analytics->logEvent("Game played");
+}
+
+// Stands in for the result popup until it is built: the decision with the actions
+// that popup offers (Next and Retry after a win, Retry after a loss; the back key closes).
+void ScenePlay::showResultNotice() {
+    MessagePopupOptions options;
+    options.type = "result";
+    options.title = result_->won ? "Level passed!" : "Level failed";
+    options.text = "Score: " + formatCount(result_->score);
+    options.okText = result_->won ? "Next" : "Retry";
+    options.okCallBackFn = [this, won = result_->won] { won ? next() : retry(); };
+    if (result_->won) {
+        options.cancelText = "Retry";
+        options.cancelCallBackFn = [this] { retry(); };
+    }
+    auto popup = app_.popups->create(options);
+    popup->onPopped = [this, dismiss = popup->onPopped](bool usedHardwareBackButton) {
+        if (dismiss) dismiss(usedHardwareBackButton);
+        if (usedHardwareBackButton) close();
+    };
 }
 
 void ScenePlay::tearDownBoard() {

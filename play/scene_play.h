@@ -125,6 +125,7 @@ private:
     void showAllDoneBanner();
     void runFrenzy(GuageBox& left, double bonusPerUnit);
     void decide();
+    void showResultNotice();
     void tearDownBoard();
     void goToMap(std::optional<int> levelToShow);
 

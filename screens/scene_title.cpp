@@ -2,20 +2,25 @@
 
 #include "app/app.h"
 #include "engine/runtime.h"
+#include "engine/timer.h"
 #include "lib/buttons.h"
 #include "lib/colors.h"
 #include "lib/fonts.h"
 #include "lib/screen.h"
 #include "lib/utils.h"
+#include "meta/progress.h"
+#include "play/level.h"
 
 namespace glimmerly {
 
 namespace {
 
+constexpr const char* kCatalogue = "data/master.jsp";
 constexpr float kTitleFontSize = 44;
-constexpr float kDotRadius = 9;
+constexpr float kDotSize = 26;
 constexpr float kDotSpacing = 30;
-const engine::Color kDotColors[] = {colors::blue, colors::green, colors::purple, colors::red, colors::yellow};
+const char* const kDotImages[] = {"images/dot_blue.png", "images/dot_green.png", "images/dot_purple.png",
+                                  "images/dot_red.png", "images/dot_yellow.png"};
 
 }  // namespace
 
@@ -41,8 +46,9 @@ void SceneTitle::create(const nlohmann::json& params) {
 
     const float firstX = screen.centerX - kDotSpacing * 2;
     for (int i = 0; i < 5; ++i) {
-        auto dot = engine::Circle::create(&group, firstX + kDotSpacing * i, screen.H4 + 50, kDotRadius);
-        dot->setFillColor(kDotColors[i]);
+        auto dot = engine::Image::create(&group, {kDotImages[i], engine::BaseDir::resources, kDotSize, kDotSize});
+        dot->x = firstX + kDotSpacing * i;
+        dot->y = screen.H4 + 50;
     }
 
     ButtonOptions play;
@@ -61,6 +67,14 @@ void SceneTitle::hide(engine::ScenePhase phase) {
     if (phase == engine::ScenePhase::will) app_.utils->cancelAllTimersAndTransitions();
 }
 
-void SceneTitle::onPlay() { app_.runtime.scenes().gotoScene("scene_map"); }
+// The packaged catalogue stands in for the server's until the catalogue loader joins.
+void SceneTitle::onPlay() {
+    auto document = app_.runtime.files().readResource(kCatalogue);
+    app_.level->loadCatalogueDocument(document.value_or(""), kCatalogue);
+    app_.levelToAutoShow.reset();
+    if (app_.progress->getNumLevelsFinished() == 0 && app_.level->getLevel(1)) app_.levelToAutoShow = 1;
+    engine::timer::performWithDelay(
+        1, [&app = app_](int) { app.runtime.scenes().gotoScene("scene_map"); }, 1, viewPtr());
+}
 
 }  // namespace glimmerly

@@ -35,8 +35,8 @@ int validate(const std::string& path) {
         std::cout << path << ": not a JSON document\n";
         return 1;
     }
-    if (!document->is_object() || !document->contains("levels")) {
-        std::cout << path << ": the document is not an object with \"levels\"\n";
+    if (!document->is_object() || !document->contains("levels") || !document->at("levels").is_array()) {
+        std::cout << path << ": the document is not an object with a \"levels\" list\n";
         return 1;
     }
     auto problems = glimmerly::validateCatalogue((*document)["levels"]);

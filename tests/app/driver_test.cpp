@@ -97,6 +97,12 @@ TEST_F(DriverTest, RefusedCommandsGetAnErrorAndTheDriverGoesOn) {
     EXPECT_EQ(result.replies.back()["time"], 10);
 }
 
+std::vector<std::string> controlIds(const json& state) {
+    std::vector<std::string> ids;
+    for (const auto& control : state["controls"]) ids.push_back(control["id"]);
+    return ids;
+}
+
 TEST_F(DriverTest, TheSceneFlowAndTheBackKey) {
     auto result = run({
         R"({"cmd": "state"})",
@@ -105,6 +111,14 @@ TEST_F(DriverTest, TheSceneFlowAndTheBackKey) {
         R"({"cmd": "tap", "id": "play_button"})",
         R"({"cmd": "step", "ms": 500})",
         R"({"cmd": "state"})",
+        R"({"cmd": "tap", "id": "back_button"})",
+        R"({"cmd": "step", "ms": 3000})",
+        R"({"cmd": "state"})",
+        R"({"cmd": "tap", "id": "level_3"})",
+        R"({"cmd": "step", "ms": 500})",
+        R"({"cmd": "state"})",
+        R"({"cmd": "tap", "id": "back_button"})",
+        R"({"cmd": "step", "ms": 3000})",
         R"({"cmd": "key", "key": "back"})",
         R"({"cmd": "step", "ms": 500})",
         R"({"cmd": "key", "key": "back"})",
@@ -113,7 +127,7 @@ TEST_F(DriverTest, TheSceneFlowAndTheBackKey) {
         R"({"cmd": "state"})",
     });
     EXPECT_EQ(result.status, 0);
-    ASSERT_EQ(result.replies.size(), 12u);
+    ASSERT_EQ(result.replies.size(), 20u);
     for (const auto& reply : result.replies) EXPECT_EQ(reply["ok"], true) << reply.dump();
 
     const json& first = result.replies[0];
@@ -125,18 +139,60 @@ TEST_F(DriverTest, TheSceneFlowAndTheBackKey) {
 
     const json& title = result.replies[2];
     EXPECT_EQ(title["scene"], "scene_title");
-    bool hasPlay = false;
-    for (const auto& control : title["controls"]) hasPlay |= control["id"] == "play_button";
-    EXPECT_TRUE(hasPlay) << title["controls"].dump();
+    EXPECT_EQ(controlIds(title), std::vector<std::string>{"play_button"});
 
-    EXPECT_EQ(result.replies[5]["scene"], "scene_map");
-    const json& asking = result.replies[9];
+    // A player who has finished no level goes straight to level 1 of the packaged catalogue.
+    const json& firstLevel = result.replies[5];
+    EXPECT_EQ(firstLevel["scene"], "scene_play");
+    EXPECT_EQ(firstLevel["play"]["level"]["index"], 1);
+
+    const json& map = result.replies[8];
+    EXPECT_EQ(map["scene"], "scene_map");
+    EXPECT_TRUE(map["play"].is_null());
+    std::vector<std::string> expected{"back_button"};
+    for (int i = 1; i <= 10; ++i) expected.push_back("level_" + std::to_string(i));
+    EXPECT_EQ(controlIds(map), expected);
+    EXPECT_EQ(result.replies[11]["play"]["level"]["index"], 3);
+
+    const json& asking = result.replies[17];
     EXPECT_EQ(asking["scene"], "scene_title");
     ASSERT_EQ(asking["alerts"].size(), 1u);
     EXPECT_EQ(asking["alerts"][0]["title"], "Exit Game");
+    EXPECT_EQ(asking["alerts"][0]["message"], "Are you sure?");
     EXPECT_EQ(asking["alerts"][0]["buttons"], json({"No", "Yes"}));
-    EXPECT_TRUE(result.replies[11]["alerts"].empty());
-    EXPECT_EQ(result.replies[11]["exitRequested"], true);
+    EXPECT_TRUE(result.replies[19]["alerts"].empty());
+    EXPECT_EQ(result.replies[19]["exitRequested"], true);
+}
+
+TEST_F(DriverTest, AlertsAndScreenshots) {
+    const auto shot = dir.path() / "title.png";
+    auto result = run({
+        R"({"cmd": "step", "ms": 500})",
+        R"({"cmd": "key", "key": "back"})",
+        R"({"cmd": "alert", "dismiss": true})",
+        R"({"cmd": "key", "key": "back"})",
+        R"({"cmd": "alert", "button": 3})",
+        R"({"cmd": "alert", "button": 1})",
+        R"({"cmd": "alert", "button": 1})",
+        R"({"cmd": "state"})",
+        json({{"cmd", "screenshot"}, {"path", shot.string()}}).dump(),
+        json({{"cmd", "screenshot"}, {"path", (dir.path() / "no" / "such" / "dir.png").string()}}).dump(),
+    });
+    ASSERT_EQ(result.replies.size(), 10u);
+    EXPECT_EQ(result.replies[2]["ok"], true);
+    EXPECT_EQ(result.replies[4]["ok"], false);  // the alert has two buttons
+    EXPECT_EQ(result.replies[5]["ok"], true);
+    EXPECT_EQ(result.replies[6]["ok"], false);  // no alert is open any more
+    EXPECT_TRUE(result.replies[7]["alerts"].empty());
+    EXPECT_EQ(result.replies[7]["exitRequested"], false);
+    EXPECT_EQ(result.replies[7]["scene"], "scene_title");
+    EXPECT_EQ(result.replies[8]["ok"], true);
+    std::ifstream png(shot, std::ios::binary);
+    std::string magic(8, '\0');
+    png.read(magic.data(), 8);
+    EXPECT_EQ(magic, "\x89PNG\r\n\x1a\n");
+    EXPECT_EQ(result.replies[9]["ok"], false);
+    EXPECT_TRUE(result.replies[9]["error"].is_string());
 }
 
 TEST_F(DriverTest, ClocksWallAndRelaunch) {
@@ -190,7 +246,7 @@ TEST_F(DriverTest, TheTitleOpensAfterTheSettingsTimeLimitWhenTheServerNeverAnswe
 }
 
 TEST_F(DriverTest, CatalogueLevelsAndTheBoard) {
-    std::ifstream file(testing_support::resourcesDir() / "data" / "starter_levels.json");
+    std::ifstream file(testing_support::resourcesDir() / "data" / "master.jsp");
     auto levels = json::parse(file)["levels"];
     auto result = run({
         json({{"cmd", "step"}, {"ms", 500}}).dump(),
@@ -219,11 +275,12 @@ TEST_F(DriverTest, CatalogueLevelsAndTheBoard) {
 TEST_F(DriverTest, BadOptionsExitWithStatusTwo) {
     const char* bad[] = {
         "--bogus",           "--headless --seed x",   "--headless --screen 640",
-        "--headless --platform symbian", "--headless --level 3", "--headless --documents",
-        "--headless --seed -1",
+        "--headless --platform symbian", "--headless --level-file levels.jsp", "--headless --documents",
+        "--headless --seed -1", "--headless --level 0", "--script commands.jsonl",
     };
     for (const char* options : bad) EXPECT_EQ(exitStatusOf(options), 2) << options;
     EXPECT_EQ(exitStatusOf("--headless --platform ios --screen 750x1334 --seed 3"), 0);
+    EXPECT_EQ(exitStatusOf("--help"), 0);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "engine/runtime.h"
 #include "test_app.h"
@@ -145,7 +147,8 @@ TEST_F(DisplayTest, OrderingAndReparenting) {
     EXPECT_EQ(group->parent(), &rt.runtime->stage());
 }
 
-TEST_F(DisplayTest, ImageThatDoesNotLoadKeepsItsGivenSizeOrAPlaceholderSize) {
+TEST_F(DisplayTest, ImageThatDoesNotLoadKeepsItsGivenSizeOrAPlaceholderSizeAndLogsOnce) {
+    testing::internal::CaptureStderr();
     auto sized = engine::Image::create(nullptr, {.file = "images/no_such_image.png", .width = 40, .height = 30});
     EXPECT_FALSE(sized->loaded());
     EXPECT_EQ(sized->width(), 40);
@@ -153,6 +156,10 @@ TEST_F(DisplayTest, ImageThatDoesNotLoadKeepsItsGivenSizeOrAPlaceholderSize) {
     auto unsized = engine::Image::create(nullptr, {.file = "images/no_such_image.png"});
     EXPECT_EQ(unsized->width(), 32);
     EXPECT_EQ(unsized->height(), 32);
+    rt.runtime->step(16);
+    std::string console = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(console.begin(), console.end(), '\n'), 1) << console;
+    EXPECT_NE(console.find("no_such_image.png"), std::string::npos);
 }
 
 TEST_F(DisplayTest, SpriteFramesFollowTheClock) {

@@ -32,14 +32,16 @@ protected:
 TEST_F(ButtonsTest, SecondReleaseWithinTheThresholdDoesNothing) {
     struct Case {
         double releaseGapMs;
+        double heldMs;
         int expectedActions;
     };
-    for (auto [gap, expected] : {Case{150, 1}, Case{250, 2}}) {
+    // 20 ms apart, the second release comes while the first still waits out its 30 ms delay.
+    for (auto [gap, held, expected] : {Case{20, 5, 1}, Case{150, 16, 1}, Case{250, 16, 2}}) {
         actions = 0;
         auto button = makeButton();
-        tap(160, 240, 16);
-        t.step(gap - 16);
-        tap(160, 240, 16);
+        tap(160, 240, held);
+        t.step(gap - held);
+        tap(160, 240, held);
         t.step(100);
         EXPECT_EQ(actions, expected) << "releases " << gap << " ms apart";
         button->removeSelf();

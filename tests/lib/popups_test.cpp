@@ -28,6 +28,22 @@ protected:
         return popup;
     }
 
+    // A plain picture in the documents directory.
+    void writePicture(const std::string& name, int w, int h) {
+        auto file = t.documents.path() / name;
+        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+        ASSERT_NE(surface, nullptr);
+        SDL_FillRect(surface, nullptr, SDL_MapRGBA(surface->format, 40, 120, 200, 255));
+        ASSERT_EQ(IMG_SavePNG(surface, file.string().c_str()), 0);
+        SDL_FreeSurface(surface);
+    }
+
+    std::vector<std::string> controlIds() {
+        std::vector<std::string> ids;
+        for (const auto& control : glimmerly::reachableControls(app)) ids.push_back(control.id);
+        return ids;
+    }
+
     template <class T>
     static T* findChild(const engine::Group& group) {
         for (const auto& child : group.children()) {
@@ -140,12 +156,7 @@ TEST_F(PopupsTest, LongTitleIsFittedToTheTextWidth) {
 }
 
 TEST_F(PopupsTest, PictureLargerThanTheScreenShrinksIn5PercentSteps) {
-    auto file = t.documents.path() / "big.png";
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 1000, 600, 32, SDL_PIXELFORMAT_RGBA32);
-    ASSERT_NE(surface, nullptr);
-    SDL_FillRect(surface, nullptr, SDL_MapRGBA(surface->format, 40, 120, 200, 255));
-    ASSERT_EQ(IMG_SavePNG(surface, file.string().c_str()), 0);
-    SDL_FreeSurface(surface);
+    writePicture("big.png", 1000, 600);
 
     MessagePopupOptions options;
     options.image = "big.png";
@@ -163,6 +174,53 @@ TEST_F(PopupsTest, PictureLargerThanTheScreenShrinksIn5PercentSteps) {
     EXPECT_GT(1000 * scale / 0.95f, maxW) << "one step fewer would not have fitted";
     double steps = std::log(scale) / std::log(0.95);
     EXPECT_NEAR(steps, std::round(steps), 1e-3);
+}
+
+TEST_F(PopupsTest, TouchablePictureClosesThePopupUnlessDontPopThenCallsBack) {
+    writePicture("friend.png", 50, 50);
+    for (bool dontPop : {false, true}) {
+        int calls = 0;
+        MessagePopupOptions options;
+        options.image = "friend.png";
+        options.directory = engine::BaseDir::documents;
+        options.imageCallBackFn = [&] { ++calls; };
+        options.dontPop = dontPop;
+        app.popups->create(options);
+        ASSERT_TRUE(tapControl("image_button"));
+        EXPECT_EQ(calls, 1) << "dontPop " << dontPop;
+        EXPECT_EQ(app.popups->numPopupsShowing(), dontPop ? 1 : 0);
+        app.popups->popOffAll();
+    }
+}
+
+TEST_F(PopupsTest, ControlsAreTheTopPopupsOrTheScenesWhenNoneShows) {
+    EXPECT_EQ(controlIds(), std::vector<std::string>{"play_button"});
+
+    int cancels = 0;
+    MessagePopupOptions lower;
+    lower.text = "Lower";
+    lower.cancelText = "No";
+    lower.cancelCallBackFn = [&] { ++cancels; };
+    app.popups->create(lower);
+    auto cancel = glimmerly::findControl(app, "cancel_button");
+    ASSERT_TRUE(cancel);
+    MessagePopupOptions upper;
+    upper.text = "Upper";
+    app.popups->create(upper);
+    EXPECT_EQ(controlIds(), std::vector<std::string>{"ok_button"});
+
+    // The upper popup's layer keeps a tap from reaching the lower popup's cancel button.
+    tap(cancel->centre().x, cancel->centre().y, 50);
+    t.step(50);
+    EXPECT_EQ(cancels, 0);
+    EXPECT_EQ(app.popups->numPopupsShowing(), 2);
+
+    ASSERT_TRUE(tapControl("ok_button"));
+    t.step(50);
+    EXPECT_EQ(controlIds(), (std::vector<std::string>{"ok_button", "cancel_button"}));
+
+    app.popups->pop();
+    EXPECT_EQ(controlIds(), std::vector<std::string>{"play_button"});
 }
 
 TEST_F(PopupsTest, WebPageOpensInTheBrowserAndThePopupStays) {

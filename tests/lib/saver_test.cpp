@@ -64,10 +64,17 @@ TEST_F(SaverTest, DamagedRecordsReadAsAbsent) {
              write("__scores.txt", engine::md5Hex("ab#{lives:#yz"));
          }},
     };
+    const auto kept = Saver::damagedName("scores.txt");
     for (const auto& damage : damages) {
+        std::filesystem::remove(dir.path() / kept);
         saver.Save(before, "scores.txt");
         damage.apply();
         EXPECT_EQ(saver.Load("scores.txt"), std::nullopt) << damage.what;
+        // What the file held survives the defaults its owner saves next.
+        if (exists("scores.txt")) EXPECT_EQ(read(kept), read("scores.txt")) << damage.what;
+        else EXPECT_FALSE(exists(kept)) << damage.what;
+        saver.Save(after, "scores.txt");
+        EXPECT_EQ(saver.Load("scores.txt"), after) << damage.what;
     }
 }
 
@@ -122,6 +129,7 @@ TEST_F(SaverTest, InterruptedSaveLeavesThePreviousOrTheNewRecord) {
             if (cut.expectNew) EXPECT_EQ(loaded, after) << static_cast<int>(cut.step);
             else if (firstEver) EXPECT_EQ(loaded, std::nullopt);
             else EXPECT_EQ(loaded, before) << static_cast<int>(cut.step) << " torn " << cut.torn;
+            EXPECT_FALSE(std::filesystem::exists(fresh.path() / Saver::damagedName("scores.txt")));
         }
     }
 }

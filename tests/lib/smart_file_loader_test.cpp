@@ -99,6 +99,8 @@ TEST_F(SmartFileLoaderTest, FailedDownloadKeepsTheCopyAndStartsNoTimeToLive) {
 TEST_F(SmartFileLoaderTest, NoAnswerWithinTheLimitGivesTheDevicesCopy) {
     server.on("/quarn/news.jsp", [](const auto&) { return ScriptedAnswer{.body = "late", .hold = true}; });
     std::vector<Call> calls;
+    // Nothing can answer before release(), so virtual time need not wait for real time.
+    t.runtime->paceNetwork = false;
     loader().loadFromServer("news.jsp", 600, std::nullopt, into(calls));
     t.step(7900);
     EXPECT_TRUE(calls.empty());
@@ -107,6 +109,7 @@ TEST_F(SmartFileLoaderTest, NoAnswerWithinTheLimitGivesTheDevicesCopy) {
     EXPECT_EQ(calls[0].text, std::nullopt);
     EXPECT_EQ(calls[0].source, SmartFileLoader::SOURCE_LOCAL_OR_DISK);
 
+    t.runtime->paceNetwork = true;
     server.release();
     ASSERT_TRUE(waitUntil(*t.runtime, [&] { return t.runtime->files().documentExists("news.jsp"); }));
     t.step(100);

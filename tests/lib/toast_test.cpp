@@ -64,6 +64,41 @@ TEST_F(ToastTest, SkinValuesAndPlacementByDefault) {
     EXPECT_FLOAT_EQ(frame().h, text().height() + 8);
 }
 
+TEST_F(ToastTest, OptionBeatsSkinValueAndSkinValueBeatsBuiltInDefault) {
+    auto& skin = app.globals;
+    skin.toastFontSize.reset();
+    skin.toastTextColor.reset();
+    skin.toastFillColor.reset();
+    skin.toastStrokeColor.reset();
+    app.toast->show("Initializing...");
+    EXPECT_FLOAT_EQ(text().fontSize(), 12);
+    EXPECT_EQ(text().fillColor, colors::white);
+    EXPECT_EQ(frame().fillColor, colors::black);
+    EXPECT_EQ(frame().strokeColor, colors::gray);
+    EXPECT_FLOAT_EQ(frame().strokeWidth, 1.5f);
+    EXPECT_FLOAT_EQ(frame().cornerRadius, 6);
+    EXPECT_FLOAT_EQ(app.toast->group()->y, app.screen->screenTop + app.screen->screenHeight / 5);
+
+    skin.toastStrokeWidth = 4;
+    skin.toastCornerRadius = 3;
+    skin.toastPosition = 70;
+    app.toast->show("Initializing...");
+    EXPECT_FLOAT_EQ(frame().strokeWidth, 4);
+    EXPECT_FLOAT_EQ(frame().cornerRadius, 3);
+    EXPECT_FLOAT_EQ(app.toast->group()->y, app.screen->screenTop + 70);
+
+    ToastOptions options;
+    options.strokeWidth = 1;
+    options.cornerRadius = 9;
+    options.offsetY = 100;
+    options.strokeColor = colors::red;
+    app.toast->show("Initializing...", options);
+    EXPECT_FLOAT_EQ(frame().strokeWidth, 1);
+    EXPECT_FLOAT_EQ(frame().cornerRadius, 9);
+    EXPECT_EQ(frame().strokeColor, colors::red);
+    EXPECT_FLOAT_EQ(app.toast->group()->y, app.screen->screenTop + 100);
+}
+
 TEST_F(ToastTest, GrowsFromATenthToItsScale) {
     ToastOptions options;
     options.grow = true;

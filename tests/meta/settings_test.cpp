@@ -75,6 +75,8 @@ TEST_F(SettingsTest, AnswerIsAppliedSavedAndWinsOverDefaultsAtTheNextLaunch) {
 
 TEST_F(SettingsTest, TimeLimitOpensTheTitleAndALateAnswerStillApplies) {
     answer({.body = R"({"lives_max_basic": 6})", .hold = true});
+    // Nothing can answer before release(), so virtual time need not wait for real time.
+    t.runtime->paceNetwork = false;
     launch();
     t.step(3400);
     EXPECT_FALSE(onTitle());
@@ -83,6 +85,7 @@ TEST_F(SettingsTest, TimeLimitOpensTheTitleAndALateAnswerStillApplies) {
     EXPECT_FALSE(saved());
     EXPECT_EQ(settings().getInt("lives_max_basic"), 8);
 
+    t.runtime->paceNetwork = true;
     server.release();
     ASSERT_TRUE(waitUntil(*t.runtime, [&] { return answered(); }));
     EXPECT_EQ(settings().getInt("lives_max_basic"), 6);
@@ -157,8 +160,10 @@ TEST_F(SettingsTest, DialogPositiveButtonOpensItsAddress) {
 }
 
 TEST_F(SettingsTest, TheRequest) {
-    answer({.body = "{}"});
+    answer({.body = "{}", .hold = true});
     launch();
+    const auto common = t.app->server->getParametersForServer();  // as it stood when sent
+    server.release();
     ASSERT_TRUE(waitUntil(*t.runtime, [&] { return answered(); }));
     std::vector<testing_support::RecordedRequest> commands;
     for (const auto& r : server.requests()) if (r.path.starts_with("/es/")) commands.push_back(r);
@@ -167,8 +172,7 @@ TEST_F(SettingsTest, TheRequest) {
     EXPECT_EQ(request.method, "GET");
     EXPECT_EQ(request.path, "/es/s/Ctrl");
     EXPECT_EQ(request.header("Accept-Language"), "en-US");
-    EXPECT_TRUE(request.query.starts_with("Command=Games_GetSettings2&game=quarn&av=147&platform=")) << request.query;
-    EXPECT_TRUE(request.query.ends_with("&realAppLovinPlugin=true&realChartboostPlugin=true")) << request.query;
+    EXPECT_EQ(request.query, "Command=Games_GetSettings2&game=quarn&" + common);
     EXPECT_NE(request.query.find("&nsc=1&ltsd=0&nds=0&"), std::string::npos);
 }
 

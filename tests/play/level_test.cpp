@@ -183,4 +183,21 @@ TEST(LevelValidation, CatalogueProblemsCarryPlaceAndName) {
     EXPECT_EQ(glimmerly::validateCatalogue(json::object()).size(), 1u);
 }
 
+TEST(LevelCatalogue, ADocumentIsBuiltOnlyWhenEveryEntryChecksOut) {
+    testing_support::TestApp t;
+    t.app->start();
+    LevelModule& level = *t.app->level;
+    const json good = {{"levels", {entry({{"name", "One"}}), entry({{"name", "Two"}})}}};
+    ASSERT_TRUE(level.loadCatalogueDocument(good.dump(), "good"));
+    ASSERT_EQ(level.levels.size(), 2u);
+    EXPECT_EQ(level.levels[1]->index, 2);
+
+    const json wide = {{"levels", {entry({{"name", "Wide"}, {"columns", 14}})}}};
+    for (const std::string& bad : {std::string("not json"), std::string("[]"), json{{"levels", 3}}.dump(), wide.dump()}) {
+        EXPECT_FALSE(level.loadCatalogueDocument(bad, "bad")) << bad;
+        ASSERT_EQ(level.levels.size(), 2u) << bad;
+        EXPECT_EQ(level.levels[0]->name, "One");
+    }
+}
+
 }  // namespace

@@ -214,8 +214,10 @@ TEST_F(PlayTest, NextAndRetryTargets) {
         } else {
             scene().next();
         }
-        ASSERT_TRUE(t.stepUntil([&] { return t.runtime->scenes().currentName() == "scene_map"; }));
-        EXPECT_EQ(app.levelToAutoShow, c.shown);
+        // The map takes the level on arrival and starts it.
+        const char* expected = c.shown ? "scene_play" : "scene_map";
+        ASSERT_TRUE(t.stepUntil([&] { return t.runtime->scenes().currentName() == expected; }));
+        EXPECT_FALSE(app.levelToAutoShow.has_value());
         if (c.shown) {
             EXPECT_EQ(app.currentLevel->index, *c.shown);
         }
