@@ -140,6 +140,7 @@ public:
     std::vector<std::shared_ptr<Dot>> currentDotsInSequence;  // _currentDotsInSequence
     bool inPlay = false;                          // _inPlay
     bool inPopperMode = false;                    // _inPopperMode
+    bool firstTimeCallingNewDots = true;          // _firstTimeCallingNewDots
 };
 
 }  // namespace glimmerly

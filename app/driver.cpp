@@ -328,7 +328,6 @@ json Driver::snapshot() {
     s["http"] = sentRequests(runtime_->http().takeSent());
     s["progress"] = app.progress ? app.progress->snapshot() : json();
     s["settings"] = app.settings ? app.settings->snapshot() : json();
-    s["levelToAutoShow"] = app.levelToAutoShow ? json(*app.levelToAutoShow) : json();
     s["exitRequested"] = runtime_->native().exitRequested();
     return s;
 }

@@ -28,8 +28,12 @@ std::string glimmerlyBinary() {
 double secondsToFirstReply(const std::string& binary) {
     auto started = std::chrono::steady_clock::now();
     int toGame[2], fromGame[2];
-    if (pipe(toGame) != 0) return false;
-    if (pipe(fromGame) != 0) return false;
+    if (pipe(toGame) != 0) return -1;
+    if (pipe(fromGame) != 0) {
+        close(toGame[0]);
+        close(toGame[1]);
+        return -1;
+    }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, toGame[0], STDIN_FILENO);

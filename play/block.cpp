@@ -68,14 +68,11 @@ std::shared_ptr<Block> BlockModule::create(engine::Group& boardGroup, const Cell
 }
 
 std::shared_ptr<Block> BlockModule::getBlock(int column, int row) const {
-    const auto& utils = *app_.gameplayUtils;
-    if (!utils.isOnBoard(column, row)) return nullptr;
-    return blocks.get(utils.getMatrixIndex(column, row));
+    return app_.gameplayUtils->pieceAt(blocks, column, row);
 }
 
 void BlockModule::remove_all(double time) {
-    for (const auto& block : blocks.inIndexOrder()) block->remove(time);
-    blocks.clear();
+    blocks.removeAll(time);
 }
 
 }  // namespace glimmerly

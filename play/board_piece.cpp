@@ -1,7 +1,10 @@
 #include "play/board_piece.h"
 
+#include <algorithm>
+
 #include "app/app.h"
-#include "engine/transition.h"
+#include "lib/log.h"
+#include "lib/utils.h"
 #include "play/gameplay_utils.h"
 
 namespace glimmerly {
@@ -30,6 +33,32 @@ void BoardPiece::fadeOutAndRemove(double time, float alpha) {
         if (auto piece = weak.lock()) piece->removeSelf();
     };
     engine::transition::to(ptr(), fade);
+}
+
+const PieceEntry* nextPieceEntry(App& app, const std::vector<PieceEntry>& list, int numberCreated) {
+    if (numberCreated >= static_cast<int>(list.size())) {
+        app.log->print("ERROR in createNewFromLevelSpec - no more specified in level");
+        return nullptr;
+    }
+    return &list[static_cast<std::size_t>(numberCreated)];
+}
+
+void addPulsingPicture(App& app, BoardPiece& piece, const std::vector<std::string>& images, int type) {
+    float size = app.gameplayUtils->dotSize() * 0.75f;
+    const auto& file = images[static_cast<std::size_t>(std::clamp(type, 1, static_cast<int>(images.size())) - 1)];
+    engine::Image::create(&piece, {file, engine::BaseDir::resources, size, size});
+    app.utils->pulseToBigger(piece.ptr());
+}
+
+engine::TransitionHandle moveFromPoint(engine::DisplayObject& object, double delay, double time, float fromX,
+                                       float fromY, engine::Easing easing) {
+    engine::TransitionOptions move;
+    move.x = fromX;
+    move.y = fromY;
+    move.time = time;
+    move.delay = delay;
+    move.easing = easing;
+    return engine::transition::from(object.ptr(), move);
 }
 
 }  // namespace glimmerly

@@ -1,11 +1,16 @@
 #pragma once
 
 // What the fixed pieces of the board share (empties, blocks, bubbles, animals,
-// cupcakes): a group standing on one cell, and the fade on the way out.
+// cupcakes): a group standing on one cell, and the fade on the way out; and what
+// animals and cupcakes share: the level's list they come from and their picture.
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "engine/display.h"
+#include "engine/transition.h"
+#include "play/level.h"
 
 namespace glimmerly {
 
@@ -23,6 +28,18 @@ protected:
     // Removed at once for a time of 0 or less, else after fading to `alpha` over `time` ms.
     void fadeOutAndRemove(double time, float alpha);
 };
+
+// The entry of the level's list for the next piece, or null (told to the console)
+// when the list is used up.
+const PieceEntry* nextPieceEntry(App& app, const std::vector<PieceEntry>& list, int numberCreated);
+
+// The picture of an animal or cupcake type (1 to 4, in the order of `images`): three
+// quarters of a cell, pulsing for as long as the piece lives.
+void addPulsingPicture(App& app, BoardPiece& piece, const std::vector<std::string>& images, int type);
+
+// Runs an object from the point (x, y) of its parent to where it stands now.
+engine::TransitionHandle moveFromPoint(engine::DisplayObject& object, double delay, double time, float fromX,
+                                       float fromY, engine::Easing easing);
 
 // Builds a piece of kind T (with its constructor's arguments) inside the parent group.
 template <class T, class... Args>

@@ -104,14 +104,11 @@ std::shared_ptr<Bubble> BubbleModule::create(engine::Group& boardGroup, const Ce
 }
 
 std::shared_ptr<Bubble> BubbleModule::getBubble(int column, int row) const {
-    const auto& utils = *app_.gameplayUtils;
-    if (!utils.isOnBoard(column, row)) return nullptr;
-    return bubbles.get(utils.getMatrixIndex(column, row));
+    return app_.gameplayUtils->pieceAt(bubbles, column, row);
 }
 
 void BubbleModule::remove_all(double time) {
-    for (const auto& bubble : bubbles.inIndexOrder()) bubble->remove(time);
-    bubbles.clear();
+    bubbles.removeAll(time);
 }
 
 }  // namespace glimmerly

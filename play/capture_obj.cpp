@@ -3,16 +3,10 @@
 #include <random>
 
 #include "app/app.h"
-#include "lib/log.h"
-#include "lib/utils.h"
 #include "play/dot.h"
 #include "play/gameplay_utils.h"
 
 namespace glimmerly {
-
-namespace {
-constexpr float kPictureScale = 0.75f;
-}
 
 void CaptureObj::remove(double time) {
     if (module_.capture_objs.peek(index) != this) return;
@@ -30,12 +24,8 @@ const std::vector<std::string>& CaptureObjModule::imageSets() {
 CaptureObjModule::CaptureObjModule(App& app) : app_(app) {}
 
 CaptureObjPtr CaptureObjModule::createNewFromLevelSpec(engine::Group& boardGroup) {
-    const auto& captures = app_.currentLevel->captures;
-    if (numberCreated >= static_cast<int>(captures.size())) {
-        app_.log->print("ERROR in createNewFromLevelSpec - no more specified in level");
-        return nullptr;
-    }
-    return create(boardGroup, captures[static_cast<std::size_t>(numberCreated)]);
+    const PieceEntry* entry = nextPieceEntry(app_, app_.currentLevel->captures, numberCreated);
+    return entry ? create(boardGroup, *entry) : nullptr;
 }
 
 // Not on the border, a dot on each of the eight neighbours, no animal on it.
@@ -65,11 +55,7 @@ CaptureObjPtr CaptureObjModule::create(engine::Group& boardGroup, const PieceEnt
     auto animal = makePiece<CaptureObj>(boardGroup, *this);
     animal->type = spec.type;
     animal->placeOn(app_, *cell);
-    float size = app_.gameplayUtils->dotSize() * kPictureScale;
-    const auto& images = imageSets();
-    engine::Image::create(animal.get(), {images[static_cast<std::size_t>(std::clamp(spec.type, 1, 4) - 1)],
-                                         engine::BaseDir::resources, size, size});
-    app_.utils->pulseToBigger(animal);
+    addPulsingPicture(app_, *animal, imageSets(), spec.type);
     capture_objs.set(*cell, animal);
     ++numberOnScreen;
     ++numberCreated;
@@ -84,8 +70,7 @@ std::vector<CaptureObjPtr> CaptureObjModule::getAllInsideCurrentLoop() const {
 }
 
 void CaptureObjModule::remove_all(double time) {
-    for (const auto& animal : capture_objs.inIndexOrder()) animal->remove(time);
-    capture_objs.clear();
+    capture_objs.removeAll(time);
     numberOnScreen = 0;
     numberCreated = 0;
 }

@@ -47,6 +47,12 @@ public:
     int count() const { return count_; }
     bool empty() const { return count_ == 0; }
 
+    // Removes every piece with that time (each leaves the registry) and empties it.
+    void removeAll(double time) {
+        for (const auto& piece : inIndexOrder()) piece->remove(time);
+        clear();
+    }
+
     // The pieces in cell-index order (a copy, so callers may change the registry meanwhile).
     std::vector<Ptr> inIndexOrder() const {
         std::vector<Ptr> pieces;

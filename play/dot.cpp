@@ -13,6 +13,7 @@
 #include "lib/utils.h"
 #include "meta/progress.h"
 #include "play/block.h"
+#include "play/board_piece.h"
 #include "play/bubble.h"
 #include "play/capture_obj.h"
 #include "play/drop_obj.h"
@@ -81,13 +82,7 @@ void Dot::dropFromTop(double delayPerRow, double time) {
 
 void Dot::moveFrom(double delay, double time, float fromX, float fromY) {
     move_.cancel();
-    engine::TransitionOptions fall;
-    fall.x = fromX;
-    fall.y = fromY;
-    fall.time = time;
-    fall.delay = delay;
-    fall.easing = engine::Easing::outBack;
-    move_ = engine::transition::from(ptr(), fall);
+    move_ = moveFromPoint(*this, delay, time, fromX, fromY, engine::Easing::outBack);
 }
 
 bool Dot::isIsolated() const {
@@ -244,7 +239,16 @@ void Dot::firePopperByDoubleTap() {
 }
 
 // A dot on its way out ignores touches (`removing`) and leaves the registry at once.
-void Dot::leaveBoard() { app_.dot->dots.eraseIf(index, this); }
+// True when it is still on screen, to be animated away.
+bool Dot::leaveBoard(double time) {
+    removing = true;
+    line.reset();
+    if (app_.dot->dots.peek(index) != this) return false;
+    app_.dot->dots.eraseIf(index, this);
+    if (time > 0) return true;
+    removeSelf();
+    return false;
+}
 
 void Dot::leaveScreenWith(engine::TransitionOptions options) {
     // A pulse or fall still running would fight the way out.
@@ -257,14 +261,7 @@ void Dot::leaveScreenWith(engine::TransitionOptions options) {
 }
 
 void Dot::remove(double time, float rotation) {
-    removing = true;
-    line.reset();
-    if (app_.dot->dots.peek(index) != this) return;
-    leaveBoard();
-    if (time <= 0) {
-        removeSelf();
-        return;
-    }
+    if (!leaveBoard(time)) return;
     engine::TransitionOptions shrink;
     shrink.xScale = shrink.yScale = 0.1f;
     shrink.rotation = this->rotation + rotation;
@@ -274,14 +271,7 @@ void Dot::remove(double time, float rotation) {
 
 void Dot::popAndRemove(double time, bool withSound) {
     if (withSound) app_.sounds->play("pop", 1);
-    removing = true;
-    line.reset();
-    if (app_.dot->dots.peek(index) != this) return;
-    leaveBoard();
-    if (time <= 0) {
-        removeSelf();
-        return;
-    }
+    if (!leaveBoard(time)) return;
     engine::TransitionOptions burst;
     burst.xScale = burst.yScale = 5.0f;
     burst.alpha = 0.0f;
@@ -309,11 +299,7 @@ void Dot::pop(double time) {
 
 DotModule::DotModule(App& app) : app_(app) {}
 
-DotPtr DotModule::getDot(int column, int row) const {
-    const auto& utils = *app_.gameplayUtils;
-    if (!utils.isOnBoard(column, row)) return nullptr;
-    return dots.get(utils.getMatrixIndex(column, row));
-}
+DotPtr DotModule::getDot(int column, int row) const { return app_.gameplayUtils->pieceAt(dots, column, row); }
 
 DotPtr DotModule::getRandomDot() const {
     if (dots.empty()) return nullptr;
@@ -338,7 +324,7 @@ DotPtr DotModule::create(engine::Group& group, const DotOptions& options) {
     const auto& level = *app_.currentLevel;
     int colour = 0;
     auto fixed = level.starting_board.find(utils.getMatrixIndex(options.column, options.row));
-    if (firstTimeCallingNewDots && fixed != level.starting_board.end()) {
+    if (app_.firstTimeCallingNewDots && fixed != level.starting_board.end()) {
         colour = fixed->second;
     } else if (yinyang_colors) {
         colour = (*yinyang_colors)[std::uniform_int_distribution<std::size_t>(0, 1)(app_.random)];

@@ -64,7 +64,7 @@ public:
 private:
     friend class DotModule;
     Dot(App& app, int color);
-    void leaveBoard();
+    bool leaveBoard(double time);
     void leaveScreenWith(engine::TransitionOptions options);
     void onMoved();
     void onEnded(const engine::TouchEvent& event);
@@ -112,8 +112,6 @@ public:
     std::weak_ptr<engine::Group> disgroup_lines;
     // The play scene's Popper button, whose count and shake the dots drive.
     std::weak_ptr<PowerupButtonBox> disobj_powerup_pop;
-    // True during the first deal of a play, when `starting_board` colours apply.
-    bool firstTimeCallingNewDots = true;
 
     DotPtr getDot(int column, int row) const;
     int countDots() const { return dots.count(); }

@@ -3,15 +3,12 @@
 #include <random>
 
 #include "app/app.h"
-#include "lib/log.h"
-#include "lib/utils.h"
 #include "play/dot.h"
 #include "play/gameplay_utils.h"
 
 namespace glimmerly {
 
 namespace {
-constexpr float kPictureScale = 0.75f;
 constexpr float kSlideDown = 100;
 constexpr float kGoneAlpha = 0.1f;
 }  // namespace
@@ -30,13 +27,7 @@ void DropObj::setXandY(int newColumn, int newRow) {
 
 void DropObj::moveFrom(double delay, double time, float fromX, float fromY) {
     fall_.cancel();
-    engine::TransitionOptions fall;
-    fall.x = fromX;
-    fall.y = fromY;
-    fall.time = time;
-    fall.delay = delay;
-    fall.easing = engine::Easing::outExpo;
-    fall_ = engine::transition::from(ptr(), fall);
+    fall_ = moveFromPoint(*this, delay, time, fromX, fromY, engine::Easing::outExpo);
 }
 
 void DropObj::remove(double time) {
@@ -69,12 +60,8 @@ const std::vector<std::string>& DropObjModule::imageSets() {
 DropObjModule::DropObjModule(App& app) : app_(app) {}
 
 DropObjPtr DropObjModule::createNewFromLevelSpec(engine::Group& boardGroup) {
-    const auto& drops = app_.currentLevel->drops;
-    if (numberCreated >= static_cast<int>(drops.size())) {
-        app_.log->print("ERROR in createNewFromLevelSpec - no more specified in level");
-        return nullptr;
-    }
-    return create(boardGroup, drops[static_cast<std::size_t>(numberCreated)]);
+    const PieceEntry* entry = nextPieceEntry(app_, app_.currentLevel->drops, numberCreated);
+    return entry ? create(boardGroup, *entry) : nullptr;
 }
 
 // The top-most cell of a random column that can hold a dot and has no cupcake.
@@ -97,11 +84,7 @@ DropObjPtr DropObjModule::create(engine::Group& boardGroup, const PieceEntry& sp
     auto cupcake = makePiece<DropObj>(boardGroup, *this);
     cupcake->type = spec.type;
     cupcake->placeOn(app_, *cell, DropObj::kRaise);
-    float size = app_.gameplayUtils->dotSize() * kPictureScale;
-    const auto& images = imageSets();
-    engine::Image::create(cupcake.get(), {images[static_cast<std::size_t>(std::clamp(spec.type, 1, 4) - 1)],
-                                          engine::BaseDir::resources, size, size});
-    app_.utils->pulseToBigger(cupcake);
+    addPulsingPicture(app_, *cupcake, imageSets(), spec.type);
     drop_objs.set(*cell, cupcake);
     ++numberOnScreen;
     ++numberCreated;
@@ -109,14 +92,11 @@ DropObjPtr DropObjModule::create(engine::Group& boardGroup, const PieceEntry& sp
 }
 
 DropObjPtr DropObjModule::getDropObj(int column, int row) const {
-    const auto& utils = *app_.gameplayUtils;
-    if (!utils.isOnBoard(column, row)) return nullptr;
-    return drop_objs.get(utils.getMatrixIndex(column, row));
+    return app_.gameplayUtils->pieceAt(drop_objs, column, row);
 }
 
 void DropObjModule::remove_all(double time) {
-    for (const auto& cupcake : drop_objs.inIndexOrder()) cupcake->remove(time);
-    drop_objs.clear();
+    drop_objs.removeAll(time);
     numberOnScreen = 0;
     numberCreated = 0;
 }

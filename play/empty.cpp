@@ -25,8 +25,7 @@ std::shared_ptr<Empty> EmptyModule::create(engine::Group& boardGroup, const Cell
 }
 
 void EmptyModule::remove_all(double time) {
-    for (const auto& empty : empties.inIndexOrder()) empty->remove(time);
-    empties.clear();
+    empties.removeAll(time);
 }
 
 }  // namespace glimmerly

@@ -292,7 +292,7 @@ void ScenePlay::startLevelPlay() {
     app_.currentDotsInSequence.clear();
     app_.inPlay = true;
     app_.inPopperMode = false;
-    app_.dot->firstTimeCallingNewDots = true;
+    app_.firstTimeCallingNewDots = true;
     app_.analytics->logEvent("Game start");
 
     clock_.cancel();
@@ -336,7 +336,7 @@ void ScenePlay::setUpBoard() {
         if (block) block->incrementThickness();
     }
     app_.dot->reshuffleBoard(board, false);
-    app_.dot->firstTimeCallingNewDots = false;
+    app_.firstTimeCallingNewDots = false;
     bringOnAnimals();
     bringOnCupcakes();
 }

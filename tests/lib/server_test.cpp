@@ -52,10 +52,12 @@ TEST(BsiTest, FirstLaunchAndTheNext) {
 
 TEST(BsiTest, DamagedRecordStartsAgain) {
     TestApp t{withServer(std::nullopt), kWall};
-    glimmerly::Saver(*t.app).Save({{"firstTimeUse", "yesterday"}, {"sessionNumber", 4}}, "bsi.txt");
+    glimmerly::Saver(*t.app).Save({{"firstTimeUse", "yesterday"}, {"sessionNumber", 4}, {"versionWhenInstalled", 1e300}},
+                                  "bsi.txt");
     t.app->start();
     EXPECT_EQ(t.app->bsi->getFirstTimeUse(), kWall);
     EXPECT_EQ(t.app->bsi->getSessionNumber(), 5);
+    EXPECT_EQ(t.app->bsi->getVersionWhenInstalled(), 147);
 }
 
 TEST(ServerTest, CommonParametersOnAFirstLaunchWithAModelNameWithSpaces) {

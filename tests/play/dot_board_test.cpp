@@ -174,10 +174,10 @@ TEST_F(BoardOpsTest, ADealFillsTheCellsUnderBlocksToo) {
 
 TEST_F(BoardOpsTest, StartingBoardAppliesOnlyToTheFirstDeal) {
     build(". .", {{"colors", {1}}, {"starting_board", {{"2", 4}}}});
-    app.dot->firstTimeCallingNewDots = true;
+    app.firstTimeCallingNewDots = true;
     app.dot->reshuffleBoard(*board, false);
     EXPECT_EQ(dump(), "B R");
-    app.dot->firstTimeCallingNewDots = false;
+    app.firstTimeCallingNewDots = false;
     app.dot->reshuffleBoard(*board, false);
     EXPECT_EQ(dump(), "B B");
 }

@@ -332,4 +332,48 @@ TEST_F(PlayTest, TutorialPointerGoesAtTheFirstTouch) {
     EXPECT_FALSE(snapshot()["pointer"]);
 }
 
+int reportsOf(const glimmerly::App& app, const std::string& id) {
+    const auto& reports = app.gamenetworkUtils->reports();
+    return static_cast<int>(std::count_if(reports.begin(), reports.end(), [&](const auto& r) {
+        return r.kind == glimmerly::GamenetworkUtils::Report::Kind::achievement && r.id == id && r.value == 100;
+    }));
+}
+
+TEST_F(PlayTest, PlayAchievementsAreSentOnceWhenTheirCountIsReached) {
+    // A blue rim round a green middle with two colours: each loop of the rim takes every
+    // dot of its colour and the refill brings only the other, so the rim loops again.
+    const std::vector<int> rim = {1, 2, 3, 4, 5, 6, 12, 18, 24, 30, 36, 35, 34, 33, 32, 31, 25, 19, 13, 7, 1};
+    json board;
+    for (int cell = 1; cell <= 36; ++cell) board[std::to_string(cell)] = 2;
+    for (int cell : rim) board[std::to_string(cell)] = 1;
+    playOnly({{"colors", {1, 2}},
+              {"starting_board", board},
+              {"powerups", json::array()},
+              {"objectives", {{{"type", 3}, {"targetValue", 81}}}}});
+    const auto& g = app.globals;
+    int loops = 0, dots = 0;
+    auto loopTheRim = [&] {
+        drag(rim);
+        t.step(500);
+        ++loops;
+        dots = chainEvents().back()["dots"].get<int>() + dots;
+    };
+    while (dots + 36 < 1000) loopTheRim();
+    EXPECT_EQ(reportsOf(app, g.ACH_ID_DOTS_1000), 0);
+    loopTheRim();
+    EXPECT_EQ(reportsOf(app, g.ACH_ID_DOTS_1000), 1) << "the move that reaches 1000 dots";
+    while (loops < 79) loopTheRim();
+    EXPECT_EQ(reportsOf(app, g.ACH_ID_LOOPS_80), 0);
+    loopTheRim();
+    EXPECT_EQ(reportsOf(app, g.ACH_ID_LOOPS_80), 1) << "the 80th loop";
+    EXPECT_EQ(reportsOf(app, g.ACH_ID_POINTS_2000), 0) << "points are judged at the decision";
+    loopTheRim();
+    ASSERT_EQ(static_cast<int>(chainEvents().size()), 81);
+    EXPECT_EQ(reportsOf(app, g.ACH_ID_LOOPS_80), 1) << "not again for the 81st";
+    EXPECT_EQ(reportsOf(app, g.ACH_ID_DOTS_1000), 1);
+    ASSERT_TRUE(t.stepUntil([&] { return !snapshot()["result"].is_null(); }));
+    EXPECT_GE(snapshot()["result"]["score"].get<double>(), 2000);
+    EXPECT_EQ(reportsOf(app, g.ACH_ID_POINTS_2000), 1);
+}
+
 }  // namespace

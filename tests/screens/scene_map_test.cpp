@@ -58,6 +58,13 @@ TEST_F(SceneMapTest, PlayOpensTheMapOnceALevelIsFinishedAndACircleStartsItsLevel
     EXPECT_EQ(playedLevel(), 2);
 }
 
+TEST_F(SceneMapTest, TheBackButtonReturnsToTheTitle) {
+    app.progress->incrementNumLevelsFinished();
+    tap("play_button");
+    tap("back_button");
+    EXPECT_EQ(scene(), "scene_title");
+}
+
 TEST_F(SceneMapTest, ANewPlayerGoesStraightIntoTheFirstLevel) {
     tap("play_button");
     EXPECT_EQ(playedLevel(), 1);

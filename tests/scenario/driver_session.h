@@ -1,0 +1,144 @@
+#pragma once
+
+// The real game binary in headless mode, driven one command at a time: each call
+// writes one JSON line to its input and reads the one-line reply, so a scenario can
+// look at the state before it decides on its next move.
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "test_app.h"
+
+namespace scenario {
+
+class DriverSession {
+public:
+    explicit DriverSession(int seed = 1) {
+        const char* env = std::getenv("GLIMMERLY_BINARY");
+        const std::string binary = env ? env : "glimmerly";
+        const std::string docs = (dir_.path() / "docs").string();
+        const std::string seedText = std::to_string(seed);
+        int toChild[2], fromChild[2];
+        if (pipe(toChild) != 0 || pipe(fromChild) != 0) return;
+        pid_ = fork();
+        if (pid_ == 0) {
+            dup2(toChild[0], STDIN_FILENO);
+            dup2(fromChild[1], STDOUT_FILENO);
+            std::freopen("/dev/null", "w", stderr);
+            close(toChild[1]);
+            close(fromChild[0]);
+            execl(binary.c_str(), binary.c_str(), "--headless", "--documents", docs.c_str(), "--seed",
+                  seedText.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(toChild[0]);
+        close(fromChild[1]);
+        in_ = fdopen(toChild[1], "w");
+        out_ = fdopen(fromChild[0], "r");
+    }
+
+    ~DriverSession() {
+        if (in_) std::fclose(in_);
+        if (out_) std::fclose(out_);
+        if (pid_ > 0) {
+            int status = 0;
+            waitpid(pid_, &status, 0);
+        }
+    }
+
+    DriverSession(const DriverSession&) = delete;
+    DriverSession& operator=(const DriverSession&) = delete;
+
+    // Sends one command and returns its reply; a refused command fails the test.
+    nlohmann::json send(const nlohmann::json& command) {
+        nlohmann::json reply = trySend(command);
+        EXPECT_EQ(reply.value("ok", false), true) << command.dump() << " -> " << reply.dump();
+        return reply;
+    }
+
+    nlohmann::json trySend(const nlohmann::json& command) {
+        if (!in_ || !out_) return {{"ok", false}, {"error", "no binary"}};
+        std::fprintf(in_, "%s\n", command.dump().c_str());
+        std::fflush(in_);
+        std::string line;
+        for (int c; (c = std::fgetc(out_)) != EOF && c != '\n';) line.push_back(static_cast<char>(c));
+        auto reply = nlohmann::json::parse(line, nullptr, false);
+        return reply.is_discarded() ? nlohmann::json{{"ok", false}, {"error", "no reply"}} : reply;
+    }
+
+    nlohmann::json step(double ms) { return send({{"cmd", "step"}, {"ms", ms}}); }
+    // A snapshot; its gameEvents and sounds are also kept in `events` and `sounds`.
+    nlohmann::json state() {
+        auto s = send({{"cmd", "state"}});
+        for (const auto& event : s["gameEvents"]) events.push_back(event);
+        for (const auto& sound : s["sounds"]) sounds.push_back(sound);
+        return s;
+    }
+    void tap(const std::string& id) { send({{"cmd", "tap"}, {"id", id}}); }
+    void drag(const std::vector<int>& cells) { send({{"cmd", "drag"}, {"cells", cells}}); }
+    void key(const std::string& name) { send({{"cmd", "key"}, {"key", name}}); }
+
+    // Start-up runs to the title, then this catalogue replaces the game's.
+    void loadCatalogue(const std::vector<nlohmann::json>& levels) {
+        step(100);
+        EXPECT_EQ(send({{"cmd", "loadCatalogue"}, {"levels", levels}})["count"], levels.size());
+    }
+
+    // Starts catalogue level `index` and steps until it is in play.
+    nlohmann::json startAndPlay(int index) {
+        send({{"cmd", "startLevel"}, {"index", index}});
+        auto s = stepUntil(
+            [](const nlohmann::json& s) { return !s["play"].is_null() && s["play"]["inPlay"] == true; }, 20000, 50);
+        // The first deal falls into place before it takes a finger.
+        step(500);
+        return s;
+    }
+
+    // Steps `grain` ms at a time until the snapshot satisfies `done` (at most `limitMs`);
+    // returns the snapshot that did, or the last one.
+    template <class Done>
+    nlohmann::json stepUntil(Done done, double limitMs = 20000, double grain = 10) {
+        nlohmann::json s = state();
+        for (double waited = 0; !done(s) && waited < limitMs; waited += grain) {
+            step(grain);
+            s = state();
+        }
+        EXPECT_TRUE(done(s)) << "not reached within " << limitMs << " ms";
+        return s;
+    }
+
+    // Chain events (those with a `chains` member) seen so far.
+    std::vector<nlohmann::json> chainEvents() const {
+        std::vector<nlohmann::json> chains;
+        for (const auto& event : events)
+            if (event.contains("chains")) chains.push_back(event);
+        return chains;
+    }
+
+    std::vector<double> timesOf(const std::string& key) const {
+        std::vector<double> times;
+        for (const auto& sound : sounds)
+            if (sound["key"] == key) times.push_back(sound["time"]);
+        return times;
+    }
+
+    nlohmann::json events = nlohmann::json::array();
+    nlohmann::json sounds = nlohmann::json::array();
+
+private:
+    testing_support::TempDir dir_;
+    pid_t pid_ = -1;
+    FILE* in_ = nullptr;
+    FILE* out_ = nullptr;
+};
+
+}  // namespace scenario
