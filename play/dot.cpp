@@ -401,17 +401,19 @@ RemovalCount DotModule::remove_all_of_color(int colour, double time) {
 
 // Column counts ------------------------------------------------------------------------
 
-bool DotModule::cellIsHole(int column, int row) const {
-    int index = app_.gameplayUtils->getMatrixIndex(column, row);
+bool DotModule::cellIsHole(int index) const {
     return !app_.gameplayUtils->isIndexNotFillable(index) && !dots.has(index) && !app_.dropObj->drop_objs.has(index);
 }
 
+// The column walks below step a whole row (`columns` indices) at a time: they run for
+// every falling piece of every move.
 int DotModule::holesBelow(int column, int row) const {
     const auto& utils = *app_.gameplayUtils;
+    const int rows = utils.rows(), columns = utils.columns();
     int holes = 0;
-    for (int r = row + 1; r <= utils.rows(); ++r) {
-        if (utils.inIndexABlock(utils.getMatrixIndex(column, r))) break;
-        if (cellIsHole(column, r)) ++holes;
+    for (int r = row + 1, index = utils.getMatrixIndex(column, r); r <= rows; ++r, index += columns) {
+        if (utils.inIndexABlock(index)) break;
+        if (cellIsHole(index)) ++holes;
     }
     return holes;
 }
@@ -422,10 +424,11 @@ int DotModule::fallDistance(int column, int row) const {
     const auto& utils = *app_.gameplayUtils;
     const auto& level = *app_.currentLevel;
     if (level.empties.empty() && level.blocks.empty() && app_.captureObj->capture_objs.empty()) return holes;
+    const int rows = utils.rows(), columns = utils.columns();
     int passed = 0;
-    for (int r = row + 1; r <= utils.rows() && holes > 0; ++r) {
+    for (int r = row + 1, index = utils.getMatrixIndex(column, r); r <= rows && holes > 0; ++r, index += columns) {
         ++passed;
-        if (!utils.isIndexNotFillable(utils.getMatrixIndex(column, r))) --holes;
+        if (!utils.isIndexNotFillable(index)) --holes;
     }
     return passed;
 }
@@ -472,7 +475,7 @@ bool DotModule::fillGaps(engine::Group& group, std::optional<int> colorToExclude
         // a new deal fills the cells under blocks too.
         for (int row = 1; row <= utils.rows(); ++row) {
             if (!wholeBoard && utils.inIndexABlock(utils.getMatrixIndex(column, row))) break;
-            if (!cellIsHole(column, row)) continue;
+            if (!cellIsHole(utils.getMatrixIndex(column, row))) continue;
             auto dot = create(group, {column, row, colorToExclude});
             if (dropFromTop) {
                 dot->dropFromTop(kDropFromTopDelayPerRow, kFallTime);

@@ -147,7 +147,7 @@ public:
 
 private:
     friend class Dot;
-    bool cellIsHole(int column, int row) const;
+    bool cellIsHole(int index) const;
     bool fillGaps(engine::Group& group, std::optional<int> colorToExclude, bool dropFromTop, bool wholeBoard);
     void setAlphaOfAllDots(float alpha);
     App& app_;
