@@ -18,6 +18,7 @@
 #include "app/app.h"
 #include "engine/render.h"
 #include "engine/runtime.h"
+#include "lib/popups.h"
 #include "meta/progress.h"
 #include "play/dot.h"
 #include "play/level.h"
@@ -176,6 +177,8 @@ void BM_ScriptedLevelHeadless(benchmark::State& state) {
         auto* scene = glimmerly::ScenePlay::onScreen(game.app());
         game.stepUntil([&] { return scene->result().has_value(); });
         benchmark::DoNotOptimize(scene->result()->score);
+        // As the result's own button does: the popup goes, then the scene.
+        game.app().popups->pop();
         scene->close();
         game.stepUntil([&] { return game.runtime().scenes().currentName() == "scene_map"; });
         ++plays;
