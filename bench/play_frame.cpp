@@ -99,6 +99,13 @@ public:
     }
 
     engine::Runtime& runtime() { return *runtime_; }
+    // As the result's close does: the popup goes, then the scene leaves for the map.
+    void closeResult() {
+        app_->popups->pop();
+        glimmerly::ScenePlay::onScreen(*app_)->close();
+        stepUntil([&] { return runtime_->scenes().currentName() == "scene_map"; });
+    }
+
     glimmerly::App& app() { return *app_; }
 
 private:
@@ -147,8 +154,7 @@ void BM_FrenzyFrameDrawn(benchmark::State& state) {
             frames.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
         }
         state.PauseTiming();
-        glimmerly::ScenePlay::onScreen(game.app())->close();
-        game.stepUntil([&] { return game.runtime().scenes().currentName() == "scene_map"; });
+        game.closeResult();
         state.ResumeTiming();
     }
     std::sort(frames.begin(), frames.end());
@@ -177,10 +183,7 @@ void BM_ScriptedLevelHeadless(benchmark::State& state) {
         auto* scene = glimmerly::ScenePlay::onScreen(game.app());
         game.stepUntil([&] { return scene->result().has_value(); });
         benchmark::DoNotOptimize(scene->result()->score);
-        // As the result's own button does: the popup goes, then the scene.
-        game.app().popups->pop();
-        scene->close();
-        game.stepUntil([&] { return game.runtime().scenes().currentName() == "scene_map"; });
+        game.closeResult();
         ++plays;
     }
     state.counters["plays_per_s"] = benchmark::Counter(static_cast<double>(plays), benchmark::Counter::kIsRate);

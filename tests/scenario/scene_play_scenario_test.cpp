@@ -186,6 +186,7 @@ TEST(PlayScenario, FrenzyTurnsWhatIsLeftIntoPointsBeforeTheDecision) {
         auto s = game.stepUntil(decided);
         EXPECT_EQ(game.timesOf("dingding").size(), 1u) << "all objectives met";
         auto pops = game.timesOf("pop");
+        std::erase_if(pops, [&](double at) { return at <= endedAt; });  // the chain's own
         ASSERT_EQ(pops.size(), static_cast<std::size_t>(c.left));
         for (std::size_t i = 1; i < pops.size(); ++i) EXPECT_NEAR(pops[i] - pops[i - 1], c.interval, 1e-6);
         const double frenzyStart = pops.front() - c.interval;
