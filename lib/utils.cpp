@@ -128,6 +128,14 @@ void Utils::pop(const engine::DisplayPtr& object, double time, float scale) {
     transitionStash[stashKey(*object, "popsmaller")] = engine::transition::to(object, back);
 }
 
+// The completion of one leg of an endless animation: starts the next leg while the object lives.
+std::function<void()> Utils::nextLeg(const engine::DisplayPtr& object, Leg leg) {
+    std::weak_ptr<engine::DisplayObject> weak = object;
+    return [this, weak, leg] {
+        if (auto alive = weak.lock()) (this->*leg)(alive);
+    };
+}
+
 void Utils::pulseToBigger(const engine::DisplayPtr& object) {
     if (!object) return;
     AnimationFields& f = fields(object);
@@ -136,10 +144,7 @@ void Utils::pulseToBigger(const engine::DisplayPtr& object) {
     options.alpha = f.alphaBigger;
     options.time = f.pulseTimeBigger.value_or(kPulseTimeBigger);
     options.delay = f.delayBigger.value_or(0);
-    std::weak_ptr<engine::DisplayObject> weak = object;
-    options.onComplete = [this, weak] {
-        if (auto alive = weak.lock()) pulseToSmaller(alive);
-    };
+    options.onComplete = nextLeg(object, &Utils::pulseToSmaller);
     f.pulse = engine::transition::to(object, options);
 }
 
@@ -151,10 +156,7 @@ void Utils::pulseToSmaller(const engine::DisplayPtr& object) {
     options.alpha = f.alphaSmaller;
     options.time = f.pulseTimeSmaller.value_or(kPulseTimeSmaller);
     options.delay = f.delaySmaller.value_or(0);
-    std::weak_ptr<engine::DisplayObject> weak = object;
-    options.onComplete = [this, weak] {
-        if (auto alive = weak.lock()) pulseToBigger(alive);
-    };
+    options.onComplete = nextLeg(object, &Utils::pulseToBigger);
     f.pulse = engine::transition::to(object, options);
 }
 
@@ -166,10 +168,7 @@ void Utils::pulseMove1(const engine::DisplayPtr& object) {
     options.y = f.origY.value_or(object->y) + f.yDiff1;
     options.time = f.pulseTime1.value_or(kPulseMoveTime);
     options.delay = f.delay1.value_or(0);
-    std::weak_ptr<engine::DisplayObject> weak = object;
-    options.onComplete = [this, weak] {
-        if (auto alive = weak.lock()) pulseMove2(alive);
-    };
+    options.onComplete = nextLeg(object, &Utils::pulseMove2);
     f.pulseMove = engine::transition::to(object, options);
 }
 
@@ -181,10 +180,7 @@ void Utils::pulseMove2(const engine::DisplayPtr& object) {
     options.y = f.origY.value_or(object->y) + f.yDiff2;
     options.time = f.pulseTime2.value_or(kPulseMoveTime);
     options.delay = f.delay2.value_or(0);
-    std::weak_ptr<engine::DisplayObject> weak = object;
-    options.onComplete = [this, weak] {
-        if (auto alive = weak.lock()) pulseMove1(alive);
-    };
+    options.onComplete = nextLeg(object, &Utils::pulseMove1);
     f.pulseMove = engine::transition::to(object, options);
 }
 

@@ -82,6 +82,8 @@ public:
     static float distance(float x1, float y1, float x2, float y2);
 
 private:
+    using Leg = void (Utils::*)(const engine::DisplayPtr&);
+    std::function<void()> nextLeg(const engine::DisplayPtr& object, Leg leg);
     struct TypeOut;
     void typeNextCharacter(const std::shared_ptr<TypeOut>& typeOut);
     void clickForTyping();
