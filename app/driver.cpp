@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <istream>
+#include <limits>
+#include <optional>
 #include <ostream>
 #include <stdexcept>
 
@@ -58,10 +60,26 @@ std::string text(const json& command, const char* name) {
     return value.get<std::string>();
 }
 
+// Nothing for a value that is no whole number or does not fit an int: a plain
+// conversion would wrap 4294967297 round to 1.
+std::optional<int> asInt(const json& value) {
+    if (value.is_number_unsigned()) {
+        auto number = value.get<std::uint64_t>();
+        if (number > static_cast<std::uint64_t>(std::numeric_limits<int>::max())) return std::nullopt;
+        return static_cast<int>(number);
+    }
+    if (!value.is_number_integer()) return std::nullopt;
+    auto number = value.get<std::int64_t>();
+    if (number < std::numeric_limits<int>::min() || number > std::numeric_limits<int>::max()) return std::nullopt;
+    return static_cast<int>(number);
+}
+
 int integer(const json& command, const char* name) {
     const json& value = field(command, name);
     if (!value.is_number_integer()) throw CommandError(std::string("'") + name + "' must be an integer");
-    return value.get<int>();
+    auto number = asInt(value);
+    if (!number) throw CommandError(std::string("'") + name + "' is out of range");
+    return *number;
 }
 
 engine::TouchPhase touchPhase(const std::string& name) {
@@ -234,7 +252,8 @@ json Driver::drag(const json& command) {
         if (!cells.is_array()) throw CommandError("'cells' must be a list");
         for (const auto& cell : cells) {
             if (!cell.is_number_integer()) throw CommandError("every cell must be a cell index");
-            auto centre = play->cellCentre(cell.get<int>());
+            auto index = asInt(cell);
+            auto centre = index ? play->cellCentre(*index) : std::nullopt;
             if (!centre) throw CommandError("cell " + cell.dump() + " is not on the board");
             points.push_back(*centre);
         }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
+#include <string>
 
 #include "engine/util.h"
 
@@ -9,6 +11,14 @@ namespace engine {
 
 namespace {
 std::atomic<std::uint64_t> nextSerial{1};
+}
+
+double queueMs(double ms, const char* what) {
+    if (std::isnan(ms)) {
+        consoleLog(std::string(what) + ": a time that is not a number; 0 used");
+        return 0;
+    }
+    return std::max(ms, 0.0);
 }
 
 Runtime::Scheduler::Scheduler(Runtime& runtime) : runtime_(runtime), serial_(nextSerial++) {}
@@ -25,12 +35,19 @@ void Runtime::Scheduler::advance(double target, const std::function<void(double)
         return;
     }
     advancing_ = true;
+    auto nothingDue = [&] { return queue_.empty() || queue_.begin()->first.first > target; };
     for (;;) {
-        if (queue_.empty() || queue_.begin()->first.first > target) break;
+        if (nothingDue()) {
+            if (!beforeEvent) break;
+            // Answers delivered while the step's end waits may start timers due within it.
+            beforeEvent(target);
+            if (nothingDue()) break;
+            continue;
+        }
         if (beforeEvent) {
             beforeEvent(queue_.begin()->first.first);
             // Answers delivered while waiting may have changed the queue.
-            if (queue_.empty() || queue_.begin()->first.first > target) break;
+            if (nothingDue()) continue;
         }
         auto first = queue_.begin();
         Entry entry = std::move(first->second);
@@ -46,7 +63,6 @@ void Runtime::Scheduler::advance(double target, const std::function<void(double)
             complete(transition);
         }
     }
-    if (beforeEvent) beforeEvent(target);
     moveClockTo(target);
     sampleTransitions();
     advancing_ = false;

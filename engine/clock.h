@@ -16,6 +16,10 @@
 
 namespace engine {
 
+// A delay or length in ms for the queue: at least 0, and 0 (with a log line) for one that is
+// not a number, which would otherwise turn the engine clock itself into NaN.
+double queueMs(double ms, const char* what);
+
 struct TimerState {
     std::uint64_t owner = 0;  // serial of the scheduler it belongs to
     std::uint64_t seq = 0;    // creation order, breaks ties between equal times

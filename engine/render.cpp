@@ -323,7 +323,8 @@ struct Renderer::Impl {
     // The outline of a box with rounded corners, in pixels.
     void roundedBoxOutline(const Bounds& box, float radius, const Affine& m) {
         outline.clear();
-        float r = std::clamp(radius, 0.0f, std::min(box.width(), box.height()) / 2);
+        // A box of negative size (a width worked out below zero) gets square corners.
+        float r = std::max(0.0f, std::min(radius, std::min(box.width(), box.height()) / 2));
         int segments = r * pixelScaleOf(m) < kCurveTolerance ? 0 : segmentsForArc(r * pixelScaleOf(m), kPi / 2);
         const Point centres[4] = {{box.xMax - r, box.yMin + r}, {box.xMax - r, box.yMax - r},
                                   {box.xMin + r, box.yMax - r}, {box.xMin + r, box.yMin + r}};

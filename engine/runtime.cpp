@@ -121,7 +121,7 @@ Runtime& Runtime::current() {
 bool Runtime::exists() { return currentRuntime != nullptr; }
 
 void Runtime::step(double ms) {
-    ms = std::max(ms, 0.0);
+    ms = queueMs(ms, "step");
     double stepStart = now_;
     auto realStart = std::chrono::steady_clock::now();
     // Headless virtual time may outrun the network: while requests are in flight, hold

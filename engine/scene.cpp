@@ -1,5 +1,7 @@
 #include "engine/scene.h"
 
+#include <utility>
+
 #include "engine/runtime.h"
 #include "engine/util.h"
 
@@ -36,10 +38,12 @@ void SceneManager::runChange(const std::string& name, const nlohmann::json& para
         return;
     }
     if (Scene* old = current()) {
+        // Still on screen while it hides, so its own callbacks cannot destroy it under us.
         old->hide(ScenePhase::will);
         old->hide(ScenePhase::did);
         old->view().isVisible = false;
-        if (!keepPrevious) removeScene(current_);
+        std::string leaving = std::exchange(current_, {});
+        if (!keepPrevious) removeScene(leaving);
     }
     current_.clear();
 
@@ -53,6 +57,7 @@ void SceneManager::runChange(const std::string& name, const nlohmann::json& para
         scene->name_ = name;
         scene->view_ = Group::create(&layer());
         found = scenes_.emplace(name, std::move(scene)).first;
+        current_ = name;  // from here on screen: create() cannot remove it either
         found->second->create(params);
     }
     Scene& scene = *found->second;
@@ -66,7 +71,7 @@ void SceneManager::runChange(const std::string& name, const nlohmann::json& para
 void SceneManager::removeScene(const std::string& name) {
     auto found = scenes_.find(name);
     if (found == scenes_.end()) return;
-    if (name == current_ && !changing_) {
+    if (name == current_) {
         consoleLog("removeScene: \"" + name + "\" is on screen");
         return;
     }

@@ -25,7 +25,7 @@ TimerHandle schedule(double delayMs, std::function<void(int)> callback, int iter
     auto timer = std::make_shared<TimerState>();
     timer->owner = scheduler.serial();
     timer->seq = scheduler.nextSeq();
-    timer->delay = std::max(delayMs, 0.0);
+    timer->delay = queueMs(delayMs, "timer");
     timer->iterations = std::max(iterations, 0);
     timer->due = scheduler.now() + timer->delay;
     timer->bound = bound;

@@ -158,8 +158,8 @@ TransitionHandle to(const std::shared_ptr<DisplayObject>& object, TransitionOpti
     for (const auto& property : kProperties) {
         if (const auto& value = options.*property.option) state->tracks.push_back({property.field, 0, *value});
     }
-    state->start = scheduler.now() + std::max(options.delay, 0.0);
-    state->end = state->start + std::max(options.time, 0.0);
+    state->start = scheduler.now() + queueMs(options.delay, "transition delay");
+    state->end = state->start + queueMs(options.time, "transition time");
     state->easing = options.easing;
     state->onComplete = std::move(options.onComplete);
     scheduler.addTransition(state);

@@ -40,6 +40,8 @@ bool AndroidBackButton::onKeyEvent(const engine::KeyEvent& event) {
 }
 
 void AndroidBackButton::showExitDialog() {
+    // One question at a time: a second alert would also outlive the destructor's cancel.
+    if (exitAlert_ != 0) return;
     exitAlert_ = app_.runtime.native().showAlert("Exit Game", "Are you sure?", {"No", "Yes"}, [this](int button) {
         exitAlert_ = 0;
         const bool exiting = button == 2;

@@ -29,7 +29,7 @@ Sounds::Sounds(App& app) : app_(app) {
     makeBgMusic(*this);
 }
 
-Sounds::~Sounds() = default;
+Sounds::~Sounds() { rewindTimer_.cancel(); }
 
 void Sounds::addSample(const std::string& key, const std::string& file) {
     auto effect = std::make_shared<SoundEffect>();
@@ -153,6 +153,7 @@ void Sounds::playBgMusic(std::optional<std::string> stream, std::optional<float>
 
 void Sounds::stopBgMusic(std::optional<double> fadeTime, bool fadeThenRewind) {
     if (!musicPlaying_) return;
+    rewindTimer_.cancel();
     auto& audio = app_.runtime.audio();
     if (!fadeTime) {
         audio.stop(kMusicChannel);
@@ -167,7 +168,7 @@ void Sounds::stopBgMusic(std::optional<double> fadeTime, bool fadeThenRewind) {
         return;
     }
     // The handle stays until the fade has run, so a restart meanwhile only sets the volume.
-    engine::timer::performWithDelay(*fadeTime, [this](int) {
+    rewindTimer_ = engine::timer::performWithDelay(*fadeTime, [this](int) {
         app_.runtime.audio().stop(kMusicChannel);
         musicPlaying_ = false;
         music_.reset();

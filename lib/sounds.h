@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/audio.h"
+#include "engine/timer.h"
 
 namespace glimmerly {
 
@@ -91,6 +92,8 @@ private:
     int lastChannel_ = 0;
     bool musicPlaying_ = false;
     engine::Sound music_;
+    // A pending fade-then-rewind; it must not stop music started after a later stop.
+    engine::TimerHandle rewindTimer_;
     std::map<std::string, engine::Sound> streams_;
     // Kept for the driver; bounded, since nothing collects it in a normal run.
     std::deque<nlohmann::json> played_;

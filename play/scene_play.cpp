@@ -213,6 +213,9 @@ void ScenePlay::hide(engine::ScenePhase phase) {
     if (phase != engine::ScenePhase::will) return;
     app_.inPlay = false;
     app_.inPopperMode = false;
+    // The scene may be replaced while its result notice is up; the notice must not outlive it.
+    if (auto notice = resultNotice_.lock(); notice && app_.popups->getTopPopup() == notice) app_.popups->pop();
+    resultNotice_.reset();
     if (gameEventListener_ != 0) {
         app_.runtime.events().removeListener(gameEventListener_);
         gameEventListener_ = 0;
@@ -739,6 +742,7 @@ void ScenePlay::showResultNotice() {
         options.cancelCallBackFn = [this] { retry(); };
     }
     auto popup = app_.popups->create(options);
+    resultNotice_ = popup;
     popup->onPopped = [this, dismiss = popup->onPopped](bool usedHardwareBackButton) {
         if (dismiss) dismiss(usedHardwareBackButton);
         if (usedHardwareBackButton) close();

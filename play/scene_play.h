@@ -24,6 +24,7 @@ struct DirectLevel;
 struct LevelSpec;
 class Connector;
 class GuageBox;
+class PopupGroup;
 class PowerupButtonBox;
 class TutorialHand;
 
@@ -156,6 +157,7 @@ private:
     bool frenzyRunning_ = false;
     PlayResult leftOver_;  // what the frenzy turned into points
     std::optional<PlayResult> result_;
+    std::weak_ptr<PopupGroup> resultNotice_;  // its buttons call back into this scene
     engine::ListenerId gameEventListener_ = 0;
     engine::TimerHandle clock_;
     std::vector<engine::TimerHandle> timers_;

@@ -272,6 +272,33 @@ TEST_F(DriverTest, CatalogueLevelsAndTheBoard) {
     EXPECT_EQ(state["play"]["dots"].size(), state["play"]["columns"].get<size_t>() * state["play"]["rows"].get<size_t>());
 }
 
+TEST_F(DriverTest, NumbersBeyondAnIntAreRefusedNotWrappedRound) {
+    std::ifstream file(testing_support::resourcesDir() / "data" / "master.jsp");
+    auto levels = json::parse(file)["levels"];
+    auto result = run({
+        R"({"cmd": "step", "ms": 500})",
+        R"({"cmd": "key", "key": "back"})",
+        R"({"cmd": "alert", "button": 4294967298})",
+        R"({"cmd": "alert", "dismiss": true})",
+        json({{"cmd", "loadCatalogue"}, {"levels", levels}}).dump(),
+        R"({"cmd": "startLevel", "index": 4294967297})",
+        R"({"cmd": "startLevel", "index": 18446744073709551615})",
+        R"({"cmd": "startLevel", "index": 1})",
+        R"({"cmd": "step", "ms": 3000})",
+        R"({"cmd": "drag", "cells": [4294967296]})",
+        R"({"cmd": "state"})",
+    });
+    ASSERT_EQ(result.replies.size(), 11u);
+    EXPECT_EQ(result.replies[2]["ok"], false);  // would be "Yes"
+    EXPECT_EQ(result.replies[5]["ok"], false);  // would be level 1
+    EXPECT_EQ(result.replies[6]["ok"], false);
+    EXPECT_EQ(result.replies[7]["ok"], true);
+    EXPECT_EQ(result.replies[9]["ok"], false);  // would be cell 0
+    const json& state = result.replies[10];
+    EXPECT_EQ(state["scene"], "scene_play");
+    EXPECT_EQ(state["exitRequested"], false);
+}
+
 TEST_F(DriverTest, BadOptionsExitWithStatusTwo) {
     const char* bad[] = {
         "--bogus",           "--headless --seed x",   "--headless --screen 640",

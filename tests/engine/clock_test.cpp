@@ -133,6 +133,27 @@ TEST_P(ClockTest, WallClockMovesWithEachEvent) {
 INSTANTIATE_TEST_SUITE_P(StepSizes, ClockTest, ::testing::Values(16.67, 1e9),
                          [](const auto& info) { return info.param < 1000 ? "Frames" : "OneStep"; });
 
+// A delay or length worked out from bad data must not turn the engine clock into NaN.
+TEST(ClockNaN, NotANumberDelaysAndLengthsCountAsZero) {
+    testing_support::TestRuntime rt;
+    const double nan = std::nan("");
+    auto rect = engine::Rect::create(nullptr, 0, 0, 10, 10);
+    std::vector<std::string> fired;
+    performWithDelay(nan, [&](int) { fired.push_back("timer@" + std::to_string(int(rt.runtime->now()))); });
+    performWithDelay(50, [&](int) { fired.push_back("later@" + std::to_string(int(rt.runtime->now()))); });
+    engine::transition::to(rect, {.x = 100, .time = nan, .onComplete = [&] { fired.push_back("slide"); }});
+    engine::transition::to(rect, {.y = 100, .time = 100, .delay = nan});
+    rt.step(50);
+    EXPECT_EQ(rt.runtime->now(), 50);
+    EXPECT_EQ(fired, (std::vector<std::string>{"timer@0", "slide", "later@50"}));
+    EXPECT_EQ(rect->x, 100);
+    EXPECT_FLOAT_EQ(rect->y, 50);
+    rt.step(nan);
+    rt.step(50);
+    EXPECT_EQ(rt.runtime->now(), 100);
+    EXPECT_EQ(rect->y, 100);
+}
+
 TEST(ClockHandles, EmptyHandlesAndHandlesOfAnEndedRuntimeDoNothing) {
     engine::TimerHandle empty;
     empty.cancel();

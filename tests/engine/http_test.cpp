@@ -137,6 +137,17 @@ TEST_F(HttpTest, DownloadLandsInItsFileOnlyWhenItSucceeds) {
     EXPECT_FALSE(rt.runtime->files().documentExists("gone.jpg"));
 }
 
+TEST_F(HttpTest, TimerStartedByAnAnswerFiresWithinTheSameStep) {
+    http.setOffline(true);  // answered (as an error) on the first poll
+    double firedAt = -1;
+    http.request({.url = server.baseUrl() + "/x"}, [&](const HttpResponse&) {
+        engine::timer::performWithDelay(10, [&](int) { firedAt = rt.runtime->now(); });
+    });
+    rt.step(1000);
+    EXPECT_EQ(firedAt, 10);
+    EXPECT_EQ(rt.runtime->now(), 1000);
+}
+
 TEST_F(HttpTest, CancelledRequestsNeverCallBack) {
     server.setDefault({.body = "held", .hold = true});
     bool heldCalled = false;

@@ -89,6 +89,22 @@ TEST(Screenshot, PutsARectExactlyWhereTheLetterBoxSays) {
     EXPECT_EQ(shot.count(kRed, 0), 80 * 40);
 }
 
+TEST(Screenshot, DrawsAStrokedBoxOfNegativeSizeWithinItsBox) {
+    testing_support::TestRuntime t(640, 960);
+    auto rect = engine::Rect::create(nullptr, 100, 200, -40, 20);
+    rect->setFillColor({1, 0, 0, 1});
+    rect->setStrokeColor({1, 0, 0, 1});
+    rect->strokeWidth = 2;
+    Shot shot(t);
+    // Content 79..121 x 189..211 (the stroke reaches one unit out) at scale 2, plus a pixel of fringe.
+    int outside = 0;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x)
+            if (!(x >= 157 && x < 243 && y >= 377 && y < 423)) outside += !Shot::near(shot.at(x, y), kBlack, 0);
+    EXPECT_EQ(outside, 0);
+    EXPECT_THAT(shot.at(200, 400), IsPixel(kRed, 0));
+}
+
 TEST(Screenshot, LeavesTheLetterBoxBandsBlack) {
     testing_support::TestRuntime t(768, 1024);  // 20 content units of band on each side
     auto rect = engine::Rect::create(nullptr, 0, 0, 320, 480);

@@ -97,6 +97,52 @@ TEST_F(SceneTest, KeptScenesHideAndComeBackWithoutBeingCreatedAgain) {
     EXPECT_NE(scenes.find("title"), nullptr) << "the scene on screen stays";
 }
 
+// A scene that asks to remove itself from inside one of its own steps ("create",
+// "show will", "show did", "hide will" or "hide did").
+class SelfRemoving : public engine::Scene {
+public:
+    SelfRemoving(engine::SceneManager& scenes, std::string when) : scenes_(scenes), when_(std::move(when)) {}
+    void create(const nlohmann::json&) override { step("create"); }
+    void show(ScenePhase phase, const nlohmann::json&) override {
+        step(phase == ScenePhase::will ? "show will" : "show did");
+    }
+    void hide(ScenePhase phase) override { step(phase == ScenePhase::will ? "hide will" : "hide did"); }
+    void destroy() override { journal.push_back(sceneName() + " destroy"); }
+
+private:
+    void step(const std::string& what) {
+        journal.push_back(sceneName() + " " + what);
+        if (what == when_) scenes_.removeScene(sceneName());
+    }
+    engine::SceneManager& scenes_;
+    std::string when_;
+};
+
+TEST(SceneSelfRemoval, ASceneOnScreenCannotRemoveItselfFromItsOwnSteps) {
+    for (bool keep : {false, true}) {
+        for (std::string when : {"create", "show will", "show did", "hide will", "hide did"}) {
+            SCOPED_TRACE(when + (keep ? ", kept" : ""));
+            testing_support::TestRuntime fresh;
+            engine::SceneManager& manager = fresh.runtime->scenes();
+            manager.keepPrevious = keep;
+            manager.registerScene("self", [&] { return std::make_unique<SelfRemoving>(manager, when); });
+            manager.registerScene("map", [] { return std::make_unique<Journaled>(); });
+            journal.clear();
+            manager.gotoScene("self");
+            EXPECT_EQ(journal, (std::vector<std::string>{"self create", "self show will", "self show did"}));
+            ASSERT_NE(manager.current(), nullptr);
+            EXPECT_FALSE(manager.current()->view().removed());
+            journal.clear();
+            manager.gotoScene("map");
+            std::vector<std::string> expected{"self hide will", "self hide did"};
+            if (!keep) expected.push_back("self destroy");
+            expected.insert(expected.end(), {"map create ", "map show will", "map show did"});
+            EXPECT_EQ(journal, expected);
+            EXPECT_EQ(manager.currentName(), "map");
+        }
+    }
+}
+
 TEST_F(SceneTest, UnknownSceneChangesNothing) {
     scenes.gotoScene("title");
     journal.clear();

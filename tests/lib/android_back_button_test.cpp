@@ -35,6 +35,15 @@ TEST_F(BackKeyTest, OnTheTitleItAsksWhetherToExit) {
               (std::vector<std::string>{"Exit dialog - user did not exit", "Exit dialog - user exited"}));
 }
 
+TEST_F(BackKeyTest, ARepeatedPressWhileTheQuestionIsOpenAsksOnlyOnce) {
+    pressBack();
+    pressBack();
+    ASSERT_EQ(alerts().size(), 1u);
+    ASSERT_TRUE(t.runtime->native().dismissAlert());
+    pressBack();
+    EXPECT_EQ(alerts().size(), 1u);
+}
+
 TEST_F(BackKeyTest, OnTheMapItReturnsToTheTitle) {
     goTo("scene_map");
     pressBack();

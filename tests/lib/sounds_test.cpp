@@ -108,4 +108,14 @@ TEST_F(SoundsTest, FadeThenRewindKeepsTheMusicUntilTheFadeHasRun) {
     EXPECT_FALSE(sounds().musicPlaying());
 }
 
+TEST_F(SoundsTest, MusicStartedAfterAStopOutlivesAnEarlierFadeThenRewind) {
+    sounds().playBgMusic();
+    sounds().stopBgMusic(300, true);
+    t.step(100);
+    sounds().stopBgMusic();
+    sounds().playBgMusic();
+    t.step(300);
+    EXPECT_TRUE(sounds().musicPlaying());
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "lib/analytics.h"
+#include "lib/popups.h"
 #include "lib/sounds.h"
 #include "meta/progress.h"
 #include "play/dot.h"
@@ -374,6 +375,21 @@ TEST_F(PlayTest, PlayAchievementsAreSentOnceWhenTheirCountIsReached) {
     ASSERT_TRUE(t.stepUntil([&] { return !snapshot()["result"].is_null(); }));
     EXPECT_GE(snapshot()["result"]["score"].get<double>(), 2000);
     EXPECT_EQ(reportsOf(app, g.ACH_ID_POINTS_2000), 1);
+}
+
+TEST_F(PlayTest, ResultNoticeGoesWithTheSceneThatShowedIt) {
+    playOnly({{"moves_limit", 1}, {"starting_board", kBlueRow}});
+    drag({1, 2, 3});
+    t.step(ScenePlay::END_SEQUENCE_DELAY + 20);
+    ASSERT_EQ(app.popups->getTypeOfTopPopup(), std::optional<std::string>("result"));
+
+    // A new play scene replaces this one while its notice is still up.
+    ASSERT_TRUE(ScenePlay::startLevel(app, 1));
+    ASSERT_TRUE(t.stepUntil([&] { return app.inPlay; }));
+    EXPECT_EQ(app.popups->numPopupsShowing(), 0) << "its buttons would call into the scene that is gone";
+    t.runtime->dispatchKey({"back", true});
+    t.runtime->dispatchKey({"back", false});
+    t.step(100);
 }
 
 }  // namespace
