@@ -9,6 +9,7 @@
 #include <random>
 
 #include "app/app.h"
+#include "bench_support.h"
 #include "engine/runtime.h"
 #include "play/block.h"
 #include "play/bubble.h"
@@ -27,14 +28,7 @@ constexpr int kChainRow = kEdge;
 // A headless app on its own documents directory, started like the game.
 struct BenchApp {
     BenchApp() {
-        documents = std::filesystem::temp_directory_path() / ("glimmerly-bench-" + std::to_string(std::random_device{}()));
-        std::filesystem::create_directories(documents);
-        engine::RuntimeOptions options;
-        options.documentsDir = documents;
-        options.resourcesDir = GLIMMERLY_DEFAULT_RESOURCES;
-        options.wallStart = 1'700'000'000;
-        options.useSecretService = false;
-        runtime = std::make_unique<engine::Runtime>(options);
+        runtime = std::make_unique<engine::Runtime>(bench_support::headlessOptions(documents.path()));
         glimmerly::AppOptions appOptions;
         appOptions.seed = 7;
         app = std::make_unique<glimmerly::App>(*runtime, appOptions);
@@ -50,8 +44,6 @@ struct BenchApp {
     ~BenchApp() {
         app.reset();
         runtime.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(documents, ec);
     }
 
     // Puts back the blocks and bubbles that the moves wore away.
@@ -70,7 +62,7 @@ struct BenchApp {
         }
     }
 
-    std::filesystem::path documents;
+    bench_support::Documents documents;
     std::unique_ptr<engine::Runtime> runtime;
     std::unique_ptr<glimmerly::App> app;
     std::shared_ptr<engine::Group> board;

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "bench_support.h"
 #include "engine/runtime.h"
 
 namespace {
@@ -15,13 +16,10 @@ constexpr double kFrameMs = 1000.0 / 60;
 
 struct IdleRuntime {
     IdleRuntime() {
-        engine::RuntimeOptions options;
-        options.documentsDir = std::filesystem::temp_directory_path() / "glimmerly-bench-clock";
-        options.wallStart = 1'700'000'000;
-        options.useSecretService = false;
-        runtime = std::make_unique<engine::Runtime>(options);
+        runtime = std::make_unique<engine::Runtime>(bench_support::headlessOptions(documents.path()));
         engine::timer::performWithDelay(1000, [this](int) { ++ticks; }, 0);
     }
+    bench_support::Documents documents;
     std::unique_ptr<engine::Runtime> runtime;
     long ticks = 0;
 };

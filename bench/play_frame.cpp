@@ -16,6 +16,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/app.h"
+#include "bench_support.h"
 #include "engine/render.h"
 #include "engine/runtime.h"
 #include "lib/popups.h"
@@ -31,14 +32,8 @@ constexpr double kFrameMs = 1000.0 / 60;
 
 class BenchGame {
 public:
-    BenchGame() : documents_(makeDocuments()) {
-        engine::RuntimeOptions options;
-        options.headless = true;
-        options.documentsDir = documents_;
-        options.resourcesDir = GLIMMERLY_DEFAULT_RESOURCES;
-        options.wallStart = 1'700'000'000;
-        options.useSecretService = false;
-        runtime_ = std::make_unique<engine::Runtime>(options);
+    BenchGame() {
+        runtime_ = std::make_unique<engine::Runtime>(bench_support::headlessOptions(documents_.path()));
         glimmerly::AppOptions appOptions;
         appOptions.seed = 2024;
         app_ = std::make_unique<glimmerly::App>(*runtime_, appOptions);
@@ -48,8 +43,6 @@ public:
     ~BenchGame() {
         app_.reset();
         runtime_.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(documents_, ec);
     }
 
     void catalogue(const json& entry) {
@@ -109,12 +102,7 @@ public:
     glimmerly::App& app() { return *app_; }
 
 private:
-    static std::filesystem::path makeDocuments() {
-        auto dir = std::filesystem::temp_directory_path() / ("glimmerly-bench-" + std::to_string(std::random_device{}()));
-        std::filesystem::create_directories(dir);
-        return dir;
-    }
-    std::filesystem::path documents_;
+    bench_support::Documents documents_;
     std::unique_ptr<engine::Runtime> runtime_;
     std::unique_ptr<glimmerly::App> app_;
 };

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
 
+#include "bench_support.h"
 #include "engine/render.h"
 #include "engine/runtime.h"
 
@@ -48,20 +48,10 @@ struct Quad {
 class Scene {
 public:
     Scene() {
-        documents_ = std::filesystem::temp_directory_path() / ("glimmerly-bench-" + std::to_string(getpid()));
-        std::filesystem::create_directories(documents_);
-        writeDot(documents_ / "dot.png", 32);
-        writeDot(documents_ / "dot@2x.png", 64);
-        engine::RuntimeOptions options;
-        options.headless = true;
-        options.pixelWidth = kPixelWidth;
-        options.pixelHeight = kPixelHeight;
-        options.documentsDir = documents_;
-        const char* resources = std::getenv("GLIMMERLY_RESOURCES");
-        options.resourcesDir = resources ? resources : GLIMMERLY_DEFAULT_RESOURCES;
-        options.wallStart = 1'700'000'000;
-        options.useSecretService = false;
-        runtime_ = std::make_unique<engine::Runtime>(options);
+        writeDot(documents_.path() / "dot.png", 32);
+        writeDot(documents_.path() / "dot@2x.png", 64);
+        runtime_ = std::make_unique<engine::Runtime>(
+            bench_support::headlessOptions(documents_.path(), kPixelWidth, kPixelHeight));
         build();
         surface_ = SDL_CreateRGBSurfaceWithFormat(0, kPixelWidth, kPixelHeight, 32, SDL_PIXELFORMAT_ARGB8888);
         sdl_ = SDL_CreateSoftwareRenderer(surface_);
@@ -71,8 +61,6 @@ public:
         SDL_DestroyRenderer(sdl_);
         SDL_FreeSurface(surface_);
         runtime_.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(documents_, ec);
     }
 
     engine::Runtime& runtime() { return *runtime_; }
@@ -140,7 +128,7 @@ private:
         quads_.push_back({kind, dst, {Uint8(c.r * 255), Uint8(c.g * 255), Uint8(c.b * 255), Uint8(c.a * 255)}, object});
     }
 
-    std::filesystem::path documents_;
+    bench_support::Documents documents_;
     std::unique_ptr<engine::Runtime> runtime_;
     std::vector<Quad> quads_;
     std::vector<engine::DisplayPtr> moving_;

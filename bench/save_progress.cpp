@@ -9,19 +9,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include "bench_support.h"
 #include "lib/saver.h"
 
 namespace {
 
 using json = nlohmann::json;
-
-struct BenchDir {
-    BenchDir() : path(std::filesystem::temp_directory_path() / ("glimmerly-bench-" + std::to_string(std::random_device{}()))) {
-        std::filesystem::create_directories(path);
-    }
-    ~BenchDir() { std::filesystem::remove_all(path); }
-    std::filesystem::path path;
-};
 
 json progressRecord() {
     json levels = json::object();
@@ -62,10 +55,10 @@ json friends() {
     return list;
 }
 
-glimmerly::Saver makeSaver(const BenchDir& dir) { return glimmerly::Saver(dir.path, "q7#", "#k2"); }
+glimmerly::Saver makeSaver(const bench_support::Documents& dir) { return glimmerly::Saver(dir.path(), "q7#", "#k2"); }
 
 void BM_SaveProgressRecord(benchmark::State& state) {
-    BenchDir dir;
+    bench_support::Documents dir;
     auto saver = makeSaver(dir);
     auto record = progressRecord();
     int lives = 0;
@@ -78,7 +71,7 @@ void BM_SaveProgressRecord(benchmark::State& state) {
 BENCHMARK(BM_SaveProgressRecord)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
 
 void BM_LoadEverySaveFile(benchmark::State& state) {
-    BenchDir dir;
+    bench_support::Documents dir;
     auto saver = makeSaver(dir);
     const std::vector<std::pair<std::string, json>> files = {
         {"scores.txt", progressRecord()},
