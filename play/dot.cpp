@@ -503,7 +503,13 @@ bool DotModule::fillGaps(engine::Group& group, std::optional<int> colorToExclude
     auto reshuffle = engine::timer::performWithDelay(
         kAutoReshuffleDelay,
         [this, weakBoard](int) {
-            if (auto board = weakBoard.lock()) reshuffleBoard(*board, true);
+            auto board = weakBoard.lock();
+            if (!board) return;
+            // A chain begun on the old board ends with it; otherwise a dot dealt next to
+            // its removed dot could join it and the move would count a dot never cleared.
+            app_.currentDotsInSequence.clear();
+            app_.line->remove_all();
+            reshuffleBoard(*board, true);
         },
         1, group.weak());
     if (app_.utils) app_.utils->timerStash[Utils::stashKey(group, "auto reshuffle")] = reshuffle;

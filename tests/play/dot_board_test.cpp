@@ -147,6 +147,14 @@ TEST_F(BoardOpsTest, DeadlockedRefillReshufflesUntilAMoveExists) {
     EXPECT_EQ(app.dot->countDots(), 4);
 }
 
+TEST_F(BoardOpsTest, TheAutomaticReshuffleEndsAChainBegunOnTheOldBoard) {
+    build("B G / G B", {{"colors", {1, 2}}});
+    EXPECT_TRUE(app.dot->newDotsToFillInGaps(*board, std::nullopt, true));
+    chainOf({{1, 1}});
+    t.step(610);
+    EXPECT_TRUE(app.currentDotsInSequence.empty());
+}
+
 TEST_F(BoardOpsTest, NoReshuffleOutsidePlay) {
     build("B G / G B");
     app.inPlay = false;
