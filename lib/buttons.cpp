@@ -257,6 +257,19 @@ ButtonPtr Buttons::newGraphical(std::string file, ButtonAction action, ButtonOpt
     return make(true, std::move(action), options);
 }
 
+ButtonPtr Buttons::newBackButton(engine::Group* group, ButtonAction action) {
+    ButtonOptions options;
+    options.id = "back_button";
+    options.fixedWidth = kBackButtonWidth;
+    options.fixedHeight = kBackButtonHeight;
+    options.group = group;
+    auto button = newGraphical("images/back_button.png", std::move(action), options);
+    const Screen& screen = *app.screen;
+    button->x = screen.screenLeft + kBackButtonWidth / 2;
+    button->y = screen.screenTop + kBackButtonHeight / 2;
+    return button;
+}
+
 ButtonPtr Buttons::make(bool graphical, ButtonAction action, const ButtonOptions& o) {
     ButtonPtr button(new Button(*this, graphical, std::move(action)));
     Button& b = *button;

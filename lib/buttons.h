@@ -146,6 +146,10 @@ public:
     // A button created without an action is drawn but listens to no touches.
     ButtonPtr newPlainText(std::string text, ButtonAction action, ButtonOptions options = {});
     ButtonPtr newGraphical(std::string file, ButtonAction action, ButtonOptions options = {});
+    // The screens' back button: the back picture in the top-left corner of the visible
+    // screen, id "back_button".
+    static constexpr float kBackButtonWidth = 53.6f, kBackButtonHeight = 52.3f;
+    ButtonPtr newBackButton(engine::Group* group, ButtonAction action);
 
     void disableButtons() { allDisabled_ = true; }
     void enableButtons() { allDisabled_ = false; }

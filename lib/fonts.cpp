@@ -21,4 +21,17 @@ const std::string& Fonts::ttf_font(int slot) const { return slot == kGameFont ? 
 
 float Fonts::ttf_font_offset(int slot) const { return slot == kGameFont ? gameOffset_ : systemOffset_; }
 
+engine::TextOptions defaultFontText(const App& app, std::string text, float fontSize, engine::Color color,
+                                    float x, float y) {
+    int slot = app.globals.defaultFont;
+    engine::TextOptions options;
+    options.text = std::move(text);
+    options.font = app.fonts->ttf_font(slot);
+    options.fontSize = fontSize;
+    options.color = color;
+    options.x = x;
+    options.y = y + app.fonts->ttf_font_offset(slot) * fontSize;
+    return options;
+}
+
 }  // namespace glimmerly

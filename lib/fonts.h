@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "engine/display.h"
+
 namespace glimmerly {
 
 class App;
@@ -28,5 +30,9 @@ private:
     float systemOffset_ = 0;
     float gameOffset_ = 0;
 };
+
+// Options of a text in the game's default font, moved down by that font's offset.
+engine::TextOptions defaultFontText(const App& app, std::string text, float fontSize, engine::Color color,
+                                    float x = 0, float y = 0);
 
 }  // namespace glimmerly

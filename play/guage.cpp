@@ -5,6 +5,7 @@
 #include "app/app.h"
 #include "engine/runtime.h"
 #include "lib/colors.h"
+#include "lib/fonts.h"
 #include "lib/sounds.h"
 #include "lib/utils.h"
 #include "play/play_text.h"

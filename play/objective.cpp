@@ -7,6 +7,7 @@
 #include "engine/runtime.h"
 #include "engine/transition.h"
 #include "lib/colors.h"
+#include "lib/fonts.h"
 #include "lib/screen.h"
 #include "lib/sounds.h"
 #include "lib/utils.h"

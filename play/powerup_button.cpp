@@ -4,10 +4,10 @@
 #include "engine/runtime.h"
 #include "engine/transition.h"
 #include "lib/colors.h"
+#include "lib/fonts.h"
 #include "lib/sounds.h"
 #include "meta/progress.h"
 #include "play/gameplay_utils.h"
-#include "play/play_text.h"
 
 namespace glimmerly {
 

@@ -12,6 +12,7 @@
 #include "lib/analytics.h"
 #include "lib/buttons.h"
 #include "lib/colors.h"
+#include "lib/fonts.h"
 #include "lib/log.h"
 #include "lib/popups.h"
 #include "lib/screen.h"
@@ -41,7 +42,6 @@ namespace glimmerly {
 
 namespace {
 
-constexpr float kBackButtonWidth = 53.6f, kBackButtonHeight = 52.3f;
 constexpr float kHeaderAspect = 207.0f / 720.0f;
 constexpr float kGuageY = 14.5f;
 constexpr float kGuageRightInset = 4;
@@ -112,20 +112,13 @@ void ScenePlay::create(const nlohmann::json&) {
     headerImage->x = screen.centerX;
     headerImage->y = screen.screenTop;
 
-    ButtonOptions back;
-    back.id = "back_button";
-    back.fixedWidth = kBackButtonWidth;
-    back.fixedHeight = kBackButtonHeight;
-    back.group = header_.get();
-    auto backButton = app_.buttons->newGraphical("images/back_button.png", [this] {
+    app_.buttons->newBackButton(header_.get(), [this] {
         if (app_.inPlay) {
             endGame(false);
         } else {
             goToMap(std::nullopt);
         }
-    }, back);
-    backButton->x = screen.screenLeft + kBackButtonWidth / 2;
-    backButton->y = screen.screenTop + kBackButtonHeight / 2;
+    });
 }
 
 void ScenePlay::show(engine::ScenePhase phase, const nlohmann::json&) {

@@ -4,9 +4,9 @@
 
 #include "app/app.h"
 #include "lib/colors.h"
+#include "lib/fonts.h"
 #include "lib/screen.h"
 #include "play/level.h"
-#include "play/play_text.h"
 
 namespace glimmerly {
 

@@ -27,8 +27,6 @@ constexpr float kRowSpacing = 70;
 constexpr float kGridCentreBelowMiddle = 20;
 constexpr float kTitleFontSize = 26;
 constexpr float kNumberFontSize = 22;
-constexpr float kBackButtonWidth = 53.6f;
-constexpr float kBackButtonHeight = 52.3f;
 
 }  // namespace
 
@@ -39,25 +37,10 @@ void SceneMap::create(const nlohmann::json& params) {
                                            screen.screenHeight);
     background->setFillColor(colors::lumo_tan);
 
-    const int font = app_.globals.defaultFont;
-    engine::TextOptions title;
-    title.text = "Levels";
-    title.font = app_.fonts->ttf_font(font);
-    title.fontSize = kTitleFontSize;
-    title.color = colors::lumo_brown2;
-    title.x = screen.centerX;
-    title.y = screen.screenTop + kBackButtonHeight / 2 + app_.fonts->ttf_font_offset(font) * kTitleFontSize;
-    engine::Text::create(&group, title);
+    engine::Text::create(&group, defaultFontText(app_, "Levels", kTitleFontSize, colors::lumo_brown2,
+                                                 screen.centerX, screen.screenTop + Buttons::kBackButtonHeight / 2));
 
-    ButtonOptions back;
-    back.id = "back_button";
-    back.fixedWidth = kBackButtonWidth;
-    back.fixedHeight = kBackButtonHeight;
-    back.group = &group;
-    auto button = app_.buttons->newGraphical("images/back_button.png",
-                                             [this] { app_.runtime.scenes().gotoScene("scene_title"); }, back);
-    button->x = screen.screenLeft + kBackButtonWidth / 2;
-    button->y = screen.screenTop + kBackButtonHeight / 2;
+    app_.buttons->newBackButton(&group, [this] { app_.runtime.scenes().gotoScene("scene_title"); });
 
     createLevelCircles();
 }

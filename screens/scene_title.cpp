@@ -34,15 +34,8 @@ void SceneTitle::create(const nlohmann::json& params) {
                                            screen.screenHeight);
     background->setFillColor(colors::verydarkblue);
 
-    const int font = app_.globals.defaultFont;
-    engine::TextOptions title;
-    title.text = Globals::APP_NAME;
-    title.font = app_.fonts->ttf_font(font);
-    title.fontSize = kTitleFontSize;
-    title.color = colors::faintyellow;
-    title.x = screen.centerX;
-    title.y = screen.H4 + app_.fonts->ttf_font_offset(font) * kTitleFontSize;
-    engine::Text::create(&group, title);
+    engine::Text::create(&group, defaultFontText(app_, Globals::APP_NAME, kTitleFontSize, colors::faintyellow,
+                                                 screen.centerX, screen.H4));
 
     const float firstX = screen.centerX - kDotSpacing * 2;
     for (int i = 0; i < 5; ++i) {
