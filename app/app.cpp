@@ -1,6 +1,7 @@
 #include "app/app.h"
 
 #include "app/skin.h"
+#include "app/sound_table.h"
 #include "engine/runtime.h"
 #include "engine/util.h"
 #include "lib/ads.h"
@@ -90,6 +91,8 @@ void App::start() {
     toast = std::make_unique<Toast>(*this);
     utils = std::make_unique<Utils>(*this);
     sounds = std::make_unique<Sounds>(*this);
+    makeAppSpecificSounds(*sounds);
+    makeBgMusic(*sounds);
     buttons = std::make_unique<Buttons>(*this);
     popups = std::make_unique<Popups>(*this);
     smartFileLoader = std::make_unique<SmartFileLoader>(*this);

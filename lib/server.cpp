@@ -8,7 +8,6 @@
 #include "lib/bsi.h"
 #include "lib/log.h"
 #include "lib/string_extensions.h"
-#include "meta/settings.h"
 
 namespace glimmerly {
 
@@ -69,7 +68,7 @@ Server::~Server() {
 }
 
 std::string Server::getURL(std::string_view method) const {
-    const bool useSSL = app_.settings && app_.settings->getBool("useSSL");
+    const bool useSSL = settings_ && settings_->useSSL();
     std::string url = std::string(useSSL ? "https://" : "http://") + app_.config.gameServerHost() + "/es/s/";
     if (method == "GET") return url + "Ctrl";
     if (method == "POST") return url + "CP";
@@ -92,11 +91,11 @@ std::string Server::getParametersForServer() const {
         p += "&avwi=" + std::to_string(app_.bsi->getVersionWhenInstalled());
         p += "&tslu=" + std::to_string(app_.bsi->getTimeSinceLastUse());
     }
-    if (app_.settings) {
-        const auto& saved = app_.settings->savedData();
-        p += "&nsc=" + std::to_string(saved.numServerCalls);
-        p += "&ltsd=" + std::to_string(saved.lastTimeShowedDialog);
-        p += "&nds=" + std::to_string(saved.noDialogStreak);
+    if (settings_) {
+        const auto counters = settings_->counters();
+        p += "&nsc=" + std::to_string(counters.numServerCalls);
+        p += "&ltsd=" + std::to_string(counters.lastTimeShowedDialog);
+        p += "&nds=" + std::to_string(counters.noDialogStreak);
     }
     p += std::string("&kindle=") + flag(device.KINDLE);
     p += std::string("&nook=") + flag(device.NOOK);

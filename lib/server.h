@@ -21,6 +21,23 @@ namespace glimmerly {
 
 class App;
 
+// What the remote settings add to every request: the scheme, and the three exchange
+// counters among the common parameters. The settings module loads after the envelope
+// and attaches itself; until then requests go out over http without the counters.
+class ServerSettings {
+public:
+    struct Counters {
+        std::int64_t numServerCalls = 0;
+        std::int64_t lastTimeShowedDialog = 0;
+        std::int64_t noDialogStreak = 0;
+    };
+    virtual bool useSSL() const = 0;
+    virtual Counters counters() const = 0;
+
+protected:
+    ~ServerSettings() = default;
+};
+
 class Server {
 public:
     // A command's own fields, each written "&key=value": text values URL-encoded,
@@ -42,6 +59,9 @@ public:
     Server(const Server&) = delete;
     Server& operator=(const Server&) = delete;
 
+    // Null detaches.
+    void attachSettings(const ServerSettings* settings) { settings_ = settings; }
+
     // The command endpoint for "GET" or "POST".
     std::string getURL(std::string_view method) const;
     // The common parameters as one query string, without a leading "&".
@@ -62,6 +82,7 @@ private:
     void failAtOnce(engine::HttpCallback callback);
 
     App& app_;
+    const ServerSettings* settings_ = nullptr;
     std::set<engine::RequestId> inFlight_;
     std::vector<engine::TimerHandle> pendingFailures_;
 };

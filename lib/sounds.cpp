@@ -4,7 +4,6 @@
 #include <random>
 
 #include "app/app.h"
-#include "app/sound_table.h"
 #include "engine/runtime.h"
 #include "engine/util.h"
 #include "lib/analytics.h"
@@ -25,8 +24,6 @@ std::string soundPath(App& app, const std::string& file) {
 Sounds::Sounds(App& app) : app_(app) {
     load();
     addFast("_button_click_fast", "button_click.wav");
-    makeAppSpecificSounds(*this);
-    makeBgMusic(*this);
 }
 
 Sounds::~Sounds() { rewindTimer_.cancel(); }

@@ -44,7 +44,8 @@ public:
     explicit Sounds(App& app);
     ~Sounds();
 
-    // Filling the table (the game's set comes from makeAppSpecificSounds / makeBgMusic).
+    // Filling the table. The library's own click comes with the module; the game's set
+    // is added by the app as soon as the module loads (app/sound_table).
     void addSample(const std::string& key, const std::string& file);
     void addSampleList(const std::string& key, const std::vector<std::string>& files);
     void addFast(const std::string& key, const std::string& file);

@@ -11,7 +11,6 @@
 #include "lib/log.h"
 #include "lib/saver.h"
 #include "meta/settings.h"
-#include "play/powerup_button.h"
 #include "social/gamenetwork_utils.h"
 
 namespace glimmerly {
@@ -239,19 +238,19 @@ std::int64_t Progress::getPowerupReshuffleCount() const { return whole("powerupR
 std::int64_t Progress::getPowerupPopCount() const { return whole("powerupPopCount"); }
 std::int64_t Progress::getPowerupYinyangCount() const { return whole("powerupYinyangCount"); }
 
-void Progress::setPowerupCount(const char* key, std::int64_t count, PowerupButtonBox* button) {
+void Progress::setPowerupCount(const char* key, std::int64_t count, PowerupCountDisplay* button) {
     record_[key] = count;
     save();
     if (button) button->updateCountDisplay(static_cast<int>(count));
 }
 
-void Progress::setPowerupReshuffleCount(std::int64_t count, PowerupButtonBox* button) {
+void Progress::setPowerupReshuffleCount(std::int64_t count, PowerupCountDisplay* button) {
     setPowerupCount("powerupReshuffleCount", count, button);
 }
-void Progress::setPowerupPopCount(std::int64_t count, PowerupButtonBox* button) {
+void Progress::setPowerupPopCount(std::int64_t count, PowerupCountDisplay* button) {
     setPowerupCount("powerupPopCount", count, button);
 }
-void Progress::setPowerupYinyangCount(std::int64_t count, PowerupButtonBox* button) {
+void Progress::setPowerupYinyangCount(std::int64_t count, PowerupCountDisplay* button) {
     setPowerupCount("powerupYinyangCount", count, button);
 }
 

@@ -18,7 +18,16 @@
 namespace glimmerly {
 
 class App;
-class PowerupButtonBox;
+
+// Whatever shows a powerup stock on screen (the powerup buttons): the stock setters
+// tell it the new count when they are handed one.
+class PowerupCountDisplay {
+public:
+    virtual void updateCountDisplay(int count) = 0;
+
+protected:
+    ~PowerupCountDisplay() = default;
+};
 
 class Progress {
 public:
@@ -60,9 +69,9 @@ public:
     std::int64_t getPowerupReshuffleCount() const;
     std::int64_t getPowerupPopCount() const;
     std::int64_t getPowerupYinyangCount() const;
-    void setPowerupReshuffleCount(std::int64_t count, PowerupButtonBox* button = nullptr);
-    void setPowerupPopCount(std::int64_t count, PowerupButtonBox* button = nullptr);
-    void setPowerupYinyangCount(std::int64_t count, PowerupButtonBox* button = nullptr);
+    void setPowerupReshuffleCount(std::int64_t count, PowerupCountDisplay* button = nullptr);
+    void setPowerupPopCount(std::int64_t count, PowerupCountDisplay* button = nullptr);
+    void setPowerupYinyangCount(std::int64_t count, PowerupCountDisplay* button = nullptr);
     void awardFreePowerups();
     bool alreadyEarnedPowerupsForFbLogin() const;
     void markAsEarnedPowerupsForFbLogin();
@@ -102,7 +111,7 @@ private:
     std::int64_t now() const;
     std::int64_t whole(const char* key, std::int64_t fallback = 0) const;
     bool flag(const char* key) const;
-    void setPowerupCount(const char* key, std::int64_t count, PowerupButtonBox* button);
+    void setPowerupCount(const char* key, std::int64_t count, PowerupCountDisplay* button);
     nlohmann::json& stageRecord(int stage);
     nlohmann::json& tickets(int stage);
     std::optional<std::string> stageAchievementId(std::int64_t stage) const;

@@ -98,11 +98,17 @@ Settings::Settings(App& app) : app_(app) {
     // One frame later, so the progress store (which loads after this module and
     // defers its own step the same way) finds the game's defaults in place.
     deferredStart_ = engine::timer::performWithDelay(1, [this](int) { applyGameDefaultsAndSavedValues(); });
+    app_.server->attachSettings(this);
 }
 
 Settings::~Settings() {
+    app_.server->attachSettings(nullptr);
     deferredStart_.cancel();
     timeLimit_.cancel();
+}
+
+ServerSettings::Counters Settings::counters() const {
+    return {savedData_.numServerCalls, savedData_.lastTimeShowedDialog, savedData_.noDialogStreak};
 }
 
 void Settings::loadRecord() {

@@ -14,13 +14,14 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/timer.h"
+#include "lib/server.h"
 #include "lib/toast.h"
 
 namespace glimmerly {
 
 class App;
 
-class Settings {
+class Settings : public ServerSettings {
 public:
     // The settings record, "settings.txt".
     struct SavedData {
@@ -61,6 +62,10 @@ public:
     const nlohmann::json& get(const std::string& key) const;
 
     nlohmann::json snapshot() const { return t_; }
+
+    // For the envelope of every request.
+    bool useSSL() const override { return getBool("useSSL"); }
+    Counters counters() const override;
 
 private:
     void loadRecord();

@@ -9,12 +9,13 @@
 #include <string>
 
 #include "engine/display.h"
+#include "meta/progress.h"
 
 namespace glimmerly {
 
 class App;
 
-class PowerupButtonBox : public engine::Group {
+class PowerupButtonBox : public engine::Group, public PowerupCountDisplay {
 public:
     static constexpr float FRAME_WIDTH = 55;
     static constexpr float FRAME_HEIGHT = 39;
@@ -25,7 +26,7 @@ public:
     bool justBegan = false;
 
     // Shows a new count and pops the button.
-    void updateCountDisplay(int count);
+    void updateCountDisplay(int count) override;
     int getCountAmountDisplayed() const { return count; }
     const std::shared_ptr<engine::Image>& frame() const { return frame_; }
 
