@@ -23,7 +23,42 @@ std::string md5Hex(std::string_view data) {
     return hex;
 }
 
+namespace {
+
+// How deep arrays and objects nest, brackets inside strings left out; the scan stops
+// as soon as the limit is passed.
+int nestingDepth(std::string_view text) {
+    int depth = 0, deepest = 0;
+    bool inString = false, escaped = false;
+    for (char c : text) {
+        if (inString) {
+            if (escaped) escaped = false;
+            else if (c == '\\') escaped = true;
+            else if (c == '"') inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            deepest = std::max(deepest, ++depth);
+            if (deepest > kMaxJsonDepth) break;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return deepest;
+}
+
+}  // namespace
+
 std::optional<nlohmann::json> parseJson(std::string_view text) {
+    if (text.size() > kMaxJsonBytes) {
+        consoleLog("json: refused a document of " + std::to_string(text.size()) + " bytes; the most is " +
+                   std::to_string(kMaxJsonBytes));
+        return std::nullopt;
+    }
+    if (nestingDepth(text) > kMaxJsonDepth) {
+        consoleLog("json: refused a document nested deeper than " + std::to_string(kMaxJsonDepth));
+        return std::nullopt;
+    }
     auto value = nlohmann::json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
     if (value.is_discarded()) return std::nullopt;
     return value;

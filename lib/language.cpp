@@ -5,7 +5,6 @@
 #include "engine/util.h"
 #include "lib/log.h"
 #include "lib/saver.h"
-#include "lib/server.h"
 #include "lib/smart_file_loader.h"
 
 namespace glimmerly {
@@ -44,7 +43,7 @@ Language::Language(App& app) : app_(app) {
 
 bool Language::takeTable(const std::optional<std::string>& text) {
     if (!text) return false;
-    auto table = Server::decodeAnswer(*text);
+    auto table = engine::parseJson(*text);
     if (!table || !table->is_object()) return false;
     table_ = std::move(*table);
     return true;

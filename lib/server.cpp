@@ -13,35 +13,12 @@ namespace glimmerly {
 
 namespace {
 
-constexpr std::size_t kMaxAnswerBytes = 4 * 1024 * 1024;
-constexpr int kMaxAnswerDepth = 64;
-
 // True for "http://" or "https://" followed by a host.
 bool hasHost(std::string_view url) {
     for (std::string_view scheme : {"http://", "https://"}) {
         if (url.starts_with(scheme)) return url.size() > scheme.size() && url[scheme.size()] != '/';
     }
     return false;
-}
-
-// Deepest nesting of arrays and objects, strings skipped.
-int nestingDepth(std::string_view text) {
-    int depth = 0, deepest = 0;
-    bool inString = false, escaped = false;
-    for (char c : text) {
-        if (inString) {
-            if (escaped) escaped = false;
-            else if (c == '\\') escaped = true;
-            else if (c == '"') inString = false;
-        } else if (c == '"') {
-            inString = true;
-        } else if (c == '[' || c == '{') {
-            deepest = std::max(deepest, ++depth);
-        } else if (c == ']' || c == '}') {
-            --depth;
-        }
-    }
-    return deepest;
 }
 
 }  // namespace
@@ -146,11 +123,6 @@ void Server::failAtOnce(engine::HttpCallback callback) {
         response.error = "no host configured";
         callback(response);
     }));
-}
-
-std::optional<nlohmann::json> Server::decodeAnswer(std::string_view body) {
-    if (body.size() > kMaxAnswerBytes || nestingDepth(body) > kMaxAnswerDepth) return std::nullopt;
-    return engine::parseJson(body);
 }
 
 }  // namespace glimmerly

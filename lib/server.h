@@ -6,13 +6,10 @@
 // as a network error.
 
 #include <cstdint>
-#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/http.h"
 #include "engine/timer.h"
@@ -73,10 +70,6 @@ public:
     void get(std::string_view command, const Fields& fields, engine::HttpCallback callback);
     // Any request to the game's hosts; adds the shared "Accept-Language" header.
     void send(engine::HttpRequest request, engine::HttpCallback callback);
-
-    // An answer body as JSON; nothing when it is not JSON, is larger than any
-    // answer the game expects, or nests deeper than any record of the game.
-    static std::optional<nlohmann::json> decodeAnswer(std::string_view body);
 
 private:
     void failAtOnce(engine::HttpCallback callback);

@@ -158,7 +158,7 @@ void Settings::callServer(std::function<void()> onDone, CallServerOptions option
                              engine::consoleLog("settings networkListener: Network error");
                              return complete(std::nullopt);
                          }
-                         if (auto answer = Server::decodeAnswer(response.body); answer && answer->is_object()) {
+                         if (auto answer = engine::parseJson(response.body); answer && answer->is_object()) {
                              onAnswer(*answer);
                          } else {
                              engine::consoleLog("settings: the answer is not a JSON object, nothing changes");

@@ -272,6 +272,18 @@ TEST_F(DriverTest, CatalogueLevelsAndTheBoard) {
     EXPECT_EQ(state["play"]["dots"].size(), state["play"]["columns"].get<size_t>() * state["play"]["rows"].get<size_t>());
 }
 
+TEST_F(DriverTest, ACommandNestedTooDeepIsRefusedAndTheDriverGoesOn) {
+    const std::string deep = std::string(200'000, '[') + std::string(200'000, ']');
+    auto result = run({
+        R"({"cmd": "loadCatalogue", "levels": [{"name": "Deep", "columns": 6, "rows": 6, "difficulty": )" + deep +
+            R"(, "star_thresholds": [1, 2, 3]}]})",
+        R"({"cmd": "step", "ms": 100})",
+    });
+    ASSERT_EQ(result.replies.size(), 2u);
+    EXPECT_EQ(result.replies[0]["ok"], false);
+    EXPECT_EQ(result.replies[1]["ok"], true);
+}
+
 TEST_F(DriverTest, NumbersBeyondAnIntAreRefusedNotWrappedRound) {
     std::ifstream file(testing_support::resourcesDir() / "data" / "master.jsp");
     auto levels = json::parse(file)["levels"];

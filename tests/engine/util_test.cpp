@@ -22,4 +22,22 @@ TEST(Util, ParseJsonGivesNothingForGarbage) {
     EXPECT_TRUE(null->is_null());
 }
 
+// Every document the game reads goes through this parser; copying or writing a
+// deeper value than the limit would overflow the stack.
+TEST(Util, ParseJsonRefusesDocumentsBeyondTheDepthAndSizeLimits) {
+    auto nested = [](int depth) {
+        return std::string(static_cast<std::size_t>(depth), '[') + std::string(static_cast<std::size_t>(depth), ']');
+    };
+    EXPECT_TRUE(engine::parseJson(nested(engine::kMaxJsonDepth)));
+    EXPECT_FALSE(engine::parseJson(nested(engine::kMaxJsonDepth + 1)));
+    EXPECT_FALSE(engine::parseJson(nested(200'000)));
+    EXPECT_FALSE(engine::parseJson(R"({"a":)" + nested(engine::kMaxJsonDepth) + "}"));
+    // Brackets inside strings, escaped quotes included, are text.
+    EXPECT_TRUE(engine::parseJson(R"({"s":"\"[[[[[)" + std::string(200, '{') + R"("})"));
+
+    auto text = [](std::size_t bytes) { return "\"" + std::string(bytes - 2, 'a') + "\""; };
+    EXPECT_TRUE(engine::parseJson(text(engine::kMaxJsonBytes)));
+    EXPECT_FALSE(engine::parseJson(text(engine::kMaxJsonBytes + 1)));
+}
+
 }  // namespace

@@ -63,6 +63,11 @@ TEST_F(SaverTest, DamagedRecordsReadAsAbsent) {
              write("scores.txt", "{lives:");
              write("__scores.txt", engine::md5Hex("ab#{lives:#yz"));
          }},
+        {"nested too deep but signed", [this] {
+             const auto deep = std::string(200'000, '[') + std::string(200'000, ']');
+             write("scores.txt", deep);
+             write("__scores.txt", engine::md5Hex("ab#" + deep + "#yz"));
+         }},
     };
     const auto kept = Saver::damagedName("scores.txt");
     for (const auto& damage : damages) {

@@ -119,11 +119,4 @@ TEST(ServerTest, AddressesAndTheExactPost) {
     EXPECT_EQ(t.app->server->getURL("POST"), "https://" + host + "/es/s/CP");
 }
 
-TEST(ServerTest, DecodeAnswerRefusesWhatNoAnswerOfTheGameLooksLike) {
-    EXPECT_EQ(glimmerly::Server::decodeAnswer(R"({"a":[1,{"b":2}]})"), nlohmann::json({{"a", {1, {{"b", 2}}}}}));
-    EXPECT_FALSE(glimmerly::Server::decodeAnswer("{"));
-    EXPECT_FALSE(glimmerly::Server::decodeAnswer(std::string(100, '[') + std::string(100, ']')));
-    EXPECT_TRUE(glimmerly::Server::decodeAnswer(R"({"s":")" + std::string(100, '[') + R"("})"));
-}
-
 }  // namespace

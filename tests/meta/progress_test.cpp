@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "engine/runtime.h"
+#include "engine/util.h"
 #include "lib/saver.h"
 #include "meta/settings.h"
 #include "social/gamenetwork_utils.h"
@@ -176,6 +179,24 @@ TEST_F(ProgressTest, BadRecordsGiveDefaultsWithoutCrashing) {
     EXPECT_EQ(progress().getLevelProgress(1), (Progress::LevelProgress{0, 2, -1, -1}));
     EXPECT_EQ(progress().getTotalStars(), 2);
     EXPECT_EQ(saved()["fromANewerVersion"], nlohmann::json({{"x", 1}}));
+}
+
+// Every save file read at start, signed with a valid digest and holding a value
+// nested far deeper than any record: once this crashed every launch before the title.
+TEST_F(ProgressTest, DeeplyNestedSignedSaveFilesGiveDefaultsAtEveryStart) {
+    const std::string deep = R"({"other":)" + std::string(200'000, '[') + std::string(200'000, ']') + "}";
+    const auto& config = t.app->config;
+    for (const char* name : {"scores.txt", "settings.txt", "bsi.txt", "language.txt", "sound.txt"}) {
+        std::ofstream(t.documents.path() / name) << deep;
+        std::ofstream(t.documents.path() / ("__" + std::string(name)))
+            << engine::md5Hex(config.saveDigestPrefix + deep + config.saveDigestSuffix);
+    }
+    for (int launch = 0; launch < 2; ++launch) {
+        t.relaunch();
+        t.step(10);
+        EXPECT_EQ(progress().getLives(), 8);
+        EXPECT_EQ(saved()["levels"].size(), 1u);
+    }
 }
 
 TEST_F(ProgressTest, RecordWithoutLevelsSeedsLevelZeroFromTheHighScore) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/runtime.h"
+#include "engine/util.h"
 #include "lib/saver.h"
 #include "lib/server.h"
 #include "support/loopback_server.h"
@@ -106,7 +107,7 @@ TEST(SettingsOfflineTest, NetworkErrorGoesOnAtOnceAndSavesNothing) {
 
 TEST_F(SettingsTest, BadAnswersChangeNothingTheyShouldNot) {
     const std::vector<std::string> bodies = {
-        "not json", "[1,2,3]", "42", std::string(5'000'000, ' ') + "{}", std::string(10000, '[') + std::string(10000, ']'),
+        "not json", "[1,2,3]", "42", std::string(engine::kMaxJsonBytes, ' ') + "{}", std::string(10000, '[') + std::string(10000, ']'),
     };
     int launches = 0;
     for (const auto& body : bodies) {

@@ -78,6 +78,11 @@ TEST_F(LevelToolTest, DocumentsThatAreNoCatalogueExitOne) {
         {"{\"level\": []}", "not an object with a \"levels\" list"},
         {"{\"levels\": {}}", "not an object with a \"levels\" list"},
     };
+    const std::string deep = std::string(R"({"levels": [{"name": "Deep", "columns": 6, "rows": 6, "colors": [)") +
+                             std::string(200'000, '[') + std::string(200'000, ']') + R"(], "star_thresholds": [1, 2, 3]}]})";
+    auto nested = validate(deep);
+    EXPECT_EQ(nested.status, 1);
+    EXPECT_NE(nested.output.find("not a JSON document"), std::string::npos) << nested.output.substr(0, 300);
     for (const auto& c : cases) {
         auto result = validate(c.document);
         EXPECT_EQ(result.status, 1) << c.document;
