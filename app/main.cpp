@@ -21,6 +21,11 @@ constexpr const char* kUsage =
     "                 [--server URL] [--platform desktop|android|ios] [--screen WxH]\n"
     "                 [--script FILE] [--level N [--level-file FILE]]\n";
 
+// The desktop identity: the documents directory and the secret service's schema.
+constexpr const char* kAppOrganisation = "ambervane";
+constexpr const char* kAppDirectory = "glimmerly";
+constexpr const char* kAppId = "com.ambervane.glimmerly";
+
 struct CommandLine {
     bool headless = false;
     bool help = false;
@@ -168,12 +173,11 @@ int runHeadless(const CommandLine& line, engine::RuntimeOptions runtime) {
 
 int runInteractive(const CommandLine& line, engine::RuntimeOptions runtime) {
     if (!line.documents) {
-        char* pref = SDL_GetPrefPath("ambervane", "glimmerly");
+        char* pref = SDL_GetPrefPath(kAppOrganisation, kAppDirectory);
         runtime.documentsDir = pref ? pref : ".";
         SDL_free(pref);
     }
     std::tie(runtime.pixelWidth, runtime.pixelHeight) = line.screen ? *line.screen : windowSizeForDisplay();
-    runtime.windowTitle = glimmerly::Globals::APP_NAME;
     engine::Runtime engineRuntime(runtime);
     glimmerly::App app(engineRuntime, line.app);
     app.start();
@@ -197,6 +201,8 @@ int main(int argc, char** argv) {
     }
 
     engine::RuntimeOptions runtime;
+    runtime.appName = glimmerly::Globals::APP_NAME;
+    runtime.appId = kAppId;
     runtime.headless = line.headless;
     runtime.resourcesDir = resourcesDir(argv[0]);
     if (line.level) {

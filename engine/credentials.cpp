@@ -11,15 +11,13 @@ namespace {
 
 constexpr const char* kFallbackFile = "credentials.json";
 
-const SecretSchema* schema() {
-    static const SecretSchema kSchema = [] {
-        SecretSchema s{};
-        s.name = "com.ambervane.glimmerly.Credentials";
-        s.flags = SECRET_SCHEMA_NONE;
-        s.attributes[0] = {"key", SECRET_SCHEMA_ATTRIBUTE_STRING};
-        return s;
-    }();
-    return &kSchema;
+// The app's entries: one string attribute, the key. `name` must outlive the schema.
+SecretSchema schemaNamed(const std::string& name) {
+    SecretSchema schema{};
+    schema.name = name.c_str();
+    schema.flags = SECRET_SCHEMA_NONE;
+    schema.attributes[0] = {"key", SECRET_SCHEMA_ATTRIBUTE_STRING};
+    return schema;
 }
 
 // Logs libsecret's reason, never the secret, and tells whether there was an error.
@@ -48,8 +46,12 @@ bool writeFallback(const std::filesystem::path& file, const nlohmann::json& entr
 
 }  // namespace
 
-Credentials::Credentials(std::string service, std::filesystem::path fallbackDir, bool useSecretService)
-    : service_(std::move(service)), fallbackDir_(std::move(fallbackDir)), useSecretService_(useSecretService) {}
+Credentials::Credentials(const std::string& appId, std::string label, std::filesystem::path fallbackDir,
+                         bool useSecretService)
+    : schemaName_(appId + ".Credentials"),
+      label_(std::move(label)),
+      fallbackDir_(std::move(fallbackDir)),
+      useSecretService_(useSecretService) {}
 
 // Asked once, on first use: a lookup that errors means no secret service answers here.
 void Credentials::decide() {
@@ -58,7 +60,8 @@ void Credentials::decide() {
     fallback_ = true;
     if (useSecretService_) {
         GError* error = nullptr;
-        gchar* probe = secret_password_lookup_sync(schema(), nullptr, &error, "key", "", nullptr);
+        const SecretSchema schema = schemaNamed(schemaName_);
+        gchar* probe = secret_password_lookup_sync(&schema, nullptr, &error, "key", "", nullptr);
         secret_password_free(probe);
         if (error) {
             g_error_free(error);
@@ -79,7 +82,8 @@ bool Credentials::store(const std::string& key, const std::string& secret) {
         return writeFallback(fallbackDir_ / kFallbackFile, entries);
     }
     GError* error = nullptr;
-    bool stored = secret_password_store_sync(schema(), SECRET_COLLECTION_DEFAULT, service_.c_str(), secret.c_str(),
+    const SecretSchema schema = schemaNamed(schemaName_);
+    bool stored = secret_password_store_sync(&schema, SECRET_COLLECTION_DEFAULT, label_.c_str(), secret.c_str(),
                                              nullptr, &error, "key", key.c_str(), nullptr);
     return !failed(error, "store a credential") && stored;
 }
@@ -93,7 +97,8 @@ std::optional<std::string> Credentials::load(const std::string& key) {
         return it->get<std::string>();
     }
     GError* error = nullptr;
-    gchar* secret = secret_password_lookup_sync(schema(), nullptr, &error, "key", key.c_str(), nullptr);
+    const SecretSchema schema = schemaNamed(schemaName_);
+    gchar* secret = secret_password_lookup_sync(&schema, nullptr, &error, "key", key.c_str(), nullptr);
     if (failed(error, "read a credential") || !secret) return std::nullopt;
     std::string value = secret;
     secret_password_free(secret);
@@ -108,7 +113,8 @@ bool Credentials::erase(const std::string& key) {
         return writeFallback(fallbackDir_ / kFallbackFile, entries);
     }
     GError* error = nullptr;
-    secret_password_clear_sync(schema(), nullptr, &error, "key", key.c_str(), nullptr);
+    const SecretSchema schema = schemaNamed(schemaName_);
+    secret_password_clear_sync(&schema, nullptr, &error, "key", key.c_str(), nullptr);
     return !failed(error, "erase a credential");
 }
 

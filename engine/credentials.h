@@ -11,15 +11,18 @@ namespace engine {
 
 class Credentials {
 public:
-    // service names the app's entries; fallbackDir holds the 0600 file when needed.
-    Credentials(std::string service, std::filesystem::path fallbackDir, bool useSecretService = true);
+    // appId (reverse-domain) names the app's schema in the secret service and label is the
+    // entries' readable name; fallbackDir holds the 0600 file when needed.
+    Credentials(const std::string& appId, std::string label, std::filesystem::path fallbackDir,
+                bool useSecretService = true);
     bool store(const std::string& key, const std::string& secret);
     std::optional<std::string> load(const std::string& key);
     bool erase(const std::string& key);
     bool usingFallback() const { return fallback_; }
 
 private:
-    std::string service_;
+    std::string schemaName_;
+    std::string label_;
     std::filesystem::path fallbackDir_;
     bool fallback_ = false;
     bool checked_ = false;

@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include <SDL.h>
+#include <SDL_image.h>
 
 #include "engine/clock.h"
 #include "engine/render.h"
@@ -20,6 +21,9 @@ namespace engine {
 namespace {
 
 Runtime* currentRuntime = nullptr;
+
+constexpr double kFrameMs = 1000.0 / 60;
+constexpr double kLongestStepMs = 100;
 
 // The root of the display tree.
 class Stage : public Group {
@@ -98,7 +102,7 @@ Runtime::Runtime(RuntimeOptions options)
     http_ = std::make_unique<Http>();
     audio_ = std::make_unique<Audio>(options_.headless);
     credentials_ =
-        std::make_unique<Credentials>("Glimmerly", options_.documentsDir, options_.useSecretService);
+        std::make_unique<Credentials>(options_.appId, options_.appName, options_.documentsDir, options_.useSecretService);
     device_ = desktopDeviceInfo(options_.documentsDir.string());
     native_.headless = options_.headless;
     if (!options_.headless) openWindow();
@@ -143,6 +147,60 @@ void Runtime::step(double ms) {
     if (!polled) http_->poll();
     audio_->poll();
     if (!options_.headless) drawFrame();
+}
+
+// Window and display ------------------------------------------------------------
+
+void Runtime::openWindow() {
+    window_ = std::make_unique<Window>(options_.appName, renderer_);
+    if (!window_->isOpen()) return;
+    int w = 0, h = 0;
+    window_->drawableSize(w, h);
+    metrics_ = ContentMetrics::letterBox(w, h);
+    renderer_ = std::make_unique<Renderer>(window_->sdlRenderer(), metrics_);
+}
+
+void Runtime::drawFrame() {
+    if (renderer_) renderer_->drawFrame(*stage_, native_.alerts());
+}
+
+void Runtime::run() {
+    if (!window_) openWindow();
+    if (!window_->isOpen()) {
+        consoleLog("run: no window to run in");
+        return;
+    }
+    EventPump events(*this, *window_);
+    Uint64 frequency = SDL_GetPerformanceFrequency();
+    Uint64 last = SDL_GetPerformanceCounter();
+    while (events.pump() && !native_.exitRequested()) {
+        Uint64 start = SDL_GetPerformanceCounter();
+        double elapsed = double(start - last) * 1000 / frequency;
+        last = start;
+        step(std::min(elapsed, kLongestStepMs));
+        double spent = double(SDL_GetPerformanceCounter() - start) * 1000 / frequency;
+        if (spent < kFrameMs) SDL_Delay(Uint32(kFrameMs - spent));
+    }
+}
+
+void Runtime::resize(int pixelWidth, int pixelHeight) {
+    metrics_ = ContentMetrics::letterBox(pixelWidth, pixelHeight);
+    if (renderer_) renderer_->setMetrics(metrics_);
+}
+
+bool Runtime::screenshot(const std::filesystem::path& file) {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, metrics_.pixelWidth, metrics_.pixelHeight, 32,
+                                                          SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* software = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
+    bool saved = false;
+    if (software) {
+        Renderer(software, metrics_).drawFrame(*stage_, native_.alerts());
+        SDL_DestroyRenderer(software);
+        saved = IMG_SavePNG(surface, file.c_str()) == 0;
+    }
+    if (!saved) consoleLog("screenshot: cannot write " + file.string() + " (" + SDL_GetError() + ")");
+    SDL_FreeSurface(surface);
+    return saved;
 }
 
 // Touch --------------------------------------------------------------------------

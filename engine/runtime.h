@@ -33,7 +33,8 @@ struct RuntimeOptions {
     std::filesystem::path documentsDir;
     std::filesystem::path resourcesDir;
     double wallStart = 0;                     // seconds since the epoch; 0 = the real time now
-    std::string windowTitle = "";
+    std::string appName;  // the window's title and the label of the app's stored credentials
+    std::string appId;    // reverse-domain name; names the app's entries in the secret service
     bool useSecretService = true;
 };
 
@@ -135,7 +136,7 @@ public:
 
 private:
     void deliverTouch(const TouchEvent& event);
-    // Window side (engine/window.cpp): open the window, draw one frame into it.
+    // Opens the window (engine/window.h) and its renderer; draws one frame into it.
     void openWindow();
     void drawFrame();
     RuntimeOptions options_;

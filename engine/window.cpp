@@ -1,7 +1,6 @@
 #include "engine/window.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <algorithm>
 
@@ -12,8 +11,6 @@
 namespace engine {
 namespace {
 
-constexpr double kFrameMs = 1000.0 / 60;
-constexpr double kLongestStepMs = 100;
 constexpr float kDisplayShare = 0.9f;  // of the usable display area the window may take
 
 SDL_Rect fittingWindowSize() {
@@ -24,81 +21,6 @@ SDL_Rect fittingWindowSize() {
 }
 
 bool isBackKey(SDL_Keycode key) { return key == SDLK_ESCAPE || key == SDLK_BACKSPACE || key == SDLK_AC_BACK; }
-
-// Turns SDL events into the runtime's touches, back key and resizes.
-class EventPump {
-public:
-    EventPump(Runtime& runtime, const Window& window) : runtime_(runtime), window_(window) {}
-
-    // False once the window was closed.
-    bool pump() {
-        SDL_Event event;
-        while (SDL_PollEvent(&event)) {
-            switch (event.type) {
-                case SDL_QUIT: return false;
-                case SDL_MOUSEBUTTONDOWN:
-                    if (event.button.button == SDL_BUTTON_LEFT) touch(TouchPhase::began, event.button.x, event.button.y);
-                    break;
-                case SDL_MOUSEMOTION:
-                    if (pressed_) touch(TouchPhase::moved, event.motion.x, event.motion.y);
-                    break;
-                case SDL_MOUSEBUTTONUP:
-                    if (event.button.button == SDL_BUTTON_LEFT && pressed_) touch(TouchPhase::ended, event.button.x, event.button.y);
-                    break;
-                case SDL_KEYDOWN:
-                case SDL_KEYUP:
-                    if (isBackKey(event.key.keysym.sym) && !event.key.repeat) backKey(event.type == SDL_KEYDOWN);
-                    break;
-                case SDL_WINDOWEVENT:
-                    if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-                        int w = 0, h = 0;
-                        window_.drawableSize(w, h);
-                        runtime_.resize(w, h);
-                    }
-                    break;
-                default: break;
-            }
-        }
-        return true;
-    }
-
-private:
-    void touch(TouchPhase phase, int windowX, int windowY) {
-        pressed_ = phase == TouchPhase::began || phase == TouchPhase::moved;
-        Point pixel = window_.windowToPixels(float(windowX), float(windowY));
-        Point content = runtime_.metrics().pixelToContent(pixel.x, pixel.y);
-        Native& native = runtime_.native();
-        if (!native.alerts().empty()) {
-            // An open alert takes every touch; the game's touch in progress is cancelled.
-            if (touchInGame_) runtime_.dispatchTouch(TouchPhase::cancelled, content.x, content.y);
-            touchInGame_ = false;
-            if (phase == TouchPhase::ended) {
-                int button = alertButtonAt(native.alerts().back(), content.x, content.y);
-                if (button > 0) native.pressAlertButton(button);
-            }
-            return;
-        }
-        if (phase == TouchPhase::began) touchInGame_ = true;
-        else if (!touchInGame_) return;  // began on an alert that has closed since
-        if (phase == TouchPhase::ended) touchInGame_ = false;
-        runtime_.dispatchTouch(phase, content.x, content.y);
-    }
-
-    void backKey(bool down) {
-        Native& native = runtime_.native();
-        if (!native.alerts().empty()) {
-            // The back key closes an open alert, as on the phones.
-            if (!down) native.dismissAlert();
-            return;
-        }
-        runtime_.dispatchKey({"back", down});
-    }
-
-    Runtime& runtime_;
-    const Window& window_;
-    bool pressed_ = false;
-    bool touchInGame_ = false;
-};
 
 }  // namespace
 
@@ -139,56 +61,66 @@ Point Window::windowToPixels(float x, float y) const {
     return {x * pixelW / std::max(windowW, 1), y * pixelH / std::max(windowH, 1)};
 }
 
-void Runtime::openWindow() {
-    window_ = std::make_unique<Window>(options_.windowTitle, renderer_);
-    if (!window_->isOpen()) return;
-    int w = 0, h = 0;
-    window_->drawableSize(w, h);
-    metrics_ = ContentMetrics::letterBox(w, h);
-    renderer_ = std::make_unique<Renderer>(window_->sdlRenderer(), metrics_);
+bool EventPump::pump() {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        switch (event.type) {
+            case SDL_QUIT: return false;
+            case SDL_MOUSEBUTTONDOWN:
+                if (event.button.button == SDL_BUTTON_LEFT) touch(TouchPhase::began, event.button.x, event.button.y);
+                break;
+            case SDL_MOUSEMOTION:
+                if (pressed_) touch(TouchPhase::moved, event.motion.x, event.motion.y);
+                break;
+            case SDL_MOUSEBUTTONUP:
+                if (event.button.button == SDL_BUTTON_LEFT && pressed_) touch(TouchPhase::ended, event.button.x, event.button.y);
+                break;
+            case SDL_KEYDOWN:
+            case SDL_KEYUP:
+                if (isBackKey(event.key.keysym.sym) && !event.key.repeat) backKey(event.type == SDL_KEYDOWN);
+                break;
+            case SDL_WINDOWEVENT:
+                if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                    int w = 0, h = 0;
+                    window_.drawableSize(w, h);
+                    runtime_.resize(w, h);
+                }
+                break;
+            default: break;
+        }
+    }
+    return true;
 }
 
-void Runtime::drawFrame() {
-    if (renderer_) renderer_->drawFrame(*stage_, native_.alerts());
-}
-
-void Runtime::run() {
-    if (!window_) openWindow();
-    if (!window_->isOpen()) {
-        consoleLog("run: no window to run in");
+void EventPump::touch(TouchPhase phase, int windowX, int windowY) {
+    pressed_ = phase == TouchPhase::began || phase == TouchPhase::moved;
+    Point pixel = window_.windowToPixels(float(windowX), float(windowY));
+    Point content = runtime_.metrics().pixelToContent(pixel.x, pixel.y);
+    Native& native = runtime_.native();
+    if (!native.alerts().empty()) {
+        // An open alert takes every touch; the game's touch in progress is cancelled.
+        if (touchInGame_) runtime_.dispatchTouch(TouchPhase::cancelled, content.x, content.y);
+        touchInGame_ = false;
+        if (phase == TouchPhase::ended) {
+            int button = alertButtonAt(native.alerts().back(), content.x, content.y);
+            if (button > 0) native.pressAlertButton(button);
+        }
         return;
     }
-    EventPump events(*this, *window_);
-    Uint64 frequency = SDL_GetPerformanceFrequency();
-    Uint64 last = SDL_GetPerformanceCounter();
-    while (events.pump() && !native_.exitRequested()) {
-        Uint64 start = SDL_GetPerformanceCounter();
-        double elapsed = double(start - last) * 1000 / frequency;
-        last = start;
-        step(std::min(elapsed, kLongestStepMs));
-        double spent = double(SDL_GetPerformanceCounter() - start) * 1000 / frequency;
-        if (spent < kFrameMs) SDL_Delay(Uint32(kFrameMs - spent));
-    }
+    if (phase == TouchPhase::began) touchInGame_ = true;
+    else if (!touchInGame_) return;  // began on an alert that has closed since
+    if (phase == TouchPhase::ended) touchInGame_ = false;
+    runtime_.dispatchTouch(phase, content.x, content.y);
 }
 
-void Runtime::resize(int pixelWidth, int pixelHeight) {
-    metrics_ = ContentMetrics::letterBox(pixelWidth, pixelHeight);
-    if (renderer_) renderer_->setMetrics(metrics_);
-}
-
-bool Runtime::screenshot(const std::filesystem::path& file) {
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, metrics_.pixelWidth, metrics_.pixelHeight, 32,
-                                                          SDL_PIXELFORMAT_ARGB8888);
-    SDL_Renderer* software = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
-    bool saved = false;
-    if (software) {
-        Renderer(software, metrics_).drawFrame(*stage_, native_.alerts());
-        SDL_DestroyRenderer(software);
-        saved = IMG_SavePNG(surface, file.c_str()) == 0;
+void EventPump::backKey(bool down) {
+    Native& native = runtime_.native();
+    if (!native.alerts().empty()) {
+        // The back key closes an open alert, as on the phones.
+        if (!down) native.dismissAlert();
+        return;
     }
-    if (!saved) consoleLog("screenshot: cannot write " + file.string() + " (" + SDL_GetError() + ")");
-    SDL_FreeSurface(surface);
-    return saved;
+    runtime_.dispatchKey({"back", down});
 }
 
 }  // namespace engine

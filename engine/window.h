@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/display.h"
 #include "engine/geometry.h"
 
 struct SDL_Window;
@@ -14,6 +15,7 @@ struct SDL_Renderer;
 namespace engine {
 
 class Renderer;
+class Runtime;
 
 class Window {
 public:
@@ -37,6 +39,24 @@ private:
     SDL_Renderer* renderer_ = nullptr;
     std::unique_ptr<Renderer>& drawer_;
     bool videoStarted_ = false;
+};
+
+// Turns the window's SDL events into the runtime's touches (the mouse), back key
+// (Escape, Backspace, the Android back key) and resizes; an open alert takes them first.
+class EventPump {
+public:
+    EventPump(Runtime& runtime, const Window& window) : runtime_(runtime), window_(window) {}
+    // Handles every queued event; false once the window was closed.
+    bool pump();
+
+private:
+    void touch(TouchPhase phase, int windowX, int windowY);
+    void backKey(bool down);
+
+    Runtime& runtime_;
+    const Window& window_;
+    bool pressed_ = false;
+    bool touchInGame_ = false;
 };
 
 }  // namespace engine

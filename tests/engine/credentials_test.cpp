@@ -21,7 +21,7 @@ TEST(Credentials, FallbackFileIsOwnerOnlyAndRoundTrips) {
     auto file = dir.path() / "credentials.json";
     mode_t previous = ::umask(0);  // even a permissive umask must not widen the file
     {
-        engine::Credentials credentials("Glimmerly", dir.path(), /*useSecretService=*/false);
+        engine::Credentials credentials("com.example.app", "App", dir.path(), /*useSecretService=*/false);
         EXPECT_FALSE(credentials.load("fb_access_token"));
         ASSERT_TRUE(credentials.store("fb_access_token", "EAAB-secret"));
         EXPECT_TRUE(credentials.usingFallback());
@@ -31,7 +31,7 @@ TEST(Credentials, FallbackFileIsOwnerOnlyAndRoundTrips) {
     }
     ::umask(previous);
 
-    engine::Credentials again("Glimmerly", dir.path(), false);
+    engine::Credentials again("com.example.app", "App", dir.path(), false);
     EXPECT_EQ(again.load("fb_access_token"), "EAAB-secret");
     EXPECT_TRUE(again.erase("fb_access_token"));
     EXPECT_FALSE(again.load("fb_access_token"));
@@ -42,7 +42,7 @@ TEST(Credentials, FallbackFileIsOwnerOnlyAndRoundTrips) {
 TEST(Credentials, AnUnreadableFallbackFileStartsEmpty) {
     TempDir dir;
     std::ofstream(dir.path() / "credentials.json") << "{not json";
-    engine::Credentials credentials("Glimmerly", dir.path(), false);
+    engine::Credentials credentials("com.example.app", "App", dir.path(), false);
     EXPECT_FALSE(credentials.load("fb_access_token"));
     ASSERT_TRUE(credentials.store("fb_access_token", "token"));
     EXPECT_EQ(credentials.load("fb_access_token"), "token");

@@ -23,6 +23,7 @@ struct WindowedRuntime {
         options.resourcesDir = testing_support::resourcesDir();
         options.wallStart = 1'700'000'000;
         options.useSecretService = false;
+        options.appName = "Window Test";
         runtime = std::make_unique<engine::Runtime>(options);
     }
     // Queues SDL events, then runs the loop until the queued quit.
@@ -59,9 +60,18 @@ struct WindowedRuntime {
     std::unique_ptr<engine::Runtime> runtime;
 };
 
-TEST(Window, OpensAtTwoByThreeAndLetterBoxesItsDrawable) {
+// The one window SDL has open.
+SDL_Window* openWindow() {
+    for (Uint32 id = 1; id < 64; ++id)
+        if (SDL_Window* window = SDL_GetWindowFromID(id)) return window;
+    return nullptr;
+}
+
+TEST(Window, OpensAtTwoByThreeTitledWithTheAppsNameAndLetterBoxesItsDrawable) {
     WindowedRuntime w;
     ASSERT_NE(w.runtime->renderer(), nullptr);
+    ASSERT_NE(openWindow(), nullptr);
+    EXPECT_STREQ(SDL_GetWindowTitle(openWindow()), "Window Test");
     const engine::ContentMetrics& m = w.runtime->metrics();
     EXPECT_NEAR(float(m.pixelWidth) / m.pixelHeight, 2.0f / 3, 0.01f);
     w.runtime->resize(1000, 1000);
