@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <set>
 #include <string_view>
 
@@ -9,6 +10,7 @@
 #include "engine/util.h"
 #include "lib/log.h"
 #include "play/gameplay_utils.h"
+#include "play/play_text.h"
 
 namespace glimmerly {
 
@@ -17,6 +19,82 @@ using nlohmann::json;
 namespace {
 
 constexpr int kMaxBoardEdge = 12;
+constexpr int kMaxCells = kMaxBoardEdge * kMaxBoardEdge;
+// The square, in content units, that a board of the default cell size fills at most.
+constexpr double kBoardArea = 336;
+
+// The range a number of a level may take. Beyond these no level can be played: a
+// weight of 1e9 deals from a list of 11 GB, a moves limit of 1e10 is no whole number
+// the game can count down. Every level the game ships or could sensibly ship fits.
+struct NumberRange {
+    std::string_view key;
+    double low, high;
+    bool whole;
+    const char* what;  // "a number", or what a whole number stands for
+    bool list = false;  // the range holds for each entry of a list
+
+    bool holds(const json& value) const {
+        if (!value.is_number()) return false;
+        const double number = value.get<double>();
+        return std::isfinite(number) && number >= low && number <= high && (!whole || std::floor(number) == number);
+    }
+    std::string says() const { return std::string(what) + " from " + formatCount(low) + " to " + formatCount(high); }
+};
+
+constexpr NumberRange kLevelNumbers[] = {
+    {"columns", 1, kMaxBoardEdge, true, "a whole number"},
+    {"rows", 1, kMaxBoardEdge, true, "a whole number"},
+    {"dot_size", 8, 80, false, "a number"},
+    {"colors", 1, 5, true, "a colour id", true},
+    {"color_weighting", 0, 100, true, "a whole number", true},
+    {"capturesOnScreenAtOnce", 1, kMaxCells, true, "a whole number"},
+    {"dropsOnScreenAtOnce", 1, kMaxCells, true, "a whole number"},
+    {"time_limit", 1, 3600, true, "a whole number of seconds"},
+    {"moves_limit", 1, 999, true, "a whole number"},
+    {"max_time_bonus", 0, 3600, false, "a number of seconds"},
+    {"max_moves_bonus", 0, 999, false, "a number"},
+    {"time_bonus_nerf", 0.1, 100, false, "a number"},
+    {"star_thresholds", 0, 100'000'000, false, "a number", true},
+    {"coins_rewarded", 0, 1'000'000, false, "a number", true},
+    {"bonusPointsForExtraTime", 0, 10'000, false, "a number"},
+    {"bonusPointsForExtraMoves", 0, 10'000, false, "a number"},
+};
+
+constexpr NumberRange kObjectiveNumbers[] = {
+    {"type", 1, 8, true, "an objective type"},
+    {"targetValue", 0, 100'000, false, "a number"},
+    {"targetValueType", 1, 3, true, "a whole number"},
+    {"color", 0, 5, true, "a colour id"},
+    {"capture_obj", 1, 4, true, "an animal type"},
+    {"drop_obj", 1, 4, true, "a cupcake type"},
+    {"minChainLength", 0, kMaxCells, false, "a number"},
+    {"chainWidth", 1, kMaxBoardEdge, false, "a number"},
+    {"chainHeight", 1, kMaxBoardEdge, false, "a number"},
+    {"currentValue", 0, 100'000, false, "a number"},
+};
+
+// Members without a range of their own (cell lists, whose board narrows them in the
+// checks, and the tips mode, where every value means a mode) hold any whole number an
+// int does.
+constexpr NumberRange kAnyWhole{"", std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), true,
+                                "a whole number"};
+constexpr NumberRange kColourId{"", 1, 5, true, "a colour id"};
+constexpr NumberRange kPieceType{"", 1, 4, true, "a type"};
+
+const NumberRange& rangeOf(std::string_view key) {
+    for (const auto& range : kLevelNumbers)
+        if (range.key == key) return range;
+    for (const auto& range : kObjectiveNumbers)
+        if (range.key == key) return range;
+    return kAnyWhole;
+}
+
+// A value as a problem quotes it, cut short when long.
+std::string shown(const json& value) {
+    constexpr std::size_t kLongest = 40;
+    auto text = value.dump(-1, ' ', false, json::error_handler_t::replace);
+    return text.size() > kLongest ? text.substr(0, kLongest - 3) + "..." : text;
+}
 
 bool isWhole(const json& value) {
     if (value.is_number_integer() || value.is_number_unsigned()) return true;
@@ -30,17 +108,22 @@ const json* member(const json& entry, std::string_view key) {
     return &*it;
 }
 
-// Readers that fall back to the default when a member is absent or of the wrong type,
-// so a spec can always be built.
+// Readers that fall back to the default when a member is absent, of the wrong type or
+// out of its range, so a spec can always be built and never holds a number the game
+// cannot use.
+std::optional<int> wholeIn(const json& value, const NumberRange& range) {
+    if (!range.holds(value) || !isWhole(value)) return std::nullopt;
+    return static_cast<int>(value.get<double>());
+}
+
 std::optional<int> wholeAt(const json& entry, std::string_view key) {
     const json* value = member(entry, key);
-    if (!value || !isWhole(*value)) return std::nullopt;
-    return static_cast<int>(value->get<double>());
+    return value ? wholeIn(*value, rangeOf(key)) : std::nullopt;
 }
 
 std::optional<double> numberAt(const json& entry, std::string_view key) {
     const json* value = member(entry, key);
-    if (!value || !value->is_number()) return std::nullopt;
+    if (!value || !rangeOf(key).holds(*value)) return std::nullopt;
     return value->get<double>();
 }
 
@@ -50,12 +133,17 @@ std::optional<bool> boolAt(const json& entry, std::string_view key) {
     return value->get<bool>();
 }
 
+// A list with an entry beyond its range reads as absent as a whole: entries of colours
+// and weights pair up by position, so none may drop out alone.
 std::vector<int> wholeListAt(const json& entry, std::string_view key, std::vector<int> fallback = {}) {
     const json* value = member(entry, key);
     if (!value || !value->is_array()) return fallback;
     std::vector<int> list;
-    for (const auto& item : *value)
-        if (isWhole(item)) list.push_back(static_cast<int>(item.get<double>()));
+    for (const auto& item : *value) {
+        auto whole = wholeIn(item, rangeOf(key));
+        if (!whole) return fallback;
+        list.push_back(*whole);
+    }
     return list;
 }
 
@@ -63,8 +151,10 @@ std::vector<double> numberListAt(const json& entry, std::string_view key, std::v
     const json* value = member(entry, key);
     if (!value || !value->is_array()) return fallback;
     std::vector<double> list;
-    for (const auto& item : *value)
-        if (item.is_number()) list.push_back(item.get<double>());
+    for (const auto& item : *value) {
+        if (!rangeOf(key).holds(item)) return fallback;
+        list.push_back(item.get<double>());
+    }
     return list;
 }
 
@@ -93,8 +183,9 @@ std::vector<PieceEntry> piecesAt(const json& entry, std::string_view key) {
     for (const auto& item : *value) {
         if (!item.is_object() || item.size() != 1) continue;
         auto cell = cellName(item.begin().key());
-        if (!cell || !isWhole(item.begin().value())) continue;
-        pieces.push_back({*cell, static_cast<int>(item.begin().value().get<double>())});
+        auto type = wholeIn(item.begin().value(), kPieceType);
+        if (!cell || !type) continue;
+        pieces.push_back({*cell, *type});
     }
     return pieces;
 }
@@ -105,7 +196,7 @@ std::map<int, int> startingBoardAt(const json& entry) {
     if (!value || !value->is_object()) return board;
     for (const auto& [name, colour] : value->items()) {
         auto cell = cellName(name);
-        if (cell && isWhole(colour)) board[*cell] = static_cast<int>(colour.get<double>());
+        if (auto id = wholeIn(colour, kColourId); cell && id) board[*cell] = *id;
     }
     return board;
 }
@@ -138,7 +229,7 @@ std::vector<int> colorChoiceArray(const std::vector<int>& colors, const std::vec
 
 float defaultDotSize(int columns, int rows) {
     if (columns <= 6 && rows <= 6) return 48;
-    return static_cast<float>(std::lround(336.0 / (std::max(columns, rows) + 1)));
+    return static_cast<float>(std::lround(kBoardArea / (std::max(columns, rows) + 1)));
 }
 
 bool LevelSpec::isPowerupAllowed(int type) const {
@@ -241,16 +332,18 @@ public:
             return problems_;
         }
         checkRequired();
+        checkNumbers(entry_, kLevelNumbers, "");
+        if (const json* mode = member(entry_, "tips_mode"); mode && !mode->is_number())
+            problem("\"tips_mode\" must be a number");
         checkBoard();
         checkColours();
-        checkCellList("empties", 0);
+        checkCellList("empties", 1);
         checkCellList("blocks", 3);
         checkCellList("bubbles", 2);
         checkCellList("tutorialPointerPath", 0);
         checkStartingBoard();
         checkPieces("captures", "animal");
         checkPieces("drops", "cupcake");
-        checkWholeNumbers();
         checkPowerups();
         checkObjectives();
         return problems_;
@@ -263,82 +356,86 @@ private:
         const json* name = member(entry_, "name");
         if (!name) problem("\"name\" is missing");
         else if (!name->is_string()) problem("\"name\" is not a text");
+        for (const char* key : {"columns", "rows"})
+            if (!member(entry_, key)) problem(std::string("\"") + key + "\" is missing");
         const json* thresholds = member(entry_, "star_thresholds");
-        if (!thresholds) problem("\"star_thresholds\" is missing");
-        else if (!thresholds->is_array() || thresholds->size() != 3 ||
-                 !std::all_of(thresholds->begin(), thresholds->end(), [](const json& v) { return v.is_number(); }))
+        if (!thresholds) {
+            problem("\"star_thresholds\" is missing");
+        } else if (!thresholds->is_array() || thresholds->size() != 3) {
             problem("\"star_thresholds\" must be a list of 3 numbers");
+        } else if (std::all_of(thresholds->begin(), thresholds->end(), [](const json& v) { return v.is_number(); }) &&
+                   !std::is_sorted(thresholds->begin(), thresholds->end(),
+                                   [](const json& a, const json& b) { return a.get<double>() < b.get<double>(); })) {
+            problem("\"star_thresholds\" " + shown(*thresholds) + " must not fall from one star to three");
+        }
+    }
+
+    // Every number of the record within its range, or one problem naming it.
+    template <std::size_t N>
+    void checkNumbers(const json& record, const NumberRange (&table)[N], const std::string& where) {
+        for (const auto& range : table) {
+            const json* value = member(record, range.key);
+            if (!value) continue;
+            const std::string name = where + "\"" + std::string(range.key) + "\"";
+            if (!range.list) {
+                if (!range.holds(*value)) problem(name + " is " + shown(*value) + ", not " + range.says());
+                continue;
+            }
+            if (!value->is_array()) {
+                problem(name + " must be a list, each entry " + range.says());
+                continue;
+            }
+            for (std::size_t i = 0; i < value->size(); ++i)
+                if (!range.holds((*value)[i]))
+                    problem(name + " entry " + std::to_string(i + 1) + " is " + shown((*value)[i]) + ", not " +
+                            range.says());
+        }
     }
 
     void checkBoard() {
-        for (const char* key : {"columns", "rows"}) {
-            const json* value = member(entry_, key);
-            if (!value) {
-                problem(std::string("\"") + key + "\" is missing");
-            } else if (!isWhole(*value) || value->get<double>() < 1) {
-                problem(std::string("\"") + key + "\" must be a whole number of at least 1");
-            } else if (value->get<double>() > kMaxBoardEdge) {
-                problem(std::string("\"") + key + "\" is " + value->dump() + "; a board is at most 12 by 12");
-            }
-        }
         columns_ = wholeAt(entry_, "columns").value_or(0);
         rows_ = wholeAt(entry_, "rows").value_or(0);
-        boardKnown_ = columns_ >= 1 && rows_ >= 1 && columns_ <= kMaxBoardEdge && rows_ <= kMaxBoardEdge;
-        if (const json* size = member(entry_, "dot_size"); size && (!size->is_number() || size->get<double>() <= 0))
-            problem("\"dot_size\" must be a number above 0");
-    }
-
-    bool isColourId(const json& value) const {
-        return isWhole(value) && value.get<double>() >= 1 && value.get<double>() <= 5;
+        boardKnown_ = columns_ >= 1 && rows_ >= 1;
+        auto size = numberAt(entry_, "dot_size");
+        if (!boardKnown_ || !size) return;
+        const double across = *size * std::max(columns_, rows_);
+        if (across > kBoardArea)
+            problem("a " + std::to_string(columns_) + " by " + std::to_string(rows_) + " board at \"dot_size\" " +
+                    formatCount(*size) + " is " + formatCount(across) + " units across; it must fit in " +
+                    formatCount(kBoardArea));
     }
 
     void checkColours() {
         std::size_t numColours = 5;
-        if (const json* colors = member(entry_, "colors")) {
-            if (!colors->is_array() || colors->empty()) {
-                problem("\"colors\" must be a list of colour ids 1 to 5");
-            } else {
-                numColours = colors->size();
-                for (std::size_t i = 0; i < colors->size(); ++i)
-                    if (!isColourId((*colors)[i]))
-                        problem("\"colors\" entry " + std::to_string(i + 1) + " is " + (*colors)[i].dump() +
-                                ", not a colour id 1 to 5");
+        if (const json* colors = member(entry_, "colors"); colors && colors->is_array()) {
+            numColours = colors->size();
+            if (colors->empty() || colors->size() > 5) {
+                problem("\"colors\" must list 1 to 5 colours");
+                return;
             }
         }
         const json* weighting = member(entry_, "color_weighting");
-        if (!weighting) {
-            if (numColours > 5) problem("\"colors\" has more than 5 entries, so it needs a \"color_weighting\"");
-            return;
-        }
-        if (!weighting->is_array()) {
-            problem("\"color_weighting\" must be a list of whole numbers");
-            return;
-        }
+        if (!weighting || !weighting->is_array()) return;
         if (weighting->size() < numColours)
             problem("\"color_weighting\" has " + std::to_string(weighting->size()) + " entries for " +
                     std::to_string(numColours) + " colours");
-        bool anyWeight = false;
-        for (std::size_t i = 0; i < weighting->size(); ++i) {
-            const json& weight = (*weighting)[i];
-            if (!isWhole(weight) || weight.get<double>() < 0)
-                problem("\"color_weighting\" entry " + std::to_string(i + 1) + " is " + weight.dump() +
-                        ", not a whole number of at least 0");
-            else if (i < numColours && weight.get<double>() > 0)
-                anyWeight = true;
-        }
-        if (!anyWeight) problem("\"color_weighting\" gives no colour a weight above 0, so no dot can be dealt");
+        const auto used = std::min(numColours, weighting->size());
+        if (std::none_of(weighting->begin(), weighting->begin() + static_cast<long>(used),
+                         [](const json& weight) { return weight.is_number() && weight.get<double>() > 0; }))
+            problem("\"color_weighting\" gives no colour a weight above 0, so no dot can be dealt");
     }
 
     std::string cellProblem(const json& value) const {
-        if (!isWhole(value)) return value.dump() + " is not a cell index";
+        if (!isWhole(value)) return shown(value) + " is not a cell index";
         double cell = value.get<double>();
         if (boardKnown_ && (cell < 1 || cell > columns_ * rows_))
-            return "cell " + value.dump() + " is not on the " + std::to_string(columns_) + " by " +
+            return "cell " + shown(value) + " is not on the " + std::to_string(columns_) + " by " +
                    std::to_string(rows_) + " board";
         return "";
     }
 
-    void checkCellList(const char* key, int maxThickness) {
+    // Each cell at most mostListings times (0: any number of times).
+    void checkCellList(const char* key, int mostListings) {
         const json* list = member(entry_, key);
         if (!list) return;
         if (!list->is_array()) {
@@ -351,13 +448,19 @@ private:
                 problem(std::string("\"") + key + "\": " + reason);
                 continue;
             }
-            ++listings[static_cast<int>(cell.get<double>())];
+            if (auto index = wholeIn(cell, kAnyWhole)) ++listings[*index];
         }
-        if (maxThickness == 0) return;
+        if (mostListings == 0) {
+            // A path runs through the board; it may come back to its first cell to close a loop.
+            if (boardKnown_ && list->size() > static_cast<std::size_t>(columns_ * rows_) + 1)
+                problem(std::string("\"") + key + "\" has " + std::to_string(list->size()) +
+                        " cells; the board has " + std::to_string(columns_ * rows_));
+            return;
+        }
         for (const auto& [cell, times] : listings)
-            if (times > maxThickness)
+            if (times > mostListings)
                 problem(std::string("\"") + key + "\" lists cell " + std::to_string(cell) + " " +
-                        std::to_string(times) + " times; the most is " + std::to_string(maxThickness));
+                        std::to_string(times) + " times; the most is " + std::to_string(mostListings));
     }
 
     void checkStartingBoard() {
@@ -369,10 +472,11 @@ private:
         }
         for (const auto& [name, colour] : board->items()) {
             auto cell = cellName(name);
-            if (!cell) problem("\"starting_board\" member \"" + name + "\" is not a cell index");
+            if (!cell) problem("\"starting_board\" member " + shown(name) + " is not a cell index");
             else if (auto reason = cellProblem(*cell); !reason.empty()) problem("\"starting_board\": " + reason);
-            if (!isColourId(colour))
-                problem("\"starting_board\" cell \"" + name + "\" has " + colour.dump() + ", not a colour id 1 to 5");
+            if (!kColourId.holds(colour))
+                problem("\"starting_board\" cell " + shown(name) + " has " + shown(colour) + ", not " +
+                        kColourId.says());
         }
     }
 
@@ -391,25 +495,13 @@ private:
                 continue;
             }
             auto cell = cellName(piece.begin().key());
-            if (!cell) problem(where + ": \"" + piece.begin().key() + "\" is not a cell index or \"0\"");
+            if (!cell) problem(where + ": " + shown(piece.begin().key()) + " is not a cell index or \"0\"");
             else if (*cell != 0)
                 if (auto reason = cellProblem(*cell); !reason.empty()) problem(where + ": " + reason);
             const json& type = piece.begin().value();
-            if (!isWhole(type) || type.get<double>() < 1 || type.get<double>() > 4)
-                problem(where + ": " + type.dump() + " is not an " + kind + " type 1 to 4");
+            if (!kPieceType.holds(type))
+                problem(where + ": " + shown(type) + " is not an " + kind + " type from 1 to 4");
         }
-    }
-
-    void checkWholeNumbers() {
-        for (const char* key : {"capturesOnScreenAtOnce", "dropsOnScreenAtOnce", "time_limit", "moves_limit"})
-            if (const json* value = member(entry_, key); value && (!isWhole(*value) || value->get<double>() < 1))
-                problem(std::string("\"") + key + "\" must be a whole number of at least 1");
-        for (const char* key : {"tips_mode", "max_time_bonus", "max_moves_bonus", "bonusPointsForExtraTime",
-                                "bonusPointsForExtraMoves"})
-            if (const json* value = member(entry_, key); value && !value->is_number())
-                problem(std::string("\"") + key + "\" must be a number");
-        if (const json* nerf = member(entry_, "time_bonus_nerf"); nerf && (!nerf->is_number() || nerf->get<double>() <= 0))
-            problem("\"time_bonus_nerf\" must be a number above 0");
     }
 
     void checkPowerups() {
@@ -442,25 +534,9 @@ private:
                 problem(where + " is not an object");
                 continue;
             }
-            const json* type = member(objective, "type");
-            if (!type) problem(where + " has no \"type\"");
-            else if (!isWhole(*type) || type->get<double>() < 1 || type->get<double>() > 8)
-                problem(where + " has type " + type->dump() + ", not a known objective type 1 to 8");
-            checkRange(objective, where, "targetValueType", 1, 3);
-            checkRange(objective, where, "color", 0, 5);
-            checkRange(objective, where, "capture_obj", 1, 4);
-            checkRange(objective, where, "drop_obj", 1, 4);
-            for (const char* key : {"targetValue", "minChainLength", "chainWidth", "chainHeight", "currentValue"})
-                if (const json* value = member(objective, key); value && !value->is_number())
-                    problem(where + ": \"" + key + "\" must be a number");
+            if (!member(objective, "type")) problem(where + " has no \"type\"");
+            checkNumbers(objective, kObjectiveNumbers, where + ": ");
         }
-    }
-
-    void checkRange(const json& record, const std::string& where, const char* key, int low, int high) {
-        const json* value = member(record, key);
-        if (value && (!isWhole(*value) || value->get<double>() < low || value->get<double>() > high))
-            problem(where + ": \"" + key + "\" is " + value->dump() + ", not one of " + std::to_string(low) + " to " +
-                    std::to_string(high));
     }
 
     const json& entry_;

@@ -2,7 +2,8 @@
 //
 //   glimmerly-levels validate FILE
 //
-// FILE is a catalogue document (an object with "levels"). Every problem is printed with
+// FILE is a catalogue document (an object with "levels"; what the checks accept is in
+// docs/LEVELS.md). Every problem is printed with
 // the level's place and name. Exit 0 when every level is playable, 1 otherwise, 2 with
 // the usage on a bad command line or an unreadable file.
 

@@ -284,6 +284,29 @@ TEST_F(DriverTest, ACommandNestedTooDeepIsRefusedAndTheDriverGoesOn) {
     EXPECT_EQ(result.replies[1]["ok"], true);
 }
 
+TEST_F(DriverTest, ACatalogueTheLevelChecksRefuseIsNotBuilt) {
+    const json good = {{"name", "Good"}, {"columns", 6}, {"rows", 6}, {"star_thresholds", {1, 2, 3}}};
+    json huge = good;
+    huge["name"] = "Huge";
+    huge["moves_limit"] = 1e10;
+    huge["color_weighting"] = {1e9, 1, 1, 1, 1};
+    auto result = run({
+        json({{"cmd", "loadCatalogue"}, {"levels", {good}}}).dump(),
+        json({{"cmd", "loadCatalogue"}, {"levels", {good, huge}}}).dump(),
+        R"({"cmd": "startLevel", "index": 2})",
+    });
+    ASSERT_EQ(result.replies.size(), 3u);
+    EXPECT_EQ(result.replies[0]["count"], 1);
+    const json& refused = result.replies[1];
+    EXPECT_EQ(refused["ok"], false);
+    EXPECT_EQ(refused["problems"],
+              json({"level 2 \"Huge\": \"color_weighting\" entry 1 is 1000000000.0, not a whole number from 0 to 100",
+                    "level 2 \"Huge\": \"moves_limit\" is 10000000000.0, not a whole number from 1 to 999"}));
+    EXPECT_EQ(refused["error"], "the catalogue cannot be played: " + refused["problems"][0].get<std::string>() +
+                                    " (and 1 more)");
+    EXPECT_EQ(result.replies[2]["ok"], false) << "the catalogue before it stays";
+}
+
 TEST_F(DriverTest, NumbersBeyondAnIntAreRefusedNotWrappedRound) {
     std::ifstream file(testing_support::resourcesDir() / "data" / "master.jsp");
     auto levels = json::parse(file)["levels"];

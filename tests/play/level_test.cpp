@@ -114,6 +114,35 @@ TEST_F(LevelTest, ListsAndPiecesAreRead) {
     EXPECT_EQ(spec->columns, 0) << "a member of the wrong type reads as absent";
 }
 
+// Built unchecked (as a trusted catalogue is), a number beyond its range reads as
+// absent: no conversion of a double far outside an int, no 11 GB colour list.
+TEST_F(LevelTest, NumbersBeyondTheirRangeReadAsAbsent) {
+    auto spec = level.create(entry({{"moves_limit", 1e10},
+                                    {"time_limit", -1e300},
+                                    {"dot_size", 1e300},
+                                    {"color_weighting", {1e9, 2, 1, 1, 1}},
+                                    {"capturesOnScreenAtOnce", 4294967297.0},
+                                    {"captures", {{{"3", 1e300}}, {{"4", 2}}}},
+                                    {"starting_board", {{"1", 1e20}}},
+                                    {"tips_mode", 1e300},
+                                    {"empties", {1e300, 5}},
+                                    {"objectives", {{{"type", 1e300}, {"targetValue", 1e300}, {"color", 9}}}}}));
+    EXPECT_EQ(spec->moves_limit, std::nullopt);
+    EXPECT_EQ(spec->time_limit, std::nullopt);
+    EXPECT_EQ(spec->dot_size, 48);
+    EXPECT_EQ(spec->color_choice_array, (std::vector<int>{1, 2, 3, 4, 5}));
+    EXPECT_EQ(spec->capturesOnScreenAtOnce, 1);
+    ASSERT_EQ(spec->captures.size(), 1u);
+    EXPECT_EQ(spec->captures[0].type, 2);
+    EXPECT_TRUE(spec->starting_board.empty());
+    EXPECT_EQ(spec->tips_mode, 1);
+    EXPECT_TRUE(spec->empties.empty());
+    ASSERT_EQ(spec->objectives.size(), 1u);
+    EXPECT_EQ(spec->objectives[0].type, 0);
+    EXPECT_EQ(spec->objectives[0].targetValue, std::nullopt);
+    EXPECT_EQ(spec->objectives[0].color, 0);
+}
+
 // Validation ---------------------------------------------------------------------
 
 struct BadEntry {
@@ -138,10 +167,10 @@ TEST(LevelValidation, EachProblemIsNamed) {
         {"no thresholds", {{"star_thresholds", nullptr}}, "\"star_thresholds\" is missing"},
         {"two thresholds", {{"star_thresholds", {1, 2}}}, "list of 3 numbers"},
         {"no columns", {{"columns", nullptr}}, "\"columns\" is missing"},
-        {"board too wide", {{"columns", 13}}, "at most 12 by 12"},
-        {"board too high", {{"rows", 20}}, "at most 12 by 12"},
-        {"colour 0", {{"colors", {0, 1}}}, "not a colour id 1 to 5"},
-        {"colour 6", {{"colors", {1, 6}}}, "not a colour id 1 to 5"},
+        {"board too wide", {{"columns", 13}}, "\"columns\" is 13, not a whole number from 1 to 12"},
+        {"board too high", {{"rows", 20}}, "\"rows\" is 20, not a whole number from 1 to 12"},
+        {"colour 0", {{"colors", {0, 1}}}, "\"colors\" entry 1 is 0, not a colour id from 1 to 5"},
+        {"colour 6", {{"colors", {1, 6}}}, "entry 2 is 6, not a colour id from 1 to 5"},
         {"short weighting", {{"colors", {1, 2, 3}}, {"color_weighting", {1, 1}}}, "2 entries for 3 colours"},
         {"all weights 0", {{"colors", {1, 2}}, {"color_weighting", {0, 0}}}, "no colour a weight"},
         {"empty off the board", {{"empties", {37}}}, "cell 37 is not on the 6 by 6 board"},
@@ -154,10 +183,34 @@ TEST(LevelValidation, EachProblemIsNamed) {
         {"animal type", {{"captures", {{{"0", 5}}}}}, "not an animal type"},
         {"cupcake cell", {{"drops", {{{"77", 1}}}}}, "cell 77"},
         {"two members", {{"drops", {{{"1", 1}, {"2", 1}}}}}, "exactly one member"},
-        {"objective type", {{"objectives", {{{"type", 9}}}}}, "not a known objective type"},
+        {"objective type", {{"objectives", {{{"type", 9}}}}}, "objective 1: \"type\" is 9, not an objective type from 1 to 8"},
         {"objective without type", {{"objectives", {{{"targetValue", 3}}}}}, "has no \"type\""},
         {"yin yang with one colour", {{"colors", {3}}}, "allows Yin Yang"},
         {"not an object", json::array(), "not an object"},
+        // Numbers beyond what a level can use.
+        {"huge weight", {{"colors", {1, 2}}, {"color_weighting", {1e9, 1}}},
+         "\"color_weighting\" entry 1 is 1000000000.0, not a whole number from 0 to 100"},
+        {"huge moves", {{"moves_limit", 1e10}}, "\"moves_limit\" is 10000000000.0, not a whole number from 1 to 999"},
+        {"huge time", {{"time_limit", 1e10}}, "not a whole number of seconds from 1 to 3600"},
+        {"part of a move", {{"moves_limit", 2.5}}, "\"moves_limit\" is 2.5"},
+        {"no time", {{"time_limit", 0}}, "\"time_limit\" is 0"},
+        {"nerf of 0", {{"time_bonus_nerf", 0}}, "\"time_bonus_nerf\" is 0, not a number from 0.1 to 100"},
+        {"bonus points", {{"bonusPointsForExtraMoves", -5}}, "\"bonusPointsForExtraMoves\" is -5"},
+        {"animals at once", {{"capturesOnScreenAtOnce", 1000}}, "\"capturesOnScreenAtOnce\" is 1000"},
+        {"star threshold", {{"star_thresholds", {1, 2, 1e300}}}, "\"star_thresholds\" entry 3 is 1e+300"},
+        {"falling thresholds", {{"star_thresholds", {30, 20, 10}}}, "must not fall from one star to three"},
+        {"coins", {{"coins_rewarded", {50, -1, 150}}}, "\"coins_rewarded\" entry 2 is -1"},
+        {"dot too big", {{"dot_size", 100}}, "\"dot_size\" is 100, not a number from 8 to 80"},
+        {"board off the screen", {{"columns", 12}, {"dot_size", 40}},
+         "a 12 by 6 board at \"dot_size\" 40 is 480 units across; it must fit in 336"},
+        {"six colours", {{"colors", {1, 2, 3, 4, 5, 1}}, {"color_weighting", {1, 1, 1, 1, 1, 1}}}, "must list 1 to 5 colours"},
+        {"empty twice", {{"empties", {4, 4}}}, "lists cell 4 2 times; the most is 1"},
+        {"endless pointer", {{"tutorialPointerPath", json(std::vector<int>(40, 1))}}, "has 40 cells; the board has 36"},
+        {"tips mode", {{"tips_mode", "all"}}, "\"tips_mode\" must be a number"},
+        {"target", {{"objectives", {{{"type", 1}, {"targetValue", 1e12}}}}}, "objective 1: \"targetValue\" is 1000000000000.0"},
+        {"chain width", {{"objectives", {{{"type", 2}, {"chainWidth", 13}}}}}, "\"chainWidth\" is 13, not a number from 1 to 12"},
+        {"start count", {{"objectives", {{{"type", 2}, {"currentValue", -1}}}}}, "\"currentValue\" is -1"},
+        {"long value", {{"colors", {std::string(100, 'x'), 1}}}, "entry 1 is \"xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx..., not"},
     };
     for (const auto& c : cases) {
         json e = c.extra.is_object() ? entry(c.extra) : c.extra;
@@ -178,7 +231,7 @@ TEST(LevelValidation, CatalogueProblemsCarryPlaceAndName) {
     json levels = {entry({{"name", "Good"}}), entry({{"name", "Wide"}, {"columns", 14}}), json("junk")};
     auto problems = glimmerly::validateCatalogue(levels);
     ASSERT_EQ(problems.size(), 2u);
-    EXPECT_EQ(problems[0].describe(), "level 2 \"Wide\": \"columns\" is 14; a board is at most 12 by 12");
+    EXPECT_EQ(problems[0].describe(), "level 2 \"Wide\": \"columns\" is 14, not a whole number from 1 to 12");
     EXPECT_EQ(problems[1].describe(), "level 3: the entry is not an object");
     EXPECT_EQ(glimmerly::validateCatalogue(json::object()).size(), 1u);
 }

@@ -61,7 +61,7 @@ TEST_F(LevelToolTest, EveryProblemIsPrintedWithPlaceNameAndReason) {
         {"columns": 3, "rows": 3, "bubbles": [10], "colors": [2], "star_thresholds": [1, 2, 3]}]})");
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.output,
-              "level 2 \"Cramped\": \"columns\" is 13; a board is at most 12 by 12\n"
+              "level 2 \"Cramped\": \"columns\" is 13, not a whole number from 1 to 12\n"
               "level 3: \"name\" is missing\n"
               "level 3: \"bubbles\": cell 10 is not on the 3 by 3 board\n"
               "level 3: the level allows Yin Yang but \"colors\" has fewer than two colours\n");
