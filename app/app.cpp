@@ -29,6 +29,7 @@
 #include "play/dot.h"
 #include "play/drop_obj.h"
 #include "play/empty.h"
+#include "play/game_event.h"
 #include "play/gameplay_utils.h"
 #include "play/guage.h"
 #include "play/level.h"
@@ -71,6 +72,7 @@ App::App(engine::Runtime& runtime, AppOptions options)
       config(Config::load(runtime.files(), this->options.server)),
       device(setUpDevice(runtime, this->options.platform)),
       globals(device, config),
+      gameEvents(std::make_unique<GameEvents>()),
       random(seedOrRandom(this->options.seed)),
       cosmeticRandom(random()) {}
 

@@ -60,6 +60,7 @@ class Tips;
 class BlockModule;
 class TutorialPointer;
 class EmptyModule;
+class GameEvents;
 
 // --level-file FILE --level N: open level N of a catalogue document straight into play.
 struct DirectLevel {
@@ -90,6 +91,9 @@ public:
     Config config;
     DeviceProfile device;
     Globals globals;
+    // gameEvent's dispatcher: there from the start, so that the driver can listen
+    // before the game's modules load.
+    std::unique_ptr<GameEvents> gameEvents;
 
     // One seeded source for gameplay, another for cosmetic randomness, so an
     // animation never changes what is dealt.

@@ -15,6 +15,7 @@
 #include "lib/toast.h"
 #include "meta/progress.h"
 #include "meta/settings.h"
+#include "play/game_event.h"
 #include "play/level.h"
 #include "play/scene_play.h"
 
@@ -146,12 +147,13 @@ Driver::~Driver() { end(); }
 
 void Driver::launch() {
     runtime_ = std::make_unique<engine::Runtime>(options_.runtime);
-    runtime_->events().addListener("gameEvent", [this](const json& event) { gameEvents_.push_back(event); });
     app_ = std::make_unique<App>(*runtime_, options_.app);
+    hearing_ = app_->gameEvents->listen([this](const GameEvent& event) { gameEvents_.push_back(event.toJson()); });
     app_->start();
 }
 
 void Driver::end() {
+    hearing_.reset();
     app_.reset();
     runtime_.reset();
 }

@@ -14,6 +14,7 @@
 
 #include "app/app.h"
 #include "engine/runtime.h"
+#include "play/game_event.h"
 
 namespace glimmerly {
 
@@ -64,6 +65,7 @@ private:
     DriverOptions options_;
     std::unique_ptr<engine::Runtime> runtime_;
     std::unique_ptr<App> app_;
+    GameEvents::Subscription hearing_;
     nlohmann::json gameEvents_ = nlohmann::json::array();
 };
 

@@ -17,6 +17,7 @@
 #include "play/bubble.h"
 #include "play/capture_obj.h"
 #include "play/drop_obj.h"
+#include "play/game_event.h"
 #include "play/gameplay_utils.h"
 #include "play/level.h"
 #include "play/line.h"
@@ -289,10 +290,7 @@ void Dot::pop(double time) {
     auto collected = app_.dot->dropToFillInGaps();
     if (board) app_.dot->newDotsToFillInGaps(*board, std::nullopt, true);
 
-    nlohmann::json event{{"color", color}, {"chainLength", 1}, {"points", 1}, {"dots", 1},
-                         {"drops", piecesForEvent(collected)}};
-    if (bubblePopped) event["bubbles"] = 1;
-    app_.runtime.events().dispatch("gameEvent", std::move(event));
+    app_.gameEvents->dispatch(GameEvent::ofPop(color, bubblePopped, pieceRefs(collected)));
 }
 
 // The module --------------------------------------------------------------------------

@@ -8,8 +8,6 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "engine/display.h"
 #include "engine/transition.h"
 #include "play/board_piece.h"
@@ -70,14 +68,5 @@ private:
     std::optional<int> chooseCell() const;
     App& app_;
 };
-
-// How a list of collected cupcakes (or captured animals) travels in a gameEvent:
-// [{"index": cell, "type": type}, ...].
-template <class Piece>
-nlohmann::json piecesForEvent(const std::vector<std::shared_ptr<Piece>>& pieces) {
-    nlohmann::json list = nlohmann::json::array();
-    for (const auto& piece : pieces) list.push_back({{"index", piece->index}, {"type", piece->type}});
-    return list;
-}
 
 }  // namespace glimmerly

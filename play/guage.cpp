@@ -31,11 +31,6 @@ engine::Color byWhatIsLeft(double value, double plenty, double some) {
 
 // GuageBox ----------------------------------------------------------------------------
 
-GuageBox::~GuageBox() {
-    climb_.cancel();
-    if (listener_ != 0 && engine::Runtime::exists()) engine::Runtime::current().events().removeListener(listener_);
-}
-
 float GuageBox::boxWidth() const { return Guage::widthOf(type); }
 
 void GuageBox::build() {
@@ -89,10 +84,13 @@ void GuageBox::climbToValue(double target, std::function<void()> onDone) {
         steps, weak());
 }
 
-void GuageBox::gameEvent(const nlohmann::json& event) {
-    const char* field = type == Guage::TYPE_SCORE ? "points" : type == Guage::TYPE_TIME ? "time" : "moves";
-    auto it = event.find(field);
-    const double change = it != event.end() && it->is_number() ? it->get<double>() : 0;
+void GuageBox::gameEvent(const GameEvent& event) {
+    double change = 0;
+    switch (type) {
+        case Guage::TYPE_SCORE: change = event.points.value_or(0); break;
+        case Guage::TYPE_TIME: change = event.time.value_or(0); break;
+        default: change = event.moves.value_or(0); break;
+    }
     currentValue += change;
     if (type == Guage::TYPE_TIME && change == -1 && currentValue >= 1 && currentValue <= 5) {
         app_.sounds->play("tick", 1);
@@ -105,10 +103,7 @@ bool GuageBox::shouldEndGame() const { return type != Guage::TYPE_SCORE && curre
 
 void GuageBox::destroy() {
     climb_.cancel();
-    if (listener_ != 0) {
-        app_.runtime.events().removeListener(listener_);
-        listener_ = 0;
-    }
+    listening_.reset();
     value_.reset();
     removeSelf();
 }
@@ -124,7 +119,7 @@ GuageBoxPtr Guage::create(engine::Group& parent, int type, double currentValue) 
     parent.insert(gauge);
     gauge->build();
     std::weak_ptr<GuageBox> weakGauge = gauge;
-    gauge->listener_ = app_.runtime.events().addListener("gameEvent", [weakGauge](const nlohmann::json& event) {
+    gauge->listening_ = app_.gameEvents->listen([weakGauge](const GameEvent& event) {
         if (auto target = weakGauge.lock()) target->gameEvent(event);
     });
     return gauge;

@@ -7,11 +7,9 @@
 #include <functional>
 #include <memory>
 
-#include <nlohmann/json.hpp>
-
 #include "engine/display.h"
-#include "engine/events.h"
 #include "engine/timer.h"
+#include "play/game_event.h"
 
 namespace glimmerly {
 
@@ -20,7 +18,7 @@ class App;
 // One gauge; its (0, 0) is the centre of its box.
 class GuageBox : public engine::Group {
 public:
-    ~GuageBox() override;
+    ~GuageBox() override { climb_.cancel(); }
 
     int type = 0;
     double currentValue = 0;
@@ -30,7 +28,7 @@ public:
     void updateGuage();
     // Counts up from 0 to target, one step at a time, then calls onDone.
     void climbToValue(double target, std::function<void()> onDone);
-    void gameEvent(const nlohmann::json& event);
+    void gameEvent(const GameEvent& event);
     bool shouldEndGame() const;
     void destroy();
 
@@ -44,7 +42,7 @@ private:
     void build();
 
     App& app_;
-    engine::ListenerId listener_ = 0;
+    GameEvents::Subscription listening_;
     engine::TimerHandle climb_;
     std::shared_ptr<engine::Text> value_;
 };

@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "app/app.h"
-#include "engine/runtime.h"
 #include "engine/transition.h"
 #include "lib/colors.h"
 #include "lib/fonts.h"
@@ -28,24 +27,17 @@ constexpr float kLabelledIconAlpha = 0.45f;
 constexpr float kPopScale = 1.3f;
 constexpr double kPopTime = 150;
 
-double number(const nlohmann::json& event, const char* key) {
-    auto it = event.find(key);
-    return it != event.end() && it->is_number() ? it->get<double>() : 0;
+// Pieces of one type among those an event carries.
+double countOfType(const std::optional<PieceRefs>& pieces, std::optional<int> type) {
+    if (!pieces || !type) return 0;
+    return static_cast<double>(
+        std::count_if(pieces->begin(), pieces->end(), [&](const PieceRef& piece) { return piece.type == *type; }));
 }
 
-std::optional<double> optionalNumber(const nlohmann::json& event, const char* key) {
-    auto it = event.find(key);
-    if (it == event.end() || !it->is_number()) return std::nullopt;
-    return it->get<double>();
-}
-
-// Entries of a list of pieces ({"index","type"}) of one type.
-double countOfType(const nlohmann::json& event, const char* key, std::optional<int> type) {
-    auto it = event.find(key);
-    if (it == event.end() || !it->is_array() || !type) return 0;
-    return static_cast<double>(std::count_if(it->begin(), it->end(), [&](const nlohmann::json& piece) {
-        return piece.is_object() && piece.value("type", 0) == *type;
-    }));
+// An objective's dimension filter against the event's, which an event without
+// dimensions never passes.
+bool sameDimension(const std::optional<double>& wanted, const std::optional<int>& actual) {
+    return !wanted || (actual && *actual == *wanted);
 }
 
 std::string pieceImage(const std::vector<std::string>& images, std::optional<int> type) {
@@ -58,10 +50,6 @@ bool hasColor(const ObjectiveSpec& spec) { return spec.color >= 1 && spec.color 
 }  // namespace
 
 // ObjectiveBox --------------------------------------------------------------------------
-
-ObjectiveBox::~ObjectiveBox() {
-    if (listener_ != 0 && engine::Runtime::exists()) engine::Runtime::current().events().removeListener(listener_);
-}
 
 void ObjectiveBox::build() {
     if (!spec.visible) {
@@ -95,32 +83,27 @@ void ObjectiveBox::build() {
     updateGuage();
 }
 
-bool ObjectiveBox::passesFilters(const nlohmann::json& event) const {
-    if (hasColor(spec) && optionalNumber(event, "color") != std::optional<double>(spec.color)) return false;
-    if (spec.minChainLength) {
-        auto length = optionalNumber(event, "chainLength");
-        if (length && *spec.minChainLength > *length) return false;
-    }
-    if (spec.chainHeight && optionalNumber(event, "chainHeight") != spec.chainHeight) return false;
-    if (spec.chainWidth && optionalNumber(event, "chainWidth") != spec.chainWidth) return false;
-    return true;
+bool ObjectiveBox::passesFilters(const GameEvent& event) const {
+    if (hasColor(spec) && event.color != spec.color) return false;
+    if (spec.minChainLength && event.chainLength && *spec.minChainLength > *event.chainLength) return false;
+    return sameDimension(spec.chainHeight, event.chainHeight) && sameDimension(spec.chainWidth, event.chainWidth);
 }
 
-double ObjectiveBox::amountOf(const nlohmann::json& event) const {
+double ObjectiveBox::amountOf(const GameEvent& event) const {
     switch (spec.type) {
-        case ObjectiveSpec::TYPE_LOOPS: return number(event, "loops");
-        case ObjectiveSpec::TYPE_DOTS: return number(event, "dots");
-        case ObjectiveSpec::TYPE_CHAINS: return number(event, "chains");
-        case ObjectiveSpec::TYPE_BUBBLE: return number(event, "bubbles");
-        case ObjectiveSpec::TYPE_DEADLOCK: return number(event, "deadlocks");
-        case ObjectiveSpec::TYPE_BONUSTIME: return number(event, "bonustime");
-        case ObjectiveSpec::TYPE_CAPTURES: return countOfType(event, "captured", spec.capture_obj);
-        case ObjectiveSpec::TYPE_DROPS: return countOfType(event, "drops", spec.drop_obj);
+        case ObjectiveSpec::TYPE_LOOPS: return event.loops.value_or(0);
+        case ObjectiveSpec::TYPE_DOTS: return event.dots.value_or(0);
+        case ObjectiveSpec::TYPE_CHAINS: return event.chains.value_or(0);
+        case ObjectiveSpec::TYPE_BUBBLE: return event.bubbles.value_or(0);
+        case ObjectiveSpec::TYPE_DEADLOCK: return event.deadlocks.value_or(0);
+        case ObjectiveSpec::TYPE_BONUSTIME: return event.bonustime.value_or(0);
+        case ObjectiveSpec::TYPE_CAPTURES: return countOfType(event.captured, spec.capture_obj);
+        case ObjectiveSpec::TYPE_DROPS: return countOfType(event.drops, spec.drop_obj);
         default: return 0;
     }
 }
 
-void ObjectiveBox::gameEvent(const nlohmann::json& event) {
+void ObjectiveBox::gameEvent(const GameEvent& event) {
     // A filter that turns the event away leaves everything as it was, redraw included.
     if (!passesFilters(event)) return;
     double amount = amountOf(event);
@@ -189,10 +172,7 @@ void ObjectiveBox::remove(double time) {
 }
 
 void ObjectiveBox::destroy() {
-    if (listener_ != 0) {
-        app_.runtime.events().removeListener(listener_);
-        listener_ = 0;
-    }
+    listening_.reset();
     count_.reset();
     removeSelf();
 }
@@ -240,7 +220,7 @@ ObjectiveBoxPtr Objective::create(engine::Group& parent, const ObjectiveSpec& sp
     box->build();
     objectives.push_back(box);
     std::weak_ptr<ObjectiveBox> weakBox = box;
-    box->listener_ = app_.runtime.events().addListener("gameEvent", [weakBox](const nlohmann::json& event) {
+    box->listening_ = app_.gameEvents->listen([weakBox](const GameEvent& event) {
         if (auto target = weakBox.lock()) target->gameEvent(event);
     });
     return box;

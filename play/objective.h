@@ -11,7 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/display.h"
-#include "engine/events.h"
+#include "play/game_event.h"
 #include "play/level.h"
 
 namespace glimmerly {
@@ -22,14 +22,12 @@ class App;
 // `spec.currentValue` is the count.
 class ObjectiveBox : public engine::Group {
 public:
-    ~ObjectiveBox() override;
-
     int index = 0;  // 1-based place in the module's list
     ObjectiveSpec spec;
     // Set while the objective is being taken away; it then no longer redraws or pops.
     bool removing = false;
 
-    void gameEvent(const nlohmann::json& event);
+    void gameEvent(const GameEvent& event);
     void updateGuage();
     bool isObjectiveCompleted() const;
     bool hasObjectiveFailedPermanently() const;
@@ -43,12 +41,12 @@ private:
     friend class Objective;
     explicit ObjectiveBox(App& app) : app_(app) {}
     void build();
-    bool passesFilters(const nlohmann::json& event) const;
-    double amountOf(const nlohmann::json& event) const;
+    bool passesFilters(const GameEvent& event) const;
+    double amountOf(const GameEvent& event) const;
     void pop();
 
     App& app_;
-    engine::ListenerId listener_ = 0;
+    GameEvents::Subscription listening_;
     std::shared_ptr<engine::Text> count_;
 };
 

@@ -27,6 +27,7 @@
 #include "play/dot.h"
 #include "play/drop_obj.h"
 #include "play/empty.h"
+#include "play/game_event.h"
 #include "play/gameplay_utils.h"
 #include "play/guage.h"
 #include "play/level.h"
@@ -148,9 +149,7 @@ void ScenePlay::show(engine::ScenePhase phase, const nlohmann::json&) {
     if (movesGuage_) movesGuage_->climbToValue(*movesLimit_, startSoon);
     if (!timeGuage_ && !movesGuage_) later(kStartWithoutLimits, [this] { startLevelPlay(); });
 
-    gameEventListener_ = app_.runtime.events().addListener("gameEvent", [this](const nlohmann::json&) {
-        later(END_CHECK_DELAY, [this] { endCheck(); });
-    });
+    listening_ = app_.gameEvents->listen([this](const GameEvent&) { later(END_CHECK_DELAY, [this] { endCheck(); }); });
 }
 
 void ScenePlay::layOutGuages() {
@@ -209,10 +208,7 @@ void ScenePlay::hide(engine::ScenePhase phase) {
     // The scene may be replaced while its result notice is up; the notice must not outlive it.
     if (auto notice = resultNotice_.lock(); notice && app_.popups->getTopPopup() == notice) app_.popups->pop();
     resultNotice_.reset();
-    if (gameEventListener_ != 0) {
-        app_.runtime.events().removeListener(gameEventListener_);
-        gameEventListener_ = 0;
-    }
+    listening_.reset();
     cancelPending();
     for (auto* gauge : {&scoreGuage_, &timeGuage_, &movesGuage_}) {
         if (*gauge) (*gauge)->destroy();
@@ -293,7 +289,7 @@ void ScenePlay::startLevelPlay() {
 
     clock_.cancel();
     if (timeLimit_) {
-        clock_ = later(CLOCK_INTERVAL, [this] { app_.runtime.events().dispatch("gameEvent", {{"time", -1}}); }, 0);
+        clock_ = later(CLOCK_INTERVAL, [this] { app_.gameEvents->dispatch(GameEvent::clockTick()); }, 0);
     }
 
     app_.toast->hide();
@@ -448,54 +444,47 @@ void ScenePlay::scoreMove() {
     const auto lastDotAt = chain.back()->getStageCoords();
     const auto dimensions = app_.dot->getDimensionsOfCurrentSequence();
 
+    ChainMove move;
+    move.color = color;
+    move.chainLength = n;
+    move.loop = loop;
+    move.chainWidth = dimensions.width;
+    move.chainHeight = dimensions.height;
     RemovalCount removal;
     std::vector<CaptureObjPtr> captured;
     const bool animalsOnBoard = app_.captureObj->numberOnScreen > 0;
-    double bonusTime = 0, movesBack = 0;
     if (loop) {
         app_.sounds->play("loop", static_cast<float>(std::max(1.0, std::ceil(4 - (entries - 2) / 2.0))));
         if (animalsOnBoard) captured = app_.captureObj->getAllInsideCurrentLoop();
         removal = app_.dot->remove_all_of_color(color, 100);
         if (timeLimit_) {
-            bonusTime = loopTimeBonus(n, perPlay_.bonusTimeEarned, level,
-                                      {app_.settings->getNumber("nerf_time_threshold1"),
-                                       app_.settings->getNumber("nerf_time_threshold2")});
-            perPlay_.bonusTimeEarned += bonusTime;
+            move.bonusTime = loopTimeBonus(n, perPlay_.bonusTimeEarned, level,
+                                           {app_.settings->getNumber("nerf_time_threshold1"),
+                                            app_.settings->getNumber("nerf_time_threshold2")});
+            perPlay_.bonusTimeEarned += move.bonusTime;
         }
         if (movesLimit_) {
-            movesBack = loopMovesBack(n, perPlay_.movesGivenBack, level);
-            perPlay_.movesGivenBack += movesBack;
+            move.movesBack = loopMovesBack(n, perPlay_.movesGivenBack, level);
+            perPlay_.movesGivenBack += move.movesBack;
         }
+        if (animalsOnBoard) move.captured = pieceRefs(captured);
     } else {
         removal = app_.dot->remove_all_in_sequence(100);
     }
-    const int points = removal.dots + lengthBonus(n);
+    move.dots = removal.dots;
+    move.bubbles = removal.bubbles;
+    move.points = removal.dots + lengthBonus(n);
     for (const auto& animal : captured) animal->remove(0);
-    showPointsText(points, color, lastDotAt);
+    showPointsText(move.points, color, lastDotAt);
 
-    auto cupcakes = app_.dot->dropToFillInGaps();
-    const bool deadlocked =
+    move.drops = pieceRefs(app_.dot->dropToFillInGaps());
+    move.deadlocked =
         app_.dot->newDotsToFillInGaps(*boardGroup_, loop ? std::optional<int>(color) : std::nullopt, true);
     bringOnCupcakes();
     bringOnAnimals();
 
-    nlohmann::json event = {{"color", color},
-                            {"chainLength", n},
-                            {"points", points},
-                            {"moves", -1 + movesBack},
-                            {"time", bonusTime},
-                            {"bonustime", bonusTime},
-                            {"chains", 1},
-                            {"dots", removal.dots},
-                            {"bubbles", removal.bubbles},
-                            {"chainWidth", dimensions.width},
-                            {"chainHeight", dimensions.height},
-                            {"drops", piecesForEvent(cupcakes)}};
-    if (loop) event["loops"] = 1;
-    if (deadlocked) event["deadlocks"] = 1;
-    if (loop && animalsOnBoard) event["captured"] = piecesForEvent(captured);
-    app_.runtime.events().dispatch("gameEvent", event);
-    sendMoveAchievements(event, loop);
+    app_.gameEvents->dispatch(GameEvent::ofChain(move));
+    sendMoveAchievements(move);
 }
 
 void ScenePlay::showPointsText(int points, int color, const engine::Point& at) {
@@ -516,18 +505,17 @@ void ScenePlay::showPointsText(int points, int color, const engine::Point& at) {
     animate(text, rise);
 }
 
-void ScenePlay::sendMoveAchievements(const nlohmann::json& event, bool loop) {
+void ScenePlay::sendMoveAchievements(const ChainMove& move) {
     auto& network = *app_.gamenetworkUtils;
     const auto& g = app_.globals;
-    if (event.contains("captured") && event["captured"].size() >= 2) network.sendAchievementProgress(g.ACH_ID_CAPTURES_2, 100);
-    if (event["drops"].size() >= 2) network.sendAchievementProgress(g.ACH_ID_DROPS_2, 100);
-    if (event["bubbles"].get<int>() >= 15) network.sendAchievementProgress(g.ACH_ID_BUBBLES_15, 100);
-    if (loop && ++perPlay_.loopsClosed == kLoopsAchievement) network.sendAchievementProgress(g.ACH_ID_LOOPS_80, 100);
-    const int dots = event["dots"].get<int>();
-    if (perPlay_.dotsRemoved < kDotsAchievement && perPlay_.dotsRemoved + dots >= kDotsAchievement) {
+    if (move.captured && move.captured->size() >= 2) network.sendAchievementProgress(g.ACH_ID_CAPTURES_2, 100);
+    if (move.drops.size() >= 2) network.sendAchievementProgress(g.ACH_ID_DROPS_2, 100);
+    if (move.bubbles >= 15) network.sendAchievementProgress(g.ACH_ID_BUBBLES_15, 100);
+    if (move.loop && ++perPlay_.loopsClosed == kLoopsAchievement) network.sendAchievementProgress(g.ACH_ID_LOOPS_80, 100);
+    if (perPlay_.dotsRemoved < kDotsAchievement && perPlay_.dotsRemoved + move.dots >= kDotsAchievement) {
         network.sendAchievementProgress(g.ACH_ID_DOTS_1000, 100);
     }
-    perPlay_.dotsRemoved += dots;
+    perPlay_.dotsRemoved += move.dots;
 }
 
 // Powerups ------------------------------------------------------------------------------
@@ -846,8 +834,8 @@ nlohmann::json ScenePlay::snapshot() const {
             {"empties", indexList(empties)},
             {"blocks", thicknessList(app_.block->blocksInIndexOrder())},
             {"bubbles", thicknessList(app_.bubble->bubblesInIndexOrder())},
-            {"animals", piecesForEvent(app_.captureObj->captureObjsInIndexOrder())},
-            {"cupcakes", piecesForEvent(app_.dropObj->dropObjsInIndexOrder())},
+            {"animals", toJson(pieceRefs(app_.captureObj->captureObjsInIndexOrder()))},
+            {"cupcakes", toJson(pieceRefs(app_.dropObj->dropObjsInIndexOrder()))},
             {"chain", chain},
             {"gauges", {{"score", gaugeValue(scoreGuage_)}, {"time", gaugeValue(timeGuage_)},
                         {"moves", gaugeValue(movesGuage_)}}},

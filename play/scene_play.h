@@ -12,10 +12,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/events.h"
 #include "engine/scene.h"
 #include "engine/timer.h"
 #include "engine/transition.h"
+#include "play/game_event.h"
 
 namespace glimmerly {
 
@@ -120,7 +120,7 @@ private:
     void placeBoard();
     void scoreMove();
     void showPointsText(int points, int color, const engine::Point& at);
-    void sendMoveAchievements(const nlohmann::json& event, bool loop);
+    void sendMoveAchievements(const ChainMove& move);
     void endCheck();
     void endSequence(bool ranItsCourse);
     void showAllDoneBanner();
@@ -158,7 +158,7 @@ private:
     PlayResult leftOver_;  // what the frenzy turned into points
     std::optional<PlayResult> result_;
     std::weak_ptr<PopupGroup> resultNotice_;  // its buttons call back into this scene
-    engine::ListenerId gameEventListener_ = 0;
+    GameEvents::Subscription listening_;
     engine::TimerHandle clock_;
     std::vector<engine::TimerHandle> timers_;
     std::vector<engine::TransitionHandle> transitions_;

@@ -36,6 +36,7 @@
 #include "play/dot.h"
 #include "play/drop_obj.h"
 #include "play/empty.h"
+#include "play/game_event.h"
 #include "play/gameplay_utils.h"
 #include "play/level.h"
 #include "play/line.h"

@@ -323,15 +323,15 @@ TEST_F(BoardOpsTest, BubblesPopLayerByLayer) {
 
 TEST_F(BoardOpsTest, PopperSparesBlocksButPopsBubbles) {
     build("R* ## / G B", {{"colors", {5}}});
-    std::vector<nlohmann::json> events;
-    app.runtime.events().addListener("gameEvent", [&](const nlohmann::json& e) { events.push_back(e); });
+    std::vector<glimmerly::GameEvent> events;
+    auto listening = app.gameEvents->listen([&](const glimmerly::GameEvent& e) { events.push_back(e); });
     dotAt(1, 1)->pop(100);
     EXPECT_EQ(app.block->getBlock(2, 1)->thickness, 2);
     EXPECT_TRUE(app.bubble->bubbles.empty());
     ASSERT_EQ(events.size(), 1u);
-    EXPECT_EQ(events[0]["bubbles"], 1);
-    EXPECT_EQ(events[0]["points"], 1);
-    EXPECT_TRUE(events[0]["drops"].empty());
+    EXPECT_EQ(events[0].bubbles, 1);
+    EXPECT_EQ(events[0].points, 1);
+    EXPECT_EQ(events[0].drops, glimmerly::PieceRefs{});
     EXPECT_EQ(dump(), "Y # / G B") << "the pop refills from the top";
 }
 

@@ -121,9 +121,10 @@ protected:
         touch(TouchPhase::ended, column, row, slop, 0);
         app.currentDotsInSequence.clear();  // the finger-lift step's last step
     }
-    std::vector<nlohmann::json> events;
+    std::vector<glimmerly::GameEvent> events;
+    glimmerly::GameEvents::Subscription listening;
     void listen() {
-        app.runtime.events().addListener("gameEvent", [this](const nlohmann::json& e) { events.push_back(e); });
+        listening = app.gameEvents->listen([this](const glimmerly::GameEvent& e) { events.push_back(e); });
     }
 };
 
@@ -136,10 +137,11 @@ TEST_F(PopperTest, DoubleTapPopsWithTheStock) {
     tapDot(1, 1);
     EXPECT_EQ(app.progress->getPowerupPopCount(), 1);
     ASSERT_EQ(events.size(), 1u);
-    EXPECT_EQ(events[0]["color"], 4);
-    EXPECT_EQ(events[0]["dots"], 1);
-    EXPECT_EQ(events[0]["bubbles"], 1);
-    EXPECT_FALSE(events[0].contains("moves"));
+    EXPECT_EQ(events[0].color, 4);
+    EXPECT_EQ(events[0].dots, 1);
+    EXPECT_EQ(events[0].bubbles, 1);
+    EXPECT_FALSE(events[0].moves.has_value());
+    EXPECT_FALSE(events[0].chains.has_value());
     EXPECT_EQ(app.analytics->logged().back(), "Used Popper fast method");
     EXPECT_EQ(app.dot->countDots(), 6) << "refilled";
 }
@@ -189,7 +191,7 @@ TEST_F(PopperTest, ArmedPopperPopsWhereTheFingerLifts) {
     EXPECT_FALSE(app.inPopperMode);
     EXPECT_EQ(app.progress->getPowerupPopCount(), 2);
     ASSERT_EQ(events.size(), 1u);
-    EXPECT_EQ(events[0]["chainLength"], 1);
+    EXPECT_EQ(events[0].chainLength, 1);
     EXPECT_EQ(app.analytics->logged().back(), "Used Popper slow method");
     EXPECT_EQ(dotAt(1, 1)->alpha, 1.0f);
 }

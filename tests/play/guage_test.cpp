@@ -14,7 +14,7 @@ using testing_support::PlayTest;
 class GuageTest : public PlayTest {
 protected:
     glimmerly::GuageBoxPtr make(int type, double value = 0) { return app.guage->create(*group, type, value); }
-    void send(json event) { t.runtime->events().dispatch("gameEvent", std::move(event)); }
+    void send(const glimmerly::GameEvent& event) { app.gameEvents->dispatch(event); }
     std::shared_ptr<engine::Group> group = engine::Group::create(nullptr);
 };
 
@@ -81,7 +81,7 @@ TEST_F(GuageTest, EventsChangeTheirOwnFieldAndTheClockTicksNearTheEnd) {
     app.sounds->soundsSince();
     std::vector<double> ticksAt;
     for (int i = 0; i < 7; ++i) {
-        send({{"time", -1}});
+        send(glimmerly::GameEvent::clockTick());
         for (const auto& sound : app.sounds->soundsSince())
             if (sound["key"] == "tick") ticksAt.push_back(time->getValue());
         t.step(200);
@@ -90,7 +90,11 @@ TEST_F(GuageTest, EventsChangeTheirOwnFieldAndTheClockTicksNearTheEnd) {
     EXPECT_TRUE(time->shouldEndGame());
     EXPECT_EQ(score->getValue(), 0);
 
-    send({{"points", 12}, {"moves", 1}, {"time", 3}});
+    glimmerly::GameEvent bonus;
+    bonus.points = 12;
+    bonus.moves = 1;
+    bonus.time = 3;
+    send(bonus);
     EXPECT_EQ(score->getValue(), 12);
     EXPECT_EQ(moves->getValue(), 4);
     EXPECT_EQ(time->getValue(), 3);

@@ -17,7 +17,24 @@ protected:
     glimmerly::ObjectiveBoxPtr make(ObjectiveSpec spec) {
         return app.objective->create(*group, spec);
     }
-    void send(json event) { t.runtime->events().dispatch("gameEvent", std::move(event)); }
+    void send(const glimmerly::GameEvent& event) { app.gameEvents->dispatch(event); }
+    static glimmerly::GameEvent chain(int color, int length, int width, int height) {
+        glimmerly::ChainMove move;
+        move.color = color;
+        move.chainLength = length;
+        move.dots = length;
+        move.chainWidth = width;
+        move.chainHeight = height;
+        return glimmerly::GameEvent::ofChain(move);
+    }
+    static glimmerly::GameEvent loop(int color, glimmerly::PieceRefs captured = {}, glimmerly::PieceRefs drops = {}) {
+        glimmerly::ChainMove move;
+        move.color = color;
+        move.loop = true;
+        move.captured = std::move(captured);
+        move.drops = std::move(drops);
+        return glimmerly::GameEvent::ofChain(move);
+    }
     static ObjectiveSpec spec(int type, double target, int kind = ObjectiveSpec::TARGET_VALUE_MIN, int color = 0) {
         ObjectiveSpec s;
         s.type = type;
@@ -40,7 +57,7 @@ TEST_F(ObjectiveTest, FiltersTurnEventsAwayEntirely) {
     straight->spec.chainHeight = 1;
     app.sounds->soundsSince();
 
-    send({{"color", 1}, {"chainLength", 3}, {"chains", 1}, {"dots", 3}, {"chainWidth", 3}, {"chainHeight", 1}});
+    send(chain(1, 3, 3, 1));
     EXPECT_EQ(red->spec.currentValue, 0) << "a red objective ignores a blue chain";
     EXPECT_EQ(red->countText(), "0 / 30");
     EXPECT_EQ(any->spec.currentValue, 1);
@@ -48,7 +65,7 @@ TEST_F(ObjectiveTest, FiltersTurnEventsAwayEntirely) {
     EXPECT_EQ(straight->spec.currentValue, 1);
     EXPECT_TRUE(app.sounds->soundsSince().empty());
 
-    send({{"color", 4}, {"chainLength", 4}, {"chains", 1}, {"dots", 4}, {"chainWidth", 2}, {"chainHeight", 2}});
+    send(chain(4, 4, 2, 2));
     EXPECT_EQ(red->spec.currentValue, 4);
     EXPECT_EQ(long4->spec.currentValue, 1);
     EXPECT_EQ(straight->spec.currentValue, 1);
@@ -57,12 +74,12 @@ TEST_F(ObjectiveTest, FiltersTurnEventsAwayEntirely) {
     EXPECT_EQ(sounds[0]["key"], "objectiveIncrement");
 
     // A Popper pop: one dot, no chain, no dimensions.
-    send({{"color", 4}, {"chainLength", 1}, {"points", 1}, {"dots", 1}, {"bubbles", 1}});
+    send(glimmerly::GameEvent::ofPop(4, true, {}));
     EXPECT_EQ(red->spec.currentValue, 5);
     EXPECT_EQ(any->spec.currentValue, 2);
     EXPECT_EQ(straight->spec.currentValue, 1) << "an event without dimensions fails a dimension filter";
     // The clock's tick has no colour.
-    send({{"time", -1}});
+    send(glimmerly::GameEvent::clockTick());
     EXPECT_EQ(red->spec.currentValue, 5);
 }
 
@@ -73,8 +90,7 @@ TEST_F(ObjectiveTest, CapturesAndDropsCountTheirOwnKind) {
     pig->spec.capture_obj = 3;
     auto bees = make(spec(ObjectiveSpec::TYPE_DROPS, 2));
     bees->spec.drop_obj = 1;
-    send({{"color", 2}, {"loops", 1}, {"captured", {{{"index", 8}, {"type", 4}}, {{"index", 9}, {"type", 4}}}},
-          {"drops", {{{"index", 31}, {"type", 1}}}}});
+    send(loop(2, {{8, 4}, {9, 4}}, {{31, 1}}));
     EXPECT_EQ(sheep->spec.currentValue, 2);
     EXPECT_EQ(pig->spec.currentValue, 0);
     EXPECT_EQ(bees->spec.currentValue, 1);
@@ -89,17 +105,17 @@ TEST_F(ObjectiveTest, ExactAndMaxColoursCompletionAndFailure) {
     EXPECT_TRUE(max->isObjectiveCompleted());
     EXPECT_FALSE(exact->isObjectiveCompleted());
 
-    const json loop = {{"color", 3}, {"loops", 1}};
-    send(loop);
+    const auto green = loop(3);
+    send(green);
     EXPECT_EQ(exact->countColor(), glimmerly::colors::white);
     EXPECT_EQ(min->countColor(), glimmerly::colors::green);
     EXPECT_EQ(max->countColor(), glimmerly::colors::green);
-    send(loop);
+    send(green);
     EXPECT_EQ(exact->countColor(), glimmerly::colors::green);
     EXPECT_TRUE(exact->isObjectiveCompleted());
     EXPECT_EQ(max->countColor(), glimmerly::colors::red);
     EXPECT_TRUE(max->hasObjectiveFailedPermanently());
-    send(loop);
+    send(green);
     EXPECT_EQ(exact->countColor(), glimmerly::colors::red);
     EXPECT_FALSE(exact->isObjectiveCompleted());
     EXPECT_TRUE(exact->hasObjectiveFailedPermanently());

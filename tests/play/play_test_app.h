@@ -13,6 +13,7 @@
 #include "app/app.h"
 #include "engine/runtime.h"
 #include "lib/controls.h"
+#include "play/game_event.h"
 #include "play/level.h"
 #include "play/scene_play.h"
 #include "test_app.h"
@@ -24,10 +25,11 @@ protected:
     void SetUp() override {
         app.start();
         ASSERT_TRUE(t.stepUntil([&] { return t.runtime->scenes().currentName() == "scene_title"; }));
-        gameEventListener = t.runtime->events().addListener("gameEvent", [this](const nlohmann::json& event) {
-            nlohmann::json copy = event;
-            copy["at"] = t.runtime->now();
-            events.push_back(copy);
+        // As the driver reports them, with the time each was heard.
+        listening = app.gameEvents->listen([this](const glimmerly::GameEvent& event) {
+            auto heard = event.toJson();
+            heard["at"] = t.runtime->now();
+            events.push_back(heard);
         });
     }
 
@@ -125,7 +127,7 @@ protected:
     TestApp t;
     glimmerly::App& app = *t.app;
     std::vector<nlohmann::json> events;
-    engine::ListenerId gameEventListener = 0;
+    glimmerly::GameEvents::Subscription listening;
 };
 
 }  // namespace testing_support
