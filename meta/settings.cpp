@@ -92,6 +92,8 @@ std::string textMember(const nlohmann::json& answer, const char* key) {
 
 }  // namespace
 
+const nlohmann::json& Settings::defaults() { return allDefaults(); }
+
 Settings::Settings(App& app) : app_(app) {
     t_ = libraryDefaults();
     loadRecord();

@@ -550,6 +550,7 @@ private:
 std::vector<std::string> validateLevelEntry(const json& entry) { return EntryCheck(entry).run(); }
 
 std::string LevelProblem::describe() const {
+    if (place == 0) return reason;
     std::string text = "level " + std::to_string(place);
     if (!name.empty()) text += " \"" + name + "\"";
     return text + ": " + reason;
@@ -569,6 +570,12 @@ std::vector<LevelProblem> validateCatalogue(const json& levels) {
             problems.push_back({static_cast<int>(i) + 1, name, std::move(reason)});
     }
     return problems;
+}
+
+std::vector<LevelProblem> validateCatalogueDocument(const json& document) {
+    const json* levels = member(document, "levels");
+    if (!levels || !levels->is_array()) return {{0, "", "the document is not an object with a \"levels\" list"}};
+    return validateCatalogue(*levels);
 }
 
 }  // namespace glimmerly

@@ -141,4 +141,7 @@ struct LevelProblem {
 // Every problem of every entry of a catalogue's level list (a list is required).
 std::vector<LevelProblem> validateCatalogue(const nlohmann::json& levels);
 
+// The same for a whole catalogue document: an object whose "levels" is that list.
+std::vector<LevelProblem> validateCatalogueDocument(const nlohmann::json& document);
+
 }  // namespace glimmerly

@@ -36,12 +36,10 @@ int validate(const std::string& path) {
         std::cout << path << ": not a JSON document\n";
         return 1;
     }
-    if (!document->is_object() || !document->contains("levels") || !document->at("levels").is_array()) {
-        std::cout << path << ": the document is not an object with a \"levels\" list\n";
-        return 1;
+    auto problems = glimmerly::validateCatalogueDocument(*document);
+    for (const auto& problem : problems) {
+        std::cout << (problem.place == 0 ? path + ": " : std::string()) << problem.describe() << "\n";
     }
-    auto problems = glimmerly::validateCatalogue((*document)["levels"]);
-    for (const auto& problem : problems) std::cout << problem.describe() << "\n";
     if (!problems.empty()) return 1;
     std::cout << path << ": " << (*document)["levels"].size() << " levels, all playable\n";
     return 0;

@@ -1,0 +1,79 @@
+#pragma once
+
+// glimmerly-server in one object: the data directory, the database, the command endpoint,
+// the level server, the web host and the social provider on one HTTP listener.
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "server/commands.h"
+#include "server/database.h"
+#include "server/social_provider.h"
+#include "server/store.h"
+#include "server/tokens.h"
+#include "server/watched_file.h"
+
+namespace httplib {
+class Server;
+}
+
+namespace glimmerly::server {
+
+struct ServerOptions {
+    std::filesystem::path dataDir;
+    std::string database;  // "postgresql://..."; empty for SQLite in the data directory
+    int port = 8080;       // 0: any free port
+    int threads = 4;
+    bool demo = false;
+    std::filesystem::path resourcesDir;  // the game's built resources, for the first copies
+    Clock clock;                         // the system clock when empty
+};
+
+class CompanionServer {
+public:
+    static constexpr std::size_t kMaxRequestBytes = 1024 * 1024;
+
+    // Prepares the data directory, opens and migrates the database, binds the port.
+    // Throws std::runtime_error (DatabaseError among them) when any of that fails.
+    explicit CompanionServer(ServerOptions options);
+    ~CompanionServer();
+
+    int port() const { return port_; }
+    std::string baseUrl() const { return "http://127.0.0.1:" + std::to_string(port_); }
+    Store& store() { return *store_; }
+    Tokens& tokens() { return *tokens_; }
+    const AppCredentials& app() const { return app_; }
+
+    // Serves until stop(); the requests in hand are finished first.
+    void run();
+    // run() on a thread of its own, returning once the server answers.
+    void start();
+    void stop();
+
+private:
+    void prepareDataDir();
+    void installRoutes();
+
+    ServerOptions options_;
+    AppCredentials app_;
+    std::unique_ptr<Database> db_;
+    std::unique_ptr<Store> store_;
+    std::unique_ptr<Tokens> tokens_;
+    std::unique_ptr<WatchedFile> settings_, catalogue_, language_;
+    std::unique_ptr<Commands> commands_;
+    std::unique_ptr<SocialProvider> social_;
+    std::unique_ptr<httplib::Server> http_;
+    std::thread thread_;
+    int port_ = 0;
+};
+
+// Seeds the demo social graph when it is not there yet.
+void seedDemo(Store& store, const AppCredentials& app, std::int64_t now);
+
+// The game's built resources: $GLIMMERLY_RESOURCES, "resources" beside the program, or the
+// build's own.
+std::filesystem::path defaultResourcesDir(const std::filesystem::path& programPath);
+
+}  // namespace glimmerly::server

@@ -1,0 +1,56 @@
+#include "server/database.h"
+
+#include <charconv>
+
+namespace glimmerly::server {
+
+const std::string& Row::text(std::size_t i) const {
+    static const std::string empty;
+    const auto& cell = cells_.at(i);
+    return cell ? *cell : empty;
+}
+
+std::int64_t Row::integer(std::size_t i) const {
+    const auto& cell = cells_.at(i);
+    if (!cell) return 0;
+    std::int64_t value = 0;
+    auto [end, error] = std::from_chars(cell->data(), cell->data() + cell->size(), value);
+    if (error != std::errc() || end != cell->data() + cell->size()) throw DatabaseError("not a whole number: " + *cell);
+    return value;
+}
+
+std::unique_ptr<Database> Database::open(const std::string& location, int connections) {
+    const bool postgres = location.starts_with("postgresql://") || location.starts_with("postgres://");
+    std::vector<std::unique_ptr<Connection>> pool;
+    for (int i = 0; i < std::max(1, connections); ++i) {
+        pool.push_back(postgres ? openPostgres(location) : openSqlite(location));
+    }
+    return std::unique_ptr<Database>(new Database(postgres ? "postgresql" : "sqlite", std::move(pool)));
+}
+
+Database::Database(std::string kind, std::vector<std::unique_ptr<Connection>> connections)
+    : kind_(std::move(kind)), idle_(std::move(connections)) {}
+
+void Database::run(bool writes, const std::function<void(Transaction&)>& work) {
+    std::unique_ptr<Connection> connection;
+    {
+        std::unique_lock lock(mutex_);
+        returned_.wait(lock, [&] { return !idle_.empty(); });
+        connection = std::move(idle_.back());
+        idle_.pop_back();
+    }
+    struct GiveBack {
+        Database& db;
+        std::unique_ptr<Connection>& connection;
+        ~GiveBack() {
+            {
+                std::lock_guard lock(db.mutex_);
+                db.idle_.push_back(std::move(connection));
+            }
+            db.returned_.notify_one();
+        }
+    } giveBack{*this, connection};
+    connection->transaction(writes, work);
+}
+
+}  // namespace glimmerly::server

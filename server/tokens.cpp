@@ -1,0 +1,64 @@
+#include "server/tokens.h"
+
+#include <openssl/evp.h>
+#include <openssl/rand.h>
+
+#include <vector>
+
+namespace glimmerly::server {
+
+namespace {
+
+constexpr std::size_t kTokenBytes = 32;
+constexpr std::size_t kMaxTokenBytes = 512;
+
+std::vector<unsigned char> randomBytes(std::size_t count) {
+    std::vector<unsigned char> bytes(count);
+    if (RAND_bytes(bytes.data(), static_cast<int>(count)) != 1) throw std::runtime_error("no random bytes available");
+    return bytes;
+}
+
+std::string hex(const unsigned char* data, std::size_t size) {
+    static constexpr char digits[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(size * 2);
+    for (std::size_t i = 0; i < size; ++i) {
+        out.push_back(digits[data[i] >> 4]);
+        out.push_back(digits[data[i] & 15]);
+    }
+    return out;
+}
+
+}  // namespace
+
+std::string randomHex(std::size_t bytes) {
+    auto random = randomBytes(bytes);
+    return hex(random.data(), random.size());
+}
+
+std::string randomDigits(std::size_t count) {
+    auto random = randomBytes(count);
+    std::string digits;
+    for (std::size_t i = 0; i < count; ++i) digits.push_back(static_cast<char>((i == 0 ? '1' : '0') + random[i] % (i == 0 ? 9 : 10)));
+    return digits;
+}
+
+std::string sha256Hex(const std::string& text) {
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int size = 0;
+    EVP_Digest(text.data(), text.size(), digest, &size, EVP_sha256(), nullptr);
+    return hex(digest, size);
+}
+
+std::string Tokens::issue(const std::string& userId, const std::string& appId, std::int64_t now) {
+    std::string token = randomHex(kTokenBytes);
+    store_.issueToken(sha256Hex(token), {userId, appId}, now, now + kLifetimeSeconds);
+    return token;
+}
+
+std::optional<TokenGrant> Tokens::verify(const std::string& token, std::int64_t now) {
+    if (token.empty() || token.size() > kMaxTokenBytes) return std::nullopt;
+    return store_.tokenGrant(sha256Hex(token), now);
+}
+
+}  // namespace glimmerly::server
