@@ -19,7 +19,8 @@ void collect(const engine::DisplayPtr& object, std::vector<Control>& found) {
         return;
     }
     if (object->hasTouchListener() && !object->name.empty()) {
-        found.push_back({object->name, object, true, object->contentBounds()});
+        const auto* tappable = dynamic_cast<const TappableControl*>(object.get());
+        found.push_back({object->name, object, !tappable || tappable->tapEnabled(), object->contentBounds()});
     }
     if (!object->isGroup()) return;
     for (const auto& child : static_cast<engine::Group&>(*object).children()) collect(child, found);

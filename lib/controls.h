@@ -2,7 +2,8 @@
 
 // What a tap can reach now, for the automation driver: the top popup's controls, or
 // the current scene's when no popup shows. A control is a kit button, or any other
-// object that listens to touches and carries a name.
+// object that listens to touches and carries a name (enabled unless it is a
+// TappableControl that says otherwise).
 
 #include <memory>
 #include <optional>
@@ -16,6 +17,16 @@
 namespace glimmerly {
 
 class App;
+
+// A control that is not a kit button (a powerup button, ...) says whether a tap on it
+// does anything now.
+class TappableControl {
+public:
+    virtual bool tapEnabled() const = 0;
+
+protected:
+    ~TappableControl() = default;
+};
 
 struct Control {
     std::string id;

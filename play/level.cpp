@@ -74,8 +74,7 @@ constexpr NumberRange kObjectiveNumbers[] = {
 };
 
 // Members without a range of their own (cell lists, whose board narrows them in the
-// checks, and the tips mode, where every value means a mode) hold any whole number an
-// int does.
+// checks) hold any whole number an int does.
 constexpr NumberRange kAnyWhole{"", std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), true,
                                 "a whole number"};
 constexpr NumberRange kColourId{"", 1, 5, true, "a colour id"};
@@ -271,7 +270,9 @@ LevelSpecPtr LevelModule::create(const json& entry) {
     if (const json* difficulty = member(entry, "difficulty")) spec->difficulty = *difficulty;
     spec->description = stringListAt(entry, "description");
     spec->tips = stringListAt(entry, "tips");
-    spec->tips_mode = wholeAt(entry, "tips_mode").value_or(LevelSpec::TIPS_MODE_SHOW_ALL) == 1
+    // Every number means a mode: 1 shows all tips, any other (1.5 too) one at random.
+    const json* tipsMode = member(entry, "tips_mode");
+    spec->tips_mode = !tipsMode || !tipsMode->is_number() || tipsMode->get<double>() == LevelSpec::TIPS_MODE_SHOW_ALL
                           ? LevelSpec::TIPS_MODE_SHOW_ALL
                           : LevelSpec::TIPS_MODE_SHOW_ONE_AT_RANDOM;
     spec->columns = wholeAt(entry, "columns").value_or(0);

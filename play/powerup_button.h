@@ -9,13 +9,14 @@
 #include <string>
 
 #include "engine/display.h"
+#include "lib/controls.h"
 #include "meta/progress.h"
 
 namespace glimmerly {
 
 class App;
 
-class PowerupButtonBox : public engine::Group, public PowerupCountDisplay {
+class PowerupButtonBox : public engine::Group, public PowerupCountDisplay, public TappableControl {
 public:
     static constexpr float FRAME_WIDTH = 55;
     static constexpr float FRAME_HEIGHT = 39;
@@ -28,6 +29,8 @@ public:
     // Shows a new count and pops the button.
     void updateCountDisplay(int count) override;
     int getCountAmountDisplayed() const { return count; }
+    // A button without an action takes no taps.
+    bool tapEnabled() const override { return static_cast<bool>(touchCallback); }
     const std::shared_ptr<engine::Image>& frame() const { return frame_; }
 
 private:

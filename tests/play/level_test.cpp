@@ -114,6 +114,15 @@ TEST_F(LevelTest, ListsAndPiecesAreRead) {
     EXPECT_EQ(spec->columns, 0) << "a member of the wrong type reads as absent";
 }
 
+TEST_F(LevelTest, EveryTipsModeButOneShowsOneTipAtRandom) {
+    const std::vector<std::pair<json, int>> cases{{nullptr, 1}, {1, 1},   {1.0, 1}, {"1", 1},   {2, 2},
+                                                  {1.5, 2},     {0, 2},   {-3, 2},  {1e300, 2}};
+    for (const auto& [mode, shown] : cases) {
+        auto spec = level.create(entry({{"tips_mode", mode}}));
+        EXPECT_EQ(spec->tips_mode, shown) << mode.dump();
+    }
+}
+
 // Built unchecked (as a trusted catalogue is), a number beyond its range reads as
 // absent: no conversion of a double far outside an int, no 11 GB colour list.
 TEST_F(LevelTest, NumbersBeyondTheirRangeReadAsAbsent) {
@@ -124,7 +133,6 @@ TEST_F(LevelTest, NumbersBeyondTheirRangeReadAsAbsent) {
                                     {"capturesOnScreenAtOnce", 4294967297.0},
                                     {"captures", {{{"3", 1e300}}, {{"4", 2}}}},
                                     {"starting_board", {{"1", 1e20}}},
-                                    {"tips_mode", 1e300},
                                     {"empties", {1e300, 5}},
                                     {"objectives", {{{"type", 1e300}, {"targetValue", 1e300}, {"color", 9}}}}}));
     EXPECT_EQ(spec->moves_limit, std::nullopt);
@@ -135,7 +143,6 @@ TEST_F(LevelTest, NumbersBeyondTheirRangeReadAsAbsent) {
     ASSERT_EQ(spec->captures.size(), 1u);
     EXPECT_EQ(spec->captures[0].type, 2);
     EXPECT_TRUE(spec->starting_board.empty());
-    EXPECT_EQ(spec->tips_mode, 1);
     EXPECT_TRUE(spec->empties.empty());
     ASSERT_EQ(spec->objectives.size(), 1u);
     EXPECT_EQ(spec->objectives[0].type, 0);

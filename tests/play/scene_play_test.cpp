@@ -233,6 +233,11 @@ TEST_F(PlayTest, PowerupBarFollowsTheLevelAndStocks) {
     EXPECT_FLOAT_EQ(reshuffler->alpha, 0.3f);
     EXPECT_FLOAT_EQ(scene().powerupButton(3)->alpha, 0.3f);
     EXPECT_FLOAT_EQ(popper->alpha, 1);
+    std::map<std::string, bool> enabled;
+    for (const auto& control : glimmerly::controlsSnapshot(app)) enabled[control["id"]] = control["enabled"];
+    EXPECT_EQ(enabled, (std::map<std::string, bool>{
+                           {"back_button", true}, {"powerup_1", false}, {"powerup_2", true}, {"powerup_3", false}}))
+        << "the driver sees which powerups the level allows";
 
     app.progress->setPowerupReshuffleCount(2);
     auto dotsBefore = colours();
