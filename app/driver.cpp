@@ -25,7 +25,6 @@ using nlohmann::json;
 
 namespace {
 
-constexpr double kFrameMs = 1000.0 / 60;
 constexpr double kTapMs = 50;
 constexpr double kDragStepMs = 16;
 
@@ -158,14 +157,6 @@ void Driver::end() {
     runtime_.reset();
 }
 
-void Driver::stepFrames(double ms) {
-    while (ms > 0) {
-        double frame = std::min(ms, kFrameMs);
-        runtime_->step(frame);
-        ms -= frame;
-    }
-}
-
 int Driver::run(std::istream& in, std::ostream& out) {
     std::string line;
     while (std::getline(in, line)) {
@@ -239,7 +230,7 @@ json Driver::tap(const json& command) {
         at = {static_cast<float>(number(command, "x")), static_cast<float>(number(command, "y"))};
     }
     runtime_->dispatchTouch(engine::TouchPhase::began, at.x, at.y);
-    stepFrames(kTapMs);
+    runtime_->stepInFrames(kTapMs);
     runtime_->dispatchTouch(engine::TouchPhase::ended, at.x, at.y);
     return ok();
 }
@@ -267,10 +258,10 @@ json Driver::drag(const json& command) {
     if (points.empty()) throw CommandError("a drag needs at least one point");
     runtime_->dispatchTouch(engine::TouchPhase::began, points.front().x, points.front().y);
     for (std::size_t i = 1; i < points.size(); ++i) {
-        stepFrames(ms);
+        runtime_->stepInFrames(ms);
         runtime_->dispatchTouch(engine::TouchPhase::moved, points[i].x, points[i].y);
     }
-    stepFrames(ms);
+    runtime_->stepInFrames(ms);
     runtime_->dispatchTouch(engine::TouchPhase::ended, points.back().x, points.back().y);
     return ok();
 }

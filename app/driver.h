@@ -45,7 +45,6 @@ private:
     void launch();
     void end();
     // Steps the engine in frames of at most 1/60 s, as a device would.
-    void stepFrames(double ms);
 
     nlohmann::json step(const nlohmann::json& command);
     nlohmann::json wall(const nlohmann::json& command);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cmath>
 #include <string>
 
 #include "engine/util.h"
@@ -13,12 +12,9 @@ namespace {
 std::atomic<std::uint64_t> nextSerial{1};
 }
 
-double queueMs(double ms, const char* what) {
-    if (std::isnan(ms)) {
-        consoleLog(std::string(what) + ": a time that is not a number; 0 used");
-        return 0;
-    }
-    return std::max(ms, 0.0);
+Micros notANumber(const char* what) {
+    consoleLog(std::string(what) + ": a time that is not a number; 0 used");
+    return 0;
 }
 
 Runtime::Scheduler::Scheduler(Runtime& runtime) : runtime_(runtime), serial_(nextSerial++) {}
@@ -29,7 +25,7 @@ Runtime::Scheduler* Runtime::Scheduler::of(std::uint64_t owner) {
     return scheduler.serial_ == owner ? &scheduler : nullptr;
 }
 
-void Runtime::Scheduler::advance(double target, const std::function<void(double)>& beforeEvent) {
+void Runtime::Scheduler::advance(Micros target, const std::function<void(Micros)>& beforeEvent) {
     if (advancing_) {
         consoleLog("step: called from inside a step; ignored");
         return;
@@ -68,7 +64,7 @@ void Runtime::Scheduler::advance(double target, const std::function<void(double)
     advancing_ = false;
 }
 
-void Runtime::Scheduler::moveClockTo(double time) {
+void Runtime::Scheduler::moveClockTo(Micros time) {
     runtime_.now_ = time;
 }
 
@@ -79,10 +75,10 @@ void Runtime::Scheduler::sampleTransitions() {
     std::erase_if(running_, [](const auto& transition) { return transition->finished; });
 }
 
-void Runtime::Scheduler::enqueue(double time, std::uint64_t seq, Entry entry) {
+void Runtime::Scheduler::enqueue(Micros time, std::uint64_t seq, Entry entry) {
     queue_.emplace(Key{time, seq}, std::move(entry));
 }
 
-void Runtime::Scheduler::dequeue(double time, std::uint64_t seq) { queue_.erase(Key{time, seq}); }
+void Runtime::Scheduler::dequeue(Micros time, std::uint64_t seq) { queue_.erase(Key{time, seq}); }
 
 }  // namespace engine

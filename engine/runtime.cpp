@@ -24,6 +24,8 @@ Runtime* currentRuntime = nullptr;
 
 constexpr double kFrameMs = 1000.0 / 60;
 constexpr double kLongestStepMs = 100;
+// One wait on the network within a step; the loop waits again while requests are in flight.
+constexpr int kLongestNetworkWaitMs = 1000;
 
 // The root of the display tree.
 class Stage : public Group {
@@ -88,9 +90,11 @@ Runtime::Runtime(RuntimeOptions options)
     currentRuntime = this;
     // A headless run is driven by another program, which must be able to stop it with a signal.
     if (options_.headless) SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    wallAtStart_ = options_.wallStart != 0
-                ? options_.wallStart
-                : std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+    if (options_.headless) {
+        wallBase_ = options_.wallStart != 0 ? options_.wallStart : systemSeconds();
+    } else if (options_.wallStart != 0) {
+        wallBase_ = options_.wallStart - systemSeconds();
+    }
     metrics_ = ContentMetrics::letterBox(options_.pixelWidth, options_.pixelHeight);
     stage_ = std::make_shared<Stage>();
     scheduler_ = std::make_unique<Scheduler>(*this);
@@ -124,29 +128,43 @@ Runtime& Runtime::current() {
 
 bool Runtime::exists() { return currentRuntime != nullptr; }
 
+double Runtime::systemSeconds() const {
+    if (options_.systemClock) return options_.systemClock();
+    return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
+
+double Runtime::wallTime() const {
+    return options_.headless ? wallBase_ + double(now_) / 1e6 : wallBase_ + systemSeconds();
+}
+
 void Runtime::step(double ms) {
-    ms = queueMs(ms, "step");
-    double stepStart = now_;
+    const Micros length = queueMicros(ms, "step");
+    const Micros stepStart = now_;
     auto realStart = std::chrono::steady_clock::now();
     // Headless virtual time may outrun the network: while requests are in flight, hold
     // the clock back to real time before each event, so a time-out never overtakes an
     // answer. A wait ends at the first batch of answers; the clock then moves on.
     bool polled = false;
-    auto awaitNetwork = [&](double eventTime) {
+    auto awaitNetwork = [&](Micros eventTime) {
         if (!options_.headless || !paceNetwork) return;
         while (std::size_t waiting = http_->inFlight()) {
             std::chrono::duration<double, std::milli> real = std::chrono::steady_clock::now() - realStart;
-            double ahead = (eventTime - stepStart) - real.count();
+            double ahead = double(eventTime - stepStart) / 1000 - real.count();
             if (ahead <= 0) break;
-            http_->poll(static_cast<int>(std::ceil(ahead)));
+            http_->poll(static_cast<int>(std::ceil(std::min(ahead, double(kLongestNetworkWaitMs)))));
             polled = true;
             if (http_->inFlight() != waiting) break;
         }
     };
-    scheduler_->advance(now_ + ms, awaitNetwork);
+    scheduler_->advance(later(now_, length), awaitNetwork);
     if (!polled) http_->poll();
     audio_->poll();
     if (!options_.headless) drawFrame();
+}
+
+void Runtime::stepInFrames(double ms) {
+    constexpr Micros kFrame = 16'667;
+    for (Micros left = queueMicros(ms, "step"); left > 0; left -= kFrame) step(double(std::min(left, kFrame)) / 1000);
 }
 
 // Window and display ------------------------------------------------------------
@@ -215,7 +233,7 @@ void Runtime::dispatchTouch(TouchPhase phase, float contentX, float contentY, in
     event.xStart = start != listeners_->starts.end() ? start->second.x : contentX;
     event.yStart = start != listeners_->starts.end() ? start->second.y : contentY;
     event.id = id;
-    event.time = now_;
+    event.time = now();
     deliverTouch(event);
     if (endsTouch(phase)) listeners_->starts.erase(id);
 }

@@ -4,6 +4,7 @@
 // One runtime exists at a time; Runtime::current() reaches it (timer::, transition::
 // and the display factories use it).
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -27,12 +28,19 @@ namespace engine {
 class Renderer;
 class Window;
 
+// Engine time counts whole microseconds, so steps and delays add up exactly; the API
+// speaks milliseconds, each rounded to the nearest microsecond.
+using Micros = std::int64_t;
+
 struct RuntimeOptions {
     bool headless = true;
     int pixelWidth = 640, pixelHeight = 960;  // device pixels (the window's drawable size when not headless)
     std::filesystem::path documentsDir;
     std::filesystem::path resourcesDir;
     double wallStart = 0;                     // seconds since the epoch; 0 = the real time now
+    // Seconds since the epoch; the system's clock when empty. A window's wall clock is this
+    // clock (shifted to start at wallStart when one is given); a headless one only starts there.
+    std::function<double()> systemClock;
     std::string appName;  // the window's title and the label of the app's stored credentials
     std::string appId;    // reverse-domain name; names the app's entries in the secret service
     bool useSecretService = true;
@@ -75,15 +83,20 @@ public:
     bool headless() const { return options_.headless; }
 
     // Clocks ----------------------------------------------------------------
-    double now() const { return now_; }          // engine ms since start
-    double wallTime() const { return wallAtStart_ + now_ / 1000.0; }  // seconds since the epoch
+    double now() const { return double(now_) / 1000; }  // engine ms since start, to the microsecond
+    // Seconds since the epoch: the system's clock with a window (it keeps real time
+    // through stalls, which engine time does not); headless, virtual and moved by steps.
+    double wallTime() const;
     // Moves only the wall clock (the app was suspended or closed).
-    void advanceWall(double seconds) { wallAtStart_ += seconds; }
+    void advanceWall(double seconds) { wallBase_ += seconds; }
 
     // Advances the engine clock by ms: fires timers and transition completions at
     // their own times in order, samples transitions, polls network and audio, and
-    // draws a frame when a window is open. The wall clock moves by ms / 1000 s.
+    // draws a frame when a window is open. Headless, the wall clock moves by ms / 1000 s.
     void step(double ms);
+    // step() in 60 fps frames, the last one shorter, as a device's loop would; the frames
+    // add up to exactly ms.
+    void stepInFrames(double ms);
     // The interactive loop: steps by real elapsed time at 60 fps until the window
     // closes or exit is requested.
     void run();
@@ -139,10 +152,12 @@ private:
     // Opens the window (engine/window.h) and its renderer; draws one frame into it.
     void openWindow();
     void drawFrame();
+    double systemSeconds() const;
     RuntimeOptions options_;
-    double now_ = 0;
-    // The wall clock is derived from the engine clock, so long runs never drift.
-    double wallAtStart_ = 0;
+    Micros now_ = 0;
+    // Headless: the wall time at engine time 0, so long runs never drift. With a window:
+    // the shift from the system's clock (0 unless a start or an advance was given).
+    double wallBase_ = 0;
     GroupPtr stage_;
     ContentMetrics metrics_;
     std::unique_ptr<Scheduler> scheduler_;

@@ -11,7 +11,7 @@ namespace {
 using Scheduler = Runtime::Scheduler;
 
 // A zero-interval repeat would never let the clock move on.
-constexpr double kMinRepeatMs = 1;
+constexpr Micros kMinRepeat = 1000;
 
 bool objectGone(const TimerState& timer) {
     if (!timer.bound) return false;
@@ -25,9 +25,9 @@ TimerHandle schedule(double delayMs, std::function<void(int)> callback, int iter
     auto timer = std::make_shared<TimerState>();
     timer->owner = scheduler.serial();
     timer->seq = scheduler.nextSeq();
-    timer->delay = queueMs(delayMs, "timer");
+    timer->delay = queueMicros(delayMs, "timer");
     timer->iterations = std::max(iterations, 0);
-    timer->due = scheduler.now() + timer->delay;
+    timer->due = later(scheduler.now(), timer->delay);
     timer->bound = bound;
     timer->boundTo = std::move(boundTo);
     timer->callback = std::move(callback);
@@ -83,7 +83,7 @@ void Runtime::Scheduler::resume(const std::shared_ptr<TimerState>& timer) {
     if (timer->finished || !timer->paused) return;
     timer->paused = false;
     if (timer->firing) return;  // fire() queues it when the callback returns
-    timer->due = now() + timer->remaining;
+    timer->due = later(now(), timer->remaining);
     addTimer(timer);
 }
 
@@ -94,7 +94,7 @@ void Runtime::Scheduler::fire(const std::shared_ptr<TimerState>& timer) {
     }
     int count = ++timer->count;
     if (timer->iterations != 0 && count >= timer->iterations) timer->finished = true;
-    double next = timer->due + std::max(timer->delay, kMinRepeatMs);
+    Micros next = later(timer->due, std::max(timer->delay, kMinRepeat));
     // Moved out so the callback may cancel its own timer without destroying itself.
     auto callback = std::move(timer->callback);
     timer->firing = true;

@@ -98,9 +98,9 @@ void Runtime::Scheduler::pause(TransitionState& transition) {
 void Runtime::Scheduler::resume(const std::shared_ptr<TransitionState>& transition) {
     if (transition->finished || !transition->paused) return;
     transition->paused = false;
-    double shift = now() - transition->pausedAt;
-    transition->start += shift;
-    transition->end += shift;
+    Micros shift = now() - transition->pausedAt;
+    transition->start = later(transition->start, shift);
+    transition->end = later(transition->end, shift);
     transition->queued = true;
     enqueue(transition->end, transition->seq, transition);
 }
@@ -123,8 +123,8 @@ void Runtime::Scheduler::sample(TransitionState& transition) {
         for (auto& track : transition.tracks) track.from = (*object).*track.field;
         transition.started = true;
     }
-    double length = transition.end - transition.start;
-    float progress = length > 0 ? static_cast<float>((now() - transition.start) / length) : 1;
+    Micros length = transition.end - transition.start;
+    float progress = length > 0 ? static_cast<float>(double(now() - transition.start) / double(length)) : 1;
     float eased = ease(transition.easing, progress);
     for (auto& track : transition.tracks) {
         (*object).*track.field = progress >= 1 ? track.to : track.from + (track.to - track.from) * eased;
@@ -158,8 +158,8 @@ TransitionHandle to(const std::shared_ptr<DisplayObject>& object, TransitionOpti
     for (const auto& property : kProperties) {
         if (const auto& value = options.*property.option) state->tracks.push_back({property.field, 0, *value});
     }
-    state->start = scheduler.now() + queueMs(options.delay, "transition delay");
-    state->end = state->start + queueMs(options.time, "transition time");
+    state->start = later(scheduler.now(), queueMicros(options.delay, "transition delay"));
+    state->end = later(state->start, queueMicros(options.time, "transition time"));
     state->easing = options.easing;
     state->onComplete = std::move(options.onComplete);
     scheduler.addTransition(state);

@@ -204,9 +204,12 @@ TEST_F(DriverTest, ClocksWallAndRelaunch) {
             R"({"cmd": "state"})",
             R"({"cmd": "step", "ms": 500})",
             R"({"cmd": "state"})",
+            R"({"cmd": "step", "ms": 2500})",
+            R"({"cmd": "tap", "x": 5, "y": 5})",
+            R"({"cmd": "step", "ms": 100})",
         },
         "--wall 1000000 --seed 7");
-    ASSERT_EQ(result.replies.size(), 6u);
+    ASSERT_EQ(result.replies.size(), 9u);
     EXPECT_EQ(result.replies[0]["time"], 1500);
     EXPECT_DOUBLE_EQ(result.replies[0]["wall"].get<double>(), 1000001.5);
     EXPECT_DOUBLE_EQ(result.replies[1]["wall"].get<double>(), 1000061.5);
@@ -215,6 +218,9 @@ TEST_F(DriverTest, ClocksWallAndRelaunch) {
     EXPECT_TRUE(result.replies[3]["scene"].is_null());
     EXPECT_EQ(result.replies[5]["scene"], "scene_title");
     EXPECT_TRUE(std::filesystem::exists(dir.path() / "docs"));
+    // A tap's frames add up to exactly its 50 ms.
+    EXPECT_EQ(result.replies[8]["time"], 3150);
+    EXPECT_EQ(result.replies[8]["wall"], 1000061.5 + 3.15);
 }
 
 TEST_F(DriverTest, TheTitleOpensAfterTheSettingsTimeLimitWhenTheServerNeverAnswers) {

@@ -14,10 +14,7 @@ using engine::timer::performWithDelay;
 struct Fired {
     std::string label;
     double time;
-    // Frame steps add up with floating-point error; the order and the time are what count.
-    friend bool operator==(const Fired& a, const Fired& b) {
-        return a.label == b.label && std::abs(a.time - b.time) < 1e-6;
-    }
+    bool operator==(const Fired&) const = default;
 };
 
 void PrintTo(const Fired& f, std::ostream* os) { *os << f.label << "@" << f.time; }
@@ -132,6 +129,23 @@ TEST_P(ClockTest, WallClockMovesWithEachEvent) {
 
 INSTANTIATE_TEST_SUITE_P(StepSizes, ClockTest, ::testing::Values(16.67, 1e9),
                          [](const auto& info) { return info.param < 1000 ? "Frames" : "OneStep"; });
+
+// Engine time counts whole microseconds: steps, frames and delays add up exactly, as
+// scripts comparing times expect.
+TEST(ClockExact, StepsFramesAndDelaysAddUpExactly) {
+    testing_support::TestRuntime rt;
+    std::vector<double> ticks;
+    performWithDelay(100, [&](int) { ticks.push_back(rt.runtime->now()); }, 0);
+    for (int i = 0; i < 10'000; ++i) rt.step(0.1);
+    EXPECT_EQ(rt.runtime->now(), 1000);
+    ASSERT_EQ(ticks.size(), 10u) << "the tick due at 1000 ms has fired";
+    EXPECT_EQ(ticks.back(), 1000);
+    rt.step(3000);
+    rt.runtime->stepInFrames(50);
+    rt.step(100);
+    EXPECT_EQ(rt.runtime->now(), 4150);
+    EXPECT_EQ(rt.runtime->wallTime(), 1'700'000'000 + 4.15);
+}
 
 // A delay or length worked out from bad data must not turn the engine clock into NaN.
 TEST(ClockNaN, NotANumberDelaysAndLengthsCountAsZero) {

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <cstdlib>
+#include <functional>
 #include <vector>
 
 #include "engine/render.h"
@@ -14,7 +15,7 @@ namespace {
 // A windowed runtime on SDL's dummy video driver: the real event pump and window
 // renderer, with no display needed.
 struct WindowedRuntime {
-    WindowedRuntime() {
+    explicit WindowedRuntime(std::function<double()> systemClock = {}) {
         setenv("SDL_VIDEODRIVER", "dummy", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         engine::RuntimeOptions options;
@@ -24,6 +25,7 @@ struct WindowedRuntime {
         options.wallStart = 1'700'000'000;
         options.useSecretService = false;
         options.appName = "Window Test";
+        options.systemClock = std::move(systemClock);
         runtime = std::make_unique<engine::Runtime>(options);
     }
     // Queues SDL events, then runs the loop until the queued quit.
@@ -77,6 +79,25 @@ TEST(Window, OpensAtTwoByThreeTitledWithTheAppsNameAndLetterBoxesItsDrawable) {
     w.runtime->resize(1000, 1000);
     EXPECT_FLOAT_EQ(w.runtime->metrics().scale, 1000.0f / 480);
     EXPECT_LT(w.runtime->metrics().screenOriginX, 0);
+}
+
+// Engine time is capped at 100 ms a frame, so a stall (the machine asleep, a debugger, a
+// long frame) puts it behind; the wall clock of a window keeps to the system's clock.
+TEST(Window, TheWallClockKeepsToTheSystemsClockThroughAStall) {
+    double system = 1'800'000'000;
+    WindowedRuntime w([&] { return system; });
+    EXPECT_EQ(w.runtime->wallTime(), 1'700'000'000) << "starts where it was told to";
+    double wallInTimer = 0;
+    engine::timer::performWithDelay(0, [&](int) {
+        system += 10 * 3600;  // ten hours asleep
+        wallInTimer = w.runtime->wallTime();
+        w.runtime->native().requestExit();
+    });
+    w.runtime->run();
+    EXPECT_LE(w.runtime->now(), 100);
+    EXPECT_EQ(wallInTimer, 1'700'000'000 + 10 * 3600);
+    w.runtime->advanceWall(60);
+    EXPECT_EQ(w.runtime->wallTime(), 1'700'000'000 + 10 * 3600 + 60);
 }
 
 TEST(Window, TurnsTheMouseIntoTouchesAndKeysIntoTheBackKey) {
