@@ -8,6 +8,7 @@
 #include "app/app.h"
 #include "engine/runtime.h"
 #include "engine/util.h"
+#include "lib/record_values.h"
 #include "lib/saver.h"
 
 namespace glimmerly {
@@ -16,14 +17,18 @@ namespace {
 
 constexpr const char* kFile = "bsi.txt";
 
-// A whole number stored under key, or nothing when absent or not a whole number.
-std::optional<std::int64_t> wholeNumber(const nlohmann::json& record, const char* key) {
+// A member of the record read with its reader, or nothing (and one log line) when it
+// is absent or beyond what the reader accepts.
+template <typename Reader>
+std::optional<std::int64_t> stored(const nlohmann::json& record, const char* key, Reader reader) {
     auto it = record.find(key);
     if (it == record.end()) return std::nullopt;
-    auto number = Saver::wholeNumber(*it);
-    if (!number) engine::consoleLog(std::string(kFile) + ": " + key + " is not a number, taken as missing");
-    return number;
+    auto value = reader(*it);
+    if (!value) engine::consoleLog(std::string(kFile) + ": " + key + " is no number in its range, taken as missing");
+    return value;
 }
+
+std::optional<std::int64_t> countOf(const nlohmann::json& value) { return records::count(value); }
 
 }  // namespace
 
@@ -33,21 +38,23 @@ Bsi::Bsi(App& app) {
         engine::consoleLog(std::string(kFile) + ": not an object, starting a new record");
         record = nlohmann::json::object();
     }
-    const auto now = static_cast<std::int64_t>(app.runtime.wallTime());
+    const auto now = records::now(app.runtime);
+    if (!now) engine::consoleLog(std::string(kFile) + ": the wall clock reads no real time; no time is recorded");
     const auto APP_VERSION = static_cast<std::int64_t>(Globals::APP_VERSION);
 
-    firstTimeUse_ = wholeNumber(record, "firstTimeUse").value_or(now);
-    sessionNumber_ = wholeNumber(record, "sessionNumber").value_or(0);
-    versionWhenInstalled_ = wholeNumber(record, "versionWhenInstalled").value_or(APP_VERSION);
-    timeSinceLastUse_ = now - wholeNumber(record, "timeOfLastUse").value_or(0);
-    versionLastRun_ = wholeNumber(record, "versionLastRun").value_or(0);
-    timeOfThisSessionStartup_ = now;
-    sessionNumber_ += 1;
+    const auto timeOfLastUse = stored(record, "timeOfLastUse", records::time);
+    firstTimeUse_ = stored(record, "firstTimeUse", records::time).value_or(now.value_or(0));
+    sessionNumber_ = stored(record, "sessionNumber", countOf).value_or(0);
+    versionWhenInstalled_ = stored(record, "versionWhenInstalled", countOf).value_or(APP_VERSION);
+    timeSinceLastUse_ = now ? *now - timeOfLastUse.value_or(0) : 0;
+    versionLastRun_ = stored(record, "versionLastRun", countOf).value_or(0);
+    timeOfThisSessionStartup_ = now.value_or(0);
+    sessionNumber_ = records::clampCount(sessionNumber_ + 1);
 
     record["firstTimeUse"] = firstTimeUse_;
     record["sessionNumber"] = sessionNumber_;
     record["versionWhenInstalled"] = versionWhenInstalled_;
-    record["timeOfLastUse"] = now;
+    record["timeOfLastUse"] = now.value_or(timeOfLastUse.value_or(0));
     record["versionLastRun"] = APP_VERSION;
     app.saver->Save(record, kFile);
 }

@@ -1,8 +1,5 @@
 #include "lib/saver.h"
 
-#include <cmath>
-#include <limits>
-
 #include "app/app.h"
 #include "engine/files.h"
 #include "engine/runtime.h"
@@ -104,21 +101,6 @@ void Saver::keepDamagedCopy(std::string_view name, const std::filesystem::path& 
     const bool kept = text && files.writeDocument(damagedName(name), *text);
     note(name, std::string(why) + ", the record reads as absent" +
                    (kept ? "; kept a copy as " + damagedName(name) : std::string()));
-}
-
-std::optional<std::int64_t> Saver::wholeNumber(const nlohmann::json& value) {
-    if (value.is_number_unsigned()) {
-        const auto number = value.get<std::uint64_t>();
-        if (number > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) return std::nullopt;
-        return static_cast<std::int64_t>(number);
-    }
-    if (value.is_number_integer()) return value.get<std::int64_t>();
-    if (!value.is_number_float()) return std::nullopt;
-    // Below 2^63 in magnitude, so the conversion is defined.
-    constexpr double kLimit = 9.2e18;
-    const double number = value.get<double>();
-    if (!std::isfinite(number) || std::abs(number) >= kLimit) return std::nullopt;
-    return static_cast<std::int64_t>(number);
 }
 
 }  // namespace glimmerly

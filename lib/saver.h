@@ -11,7 +11,6 @@
 // the survivor back into place. A record that does not verify is copied to
 // name + ".damaged" before it reads as absent, since its owner will save over it.
 
-#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -44,9 +43,6 @@ public:
 
     static std::string digestName(std::string_view name) { return "__" + std::string(name); }
     static std::string stagedDigestName(std::string_view name) { return digestName(name) + ".new"; }
-    // A value of a loaded record as a whole number: nothing when it is not a number or
-    // lies beyond what a whole number holds, so no reader converts it unchecked.
-    static std::optional<std::int64_t> wholeNumber(const nlohmann::json& value);
     // Where a record that exists but cannot be read is copied before it reads as absent.
     static std::string damagedName(std::string_view name) { return std::string(name) + ".damaged"; }
 

@@ -9,6 +9,7 @@
 #include "engine/util.h"
 #include "lib/analytics.h"
 #include "lib/log.h"
+#include "lib/record_values.h"
 #include "lib/saver.h"
 #include "meta/settings.h"
 #include "social/gamenetwork_utils.h"
@@ -20,59 +21,96 @@ namespace {
 constexpr const char* kFile = "scores.txt";
 using json = nlohmann::json;
 
-bool isNumber(const json& v) { return Saver::wholeNumber(v).has_value(); }
+// What a check makes of a member of a loaded record.
+enum class Verdict { keep, drop, unknownTime };
 
-// Removes from object every member whose check fails, naming it in dropped.
+Verdict keepIf(bool valid) { return valid ? Verdict::keep : Verdict::drop; }
+
+Verdict countVerdict(const json& v, std::int64_t low = -records::kMaxCount, std::int64_t high = records::kMaxCount) {
+    return keepIf(records::count(v, low, high).has_value());
+}
+
+Verdict timeVerdict(const json& v) {
+    if (records::time(v)) return Verdict::keep;
+    return records::wholeNumber(v) ? Verdict::unknownTime : Verdict::drop;
+}
+
+// Removes from object every member whose check fails, naming it in the list of its verdict.
 template <typename Check>
-void keepValid(json& object, const std::string& where, std::vector<std::string>& dropped, Check check) {
+void keepValid(json& object, const std::string& where, std::vector<std::string>& dropped,
+               std::vector<std::string>& unknownTimes, Check check) {
     for (auto it = object.begin(); it != object.end();) {
-        if (check(it.key(), *it)) {
+        const auto verdict = check(it.key(), *it);
+        if (verdict == Verdict::keep) {
             ++it;
-        } else {
-            dropped.push_back(where + it.key());
-            it = object.erase(it);
+            continue;
         }
+        (verdict == Verdict::unknownTime ? unknownTimes : dropped).push_back(where + it.key());
+        it = object.erase(it);
     }
 }
 
-bool levelFieldValid(const std::string&, const json& v) { return isNumber(v); }
-
-bool stageFieldValid(const std::string& key, const json& v) {
-    if (key == "unlocked") return v.is_boolean();
-    if (key == "tickets") return v.is_array() && std::all_of(v.begin(), v.end(), [](const json& id) {
-                                     return id.is_string() || isNumber(id);
-                                 });
-    return isNumber(v);
+// Fields of other versions of the game are kept as they are, at every level of the record.
+Verdict levelField(const std::string& key, const json& v) {
+    if (key == "when") return timeVerdict(v);
+    if (key == "best" || key == "stars" || key == "avwr") return countVerdict(v);
+    return Verdict::keep;
 }
 
-bool topFieldValid(const std::string& key, const json& v) {
-    if (key.starts_with("seenDYK_") || key == "earnedPowerupsForFbLogin") return v.is_boolean();
-    if (key == "levels" || key == "stages") return v.is_object();
+Verdict stageField(const std::string& key, const json& v) {
+    if (key == "unlocked") return keepIf(v.is_boolean());
+    if (key == "tickets") return keepIf(v.is_array() && std::all_of(v.begin(), v.end(), [](const json& id) {
+                                            return id.is_string() || records::count(id);
+                                        }));
+    if (key == "numTicketsRequested") return countVerdict(v);
+    if (key == "ticketsTimerAnchor") return timeVerdict(v);
+    return Verdict::keep;
+}
+
+Verdict topField(const std::string& key, const json& v) {
+    if (key.starts_with("seenDYK_") || key == "earnedPowerupsForFbLogin") return keepIf(v.is_boolean());
+    if (key == "levels" || key == "stages") return keepIf(v.is_object());
     if (key == "powerupUnlockedCongratsShown")
-        return v.is_array() && v.size() == 3 && std::all_of(v.begin(), v.end(), [](const json& f) { return f.is_boolean(); });
-    static const char* numbers[] = {"highScore", "powerupReshuffleCount", "powerupPopCount", "powerupYinyangCount",
-                                    "numGamesPlayed", "numLevelsFinished", "lives", "livesTimerAnchor"};
-    if (std::find_if(std::begin(numbers), std::end(numbers), [&](const char* n) { return key == n; }) != std::end(numbers))
-        return isNumber(v);
-    return true;  // a key of another version of the game: kept as it is
+        return keepIf(v.is_array() && v.size() == 3 &&
+                      std::all_of(v.begin(), v.end(), [](const json& f) { return f.is_boolean(); }));
+    if (key == "livesTimerAnchor") return timeVerdict(v);
+    // Every finished level is reported stage by stage, so no more than the stages there can be.
+    if (key == "numLevelsFinished") return countVerdict(v, 0, Progress::kLevelsPerStage * Progress::kMaxStages);
+    static const char* counts[] = {"highScore", "powerupReshuffleCount", "powerupPopCount", "powerupYinyangCount",
+                                   "numGamesPlayed", "lives"};
+    if (std::find_if(std::begin(counts), std::end(counts), [&](const char* n) { return key == n; }) != std::end(counts))
+        return countVerdict(v);
+    return Verdict::keep;
 }
 
-// Drops what a reader could not use, so the operations can rely on the types.
-void sanitize(json& record) {
-    std::vector<std::string> dropped;
-    keepValid(record, "", dropped, topFieldValid);
-    using FieldCheck = bool (*)(const std::string&, const json&);
-    for (auto [name, fieldValid] : {std::pair<const char*, FieldCheck>{"levels", levelFieldValid},
-                                    std::pair<const char*, FieldCheck>{"stages", stageFieldValid}}) {
+std::string joined(const std::vector<std::string>& names) {
+    std::string list;
+    for (const auto& name : names) list += (list.empty() ? "" : ", ") + name;
+    return list;
+}
+
+// Drops what a reader could not use, so the operations can rely on the types and
+// ranges. True when anything was dropped.
+bool sanitize(json& record) {
+    std::vector<std::string> dropped, unknownTimes;
+    keepValid(record, "", dropped, unknownTimes, topField);
+    using FieldCheck = Verdict (*)(const std::string&, const json&);
+    for (auto [name, fieldCheck] : {std::pair<const char*, FieldCheck>{"levels", levelField},
+                                    std::pair<const char*, FieldCheck>{"stages", stageField}}) {
         auto group = record.find(name);
         if (group == record.end()) continue;
-        keepValid(*group, std::string(name) + ".", dropped, [](const std::string&, const json& v) { return v.is_object(); });
-        for (auto& [key, entry] : group->items()) keepValid(entry, std::string(name) + "." + key + ".", dropped, fieldValid);
+        keepValid(*group, std::string(name) + ".", dropped, unknownTimes,
+                  [](const std::string&, const json& v) { return keepIf(v.is_object()); });
+        for (auto& [key, entry] : group->items())
+            keepValid(entry, std::string(name) + "." + key + ".", dropped, unknownTimes, fieldCheck);
     }
-    if (dropped.empty()) return;
-    std::string list;
-    for (const auto& name : dropped) list += (list.empty() ? "" : ", ") + name;
-    engine::consoleLog(std::string(kFile) + ": ignoring values of the wrong type: " + list);
+    if (!dropped.empty())
+        engine::consoleLog(std::string(kFile) + ": ignoring values of the wrong type or beyond their range: " +
+                           joined(dropped));
+    if (!unknownTimes.empty())
+        engine::consoleLog(std::string(kFile) + ": times in the far past or future, taken as unknown: " +
+                           joined(unknownTimes));
+    return !dropped.empty() || !unknownTimes.empty();
 }
 
 // The numeric value of a ticket id (friend ids are digits), nothing when it has none.
@@ -131,7 +169,8 @@ void Progress::completeRecord() {
     }
     if (!record_.contains("lives")) record_["lives"] = getMaxLives();
     if (!record_.contains("levels")) {
-        record_["levels"] = {{"0", {{"best", whole("highScore")}, {"stars", 0}, {"when", now()}, {"avwr", Globals::APP_VERSION}}}};
+        record_["levels"] = {
+            {"0", {{"best", whole("highScore")}, {"stars", 0}, {"when", now().value_or(0)}, {"avwr", Globals::APP_VERSION}}}};
         save();
     }
     if (!record_.contains("stages")) {
@@ -146,7 +185,15 @@ void Progress::completeRecord() {
 
 void Progress::save() const { app_.saver->Save(record_, kFile); }
 
-std::int64_t Progress::now() const { return static_cast<std::int64_t>(std::floor(app_.runtime.wallTime())); }
+std::optional<std::int64_t> Progress::now() const {
+    auto time = records::now(app_.runtime);
+    if (!time && !warnedAboutClock_) {
+        warnedAboutClock_ = true;
+        engine::consoleLog(std::string(kFile) + ": the wall clock reads " + std::to_string(app_.runtime.wallTime()) +
+                           ", no real time; times wait until it does");
+    }
+    return time;
+}
 
 std::int64_t Progress::whole(const char* key, std::int64_t fallback) const {
     auto it = record_.find(key);
@@ -161,8 +208,10 @@ bool Progress::flag(const char* key) const {
 // Levels ----------------------------------------------------------------------
 
 void Progress::recordLevelProgress(int levelIndex, std::int64_t score, std::int64_t stars) {
-    record_["levels"][std::to_string(levelIndex)] = {
-        {"best", score}, {"stars", stars}, {"when", now()}, {"avwr", Globals::APP_VERSION}};
+    record_["levels"][std::to_string(levelIndex)] = {{"best", records::clampCount(score)},
+                                                     {"stars", records::clampCount(stars)},
+                                                     {"when", now().value_or(0)},
+                                                     {"avwr", Globals::APP_VERSION}};
     save();
 }
 
@@ -186,7 +235,7 @@ std::int64_t Progress::getTotalStars() const {
 std::int64_t Progress::getNumLevelsFinished() const { return whole("numLevelsFinished"); }
 
 void Progress::incrementNumLevelsFinished() {
-    const auto count = getNumLevelsFinished() + 1;
+    const auto count = std::min(getNumLevelsFinished() + 1, std::int64_t{kLevelsPerStage} * kMaxStages);
     record_["numLevelsFinished"] = count;
     save();
     if (count % 10 == 0 && app_.analytics) app_.analytics->logEvent("Level " + std::to_string(count) + " finished");
@@ -197,7 +246,7 @@ bool Progress::hasMadeNoProgressInGame() const { return getNumLevelsFinished() <
 std::int64_t Progress::getNumGamesPlayed() const { return whole("numGamesPlayed"); }
 
 void Progress::incrementNumGamesPlayed() {
-    record_["numGamesPlayed"] = getNumGamesPlayed() + 1;
+    record_["numGamesPlayed"] = records::clampCount(getNumGamesPlayed() + 1);
     save();
 }
 
@@ -239,6 +288,7 @@ std::int64_t Progress::getPowerupPopCount() const { return whole("powerupPopCoun
 std::int64_t Progress::getPowerupYinyangCount() const { return whole("powerupYinyangCount"); }
 
 void Progress::setPowerupCount(const char* key, std::int64_t count, PowerupCountDisplay* button) {
+    count = records::clampCount(count);
     record_[key] = count;
     save();
     if (button) button->updateCountDisplay(static_cast<int>(count));
@@ -274,11 +324,11 @@ std::int64_t Progress::getLivesTimerAnchor() const { return whole("livesTimerAnc
 std::int64_t Progress::getMaxLives() const { return app_.settings->getInt("lives_max_basic"); }
 
 void Progress::setLives(std::int64_t n) {
-    record_["lives"] = n;
+    record_["lives"] = records::clampCount(n);
     save();
 }
 
-void Progress::addLives(std::int64_t n) { setLives(std::min(getLives() + n, getMaxLives())); }
+void Progress::addLives(std::int64_t n) { setLives(std::min(getLives() + records::clampCount(n), getMaxLives())); }
 
 void Progress::subtractLife() { setLives(getLives() - 1); }
 
@@ -289,18 +339,25 @@ void Progress::tickLivesClock() {
         record_["livesTimerAnchor"] = 0;
         return;
     }
+    // While the clock reads no real time the period waits, rather than start from it.
+    const auto time = now();
+    if (!time) return;
     const auto anchor = getLivesTimerAnchor();
-    if (anchor == 0) {
-        record_["livesTimerAnchor"] = now();
+    if (anchor == 0 || anchor > *time) {
+        // An anchor ahead of the clock (set while the clock ran ahead) would hold lives
+        // back until the clock reached it.
+        if (anchor != 0)
+            engine::consoleLog(std::string(kFile) + ": the lives clock's anchor lies ahead of the clock; the period starts again");
+        record_["livesTimerAnchor"] = *time;
         save();
         return;
     }
     // A period below a second from the server would grant lives every tick anyway.
     const double period = std::max(1.0, app_.settings->getNumber("lives_rengeration_timer") * 60);
-    const double elapsed = static_cast<double>(now() - anchor);
+    const double elapsed = static_cast<double>(*time - anchor);
     if (elapsed > period) {
         const auto n = static_cast<std::int64_t>(std::min(std::floor(elapsed / period), static_cast<double>(max - lives)));
-        record_["livesTimerAnchor"] = now();
+        record_["livesTimerAnchor"] = *time;
         addLives(n);
     }
 }
@@ -324,11 +381,8 @@ void Progress::unlockStage(int stage) {
 }
 
 int Progress::lowestStageStillLocked() {
-    // Far beyond any catalogue, so that an absurd num_stages_free from the server
-    // cannot keep this loop going.
-    constexpr int kNoStageBeyond = 1000;
     int stage = 1;
-    while (stage < kNoStageBeyond && isStageUnlocked(stage)) ++stage;
+    while (stage < kMaxStages && isStageUnlocked(stage)) ++stage;
     return stage;
 }
 
@@ -369,7 +423,7 @@ int Progress::getNumberOfFakeTickets(int stage) {
 std::int64_t Progress::getNumTicketsRequested(int stage) { return stageRecord(stage).value("numTicketsRequested", std::int64_t{0}); }
 
 void Progress::setNumTicketsRequested(int stage, std::int64_t n) {
-    stageRecord(stage)["numTicketsRequested"] = n;
+    stageRecord(stage)["numTicketsRequested"] = records::clampCount(n);
     save();
 }
 
@@ -383,7 +437,7 @@ std::int64_t Progress::getTicketsTimerAnchor(int stage) {
 }
 
 void Progress::setTicketsTimerAnchor(int stage, std::int64_t time) {
-    stageRecord(stage)["ticketsTimerAnchor"] = time;
+    stageRecord(stage)["ticketsTimerAnchor"] = records::isTime(time) ? time : 0;
     save();
 }
 

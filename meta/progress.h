@@ -32,6 +32,9 @@ protected:
 class Progress {
 public:
     static constexpr int kLevelsPerStage = 15;
+    // Far beyond any catalogue: an absurd num_stages_free from the server or count of
+    // finished levels in a record cannot keep a walk over the stages going.
+    static constexpr int kMaxStages = 1000;
     static constexpr double kLivesClockMs = 1000;
 
     struct LevelProgress {
@@ -108,7 +111,8 @@ private:
     void completeRecord();
     void tickLivesClock();
     void save() const;
-    std::int64_t now() const;
+    // The wall clock as a time; nothing (and one log line) while it reads no real time.
+    std::optional<std::int64_t> now() const;
     std::int64_t whole(const char* key, std::int64_t fallback = 0) const;
     bool flag(const char* key) const;
     void setPowerupCount(const char* key, std::int64_t count, PowerupCountDisplay* button);
@@ -123,6 +127,7 @@ private:
     engine::TimerHandle livesClock_;
     bool reportedEarlierStages_ = false;
     bool starReportRanToEnd_ = false;
+    mutable bool warnedAboutClock_ = false;
 };
 
 }  // namespace glimmerly

@@ -9,6 +9,7 @@
 #include "engine/util.h"
 #include "lib/analytics.h"
 #include "lib/log.h"
+#include "lib/record_values.h"
 #include "lib/saver.h"
 #include "lib/server.h"
 #include "lib/toast.h"
@@ -119,17 +120,17 @@ void Settings::loadRecord() {
         engine::consoleLog(std::string(kFile) + ": not an object, starting a new record");
         record = nlohmann::json::object();
     }
-    auto wholeNumber = [&](const char* key, std::int64_t& field) {
+    auto read = [&](const char* key, std::int64_t& field, bool isTime) {
         auto it = record.find(key);
         if (it == record.end()) return;
-        if (auto number = Saver::wholeNumber(*it)) field = *number;
-        else engine::consoleLog(std::string(kFile) + ": " + key + " is not a number, taken as missing");
+        if (auto number = isTime ? records::time(*it) : records::count(*it)) field = *number;
+        else engine::consoleLog(std::string(kFile) + ": " + key + " is no number in its range, taken as missing");
     };
-    wholeNumber("numServerCalls", savedData_.numServerCalls);
-    wholeNumber("numServerResponses", savedData_.numServerResponses);
-    wholeNumber("lastTimeOfGoodResponse", savedData_.lastTimeOfGoodResponse);
-    wholeNumber("lastTimeShowedDialog", savedData_.lastTimeShowedDialog);
-    wholeNumber("noDialogStreak", savedData_.noDialogStreak);
+    read("numServerCalls", savedData_.numServerCalls, false);
+    read("numServerResponses", savedData_.numServerResponses, false);
+    read("lastTimeOfGoodResponse", savedData_.lastTimeOfGoodResponse, true);
+    read("lastTimeShowedDialog", savedData_.lastTimeShowedDialog, true);
+    read("noDialogStreak", savedData_.noDialogStreak, false);
     if (auto it = record.find("t"); it != record.end()) {
         if (it->is_object()) savedData_.t = *it;
         else engine::consoleLog(std::string(kFile) + ": t is not an object, taken as missing");
@@ -152,7 +153,7 @@ void Settings::callServer(std::function<void()> onDone, CallServerOptions option
         app_.toast->show(options.initMsg.value_or("Initializing..."), toastOptions);
     }
     startTime_ = app_.runtime.now();
-    savedData_.numServerCalls += 1;
+    savedData_.numServerCalls = records::clampCount(savedData_.numServerCalls + 1);
     onDone_ = std::move(onDone);
     app_.server->get("Games_GetSettings2", Server::Fields().addPlain("game", Globals::APP_ID),
                      [this](const engine::HttpResponse& response) {
@@ -178,8 +179,8 @@ void Settings::onAnswer(const nlohmann::json& answer) {
             savedData_.t[key] = *sent;
         }
     }
-    savedData_.numServerResponses += 1;
-    savedData_.lastTimeOfGoodResponse = static_cast<std::int64_t>(app_.runtime.wallTime());
+    savedData_.numServerResponses = records::clampCount(savedData_.numServerResponses + 1);
+    savedData_.lastTimeOfGoodResponse = records::now(app_.runtime).value_or(0);
     answer_ = answer;
 }
 
@@ -197,9 +198,9 @@ void Settings::complete(std::optional<long> status) {
                             (*answer_)["dialog"] != false;
         if (dialog) {
             showDialog();
-            savedData_.lastTimeShowedDialog = static_cast<std::int64_t>(app_.runtime.wallTime());
+            savedData_.lastTimeShowedDialog = records::now(app_.runtime).value_or(0);
         } else {
-            savedData_.noDialogStreak += 1;
+            savedData_.noDialogStreak = records::clampCount(savedData_.noDialogStreak + 1);
         }
         saveRecord();
         completedWithStatus_ = true;

@@ -163,12 +163,4 @@ TEST_F(SaverTest, EditedRecordWithALeftoverStagedDigestStillReadsAsAbsent) {
     EXPECT_EQ(saver.Load("scores.txt"), std::nullopt);
 }
 
-TEST(SaverWholeNumberTest, OnlyNumbersAWholeNumberHolds) {
-    const std::vector<std::pair<nlohmann::json, std::optional<std::int64_t>>> cases = {
-        {5, 5}, {-3, -3}, {3.7, 3}, {1e300, std::nullopt}, {18446744073709551615ull, std::nullopt},
-        {"7", std::nullopt}, {true, std::nullopt}, {nullptr, std::nullopt},
-    };
-    for (const auto& [value, expected] : cases) EXPECT_EQ(Saver::wholeNumber(value), expected) << value;
-}
-
 }  // namespace

@@ -60,6 +60,39 @@ TEST(BsiTest, DamagedRecordStartsAgain) {
     EXPECT_EQ(t.app->bsi->getVersionWhenInstalled(), 147);
 }
 
+// Times and counts beyond any real one read as missing: the time since last use and
+// the session count once overflowed on them.
+TEST(BsiTest, TimesAndCountsBeyondTheirRangeReadAsMissing) {
+    TestApp t{withServer(std::nullopt), kWall};
+    glimmerly::Saver(*t.app).Save({{"firstTimeUse", 1e18},
+                                   {"sessionNumber", 9'223'372'036'854'775'807},
+                                   {"timeOfLastUse", -9'000'000'000'000'000'000},
+                                   {"versionLastRun", 1e15}},
+                                  "bsi.txt");
+    t.app->start();
+    const auto& bsi = *t.app->bsi;
+    EXPECT_EQ(bsi.getFirstTimeUse(), kWall);
+    EXPECT_EQ(bsi.getSessionNumber(), 1);
+    EXPECT_EQ(bsi.getTimeSinceLastUse(), kWall);
+    EXPECT_EQ(bsi.getVersionLastRun(), 0);
+}
+
+// With the wall clock at no real time, nothing is recorded from it and the time of
+// last use stays as it was.
+TEST(BsiTest, AWallClockFarFromAnyRealTimeRecordsNoTime) {
+    TestApp t{withServer(std::nullopt), kWall};
+    glimmerly::Saver(*t.app).Save({{"firstTimeUse", kWall - 100}, {"sessionNumber", 3}, {"timeOfLastUse", kWall - 50}},
+                                  "bsi.txt");
+    t.runtime->advanceWall(1e308);
+    t.app->start();
+    const auto& bsi = *t.app->bsi;
+    EXPECT_EQ(bsi.getFirstTimeUse(), kWall - 100);
+    EXPECT_EQ(bsi.getSessionNumber(), 4);
+    EXPECT_EQ(bsi.getTimeSinceLastUse(), 0);
+    EXPECT_EQ(bsi.getTimeOfThisSessionStartup(), 0);
+    EXPECT_EQ((*t.app->saver->Load("bsi.txt"))["timeOfLastUse"], kWall - 50);
+}
+
 TEST(ServerTest, CommonParametersOnAFirstLaunchWithAModelNameWithSpaces) {
     TestApp t{withServer(std::nullopt, "android"), kWall};
     t.app->device.MODEL = "Galaxy Tab A 8.0";

@@ -129,11 +129,11 @@ TEST_F(ProgressTest, TicketsAreKeptOncePerIdAndTimeTicketsAreNegative) {
     EXPECT_EQ(saved()["stages"]["5"]["tickets"], nlohmann::json({"100004567", -1, -2}));
 
     progress().setNumTicketsRequested(5, 4);
-    progress().setTicketsTimerAnchor(5, 1234);
+    progress().setTicketsTimerAnchor(5, kWall - 60);
     t.relaunch();
     t.step(10);
     EXPECT_EQ(progress().getNumTicketsRequested(5), 4);
-    EXPECT_EQ(progress().getTicketsTimerAnchor(5), 1234);
+    EXPECT_EQ(progress().getTicketsTimerAnchor(5), kWall - 60);
     EXPECT_EQ(progress().getNumberOfFakeTickets(5), 2);
 }
 
@@ -197,6 +197,83 @@ TEST_F(ProgressTest, DeeplyNestedSignedSaveFilesGiveDefaultsAtEveryStart) {
         EXPECT_EQ(progress().getLives(), 8);
         EXPECT_EQ(saved()["levels"].size(), 1u);
     }
+}
+
+// "wall advance 1e308" once stored INT64_MIN as the anchor, and lives never regrew.
+TEST_F(ProgressTest, AWallClockFarFromAnyRealTimeLeavesTheLivesClockAlone) {
+    progress().setLives(5);
+    t.step(1000);
+    const auto anchor = progress().getLivesTimerAnchor();
+    ASSERT_NEAR(anchor, kWall, 2);
+    for (double away : {1e308, -1e308}) {
+        t.runtime->advanceWall(away);
+        t.step(3000);
+        EXPECT_EQ(progress().getLivesTimerAnchor(), anchor) << away;
+        EXPECT_EQ(saved()["livesTimerAnchor"], anchor) << away;
+        EXPECT_EQ(progress().getLives(), 5) << away;
+        progress().recordLevelProgress(1, 100, 1);
+        EXPECT_EQ(progress().getLevelProgress(1).when, 0) << "unknown, not a time from the broken clock";
+    }
+}
+
+// What a record holds beyond any real time or count reads as unknown or missing,
+// never as a value the clock and the counts then overflow on.
+TEST_F(ProgressTest, TimesAndCountsBeyondTheirRangeReadAsUnknownOrMissing) {
+    const auto now = static_cast<std::int64_t>(kWall);
+    t.app->saver->Save({{"lives", 2},
+                        {"livesTimerAnchor", -9'000'000'000'000'000'000},
+                        {"numGamesPlayed", 9'223'372'036'854'775'807},
+                        {"numLevelsFinished", 1e9},
+                        {"powerupPopCount", 1e15},
+                        {"levels", {{"1", {{"best", 500}, {"stars", 2}, {"when", 1234}}}}},
+                        {"stages", {{"4", {{"numTicketsRequested", -1e12}, {"ticketsTimerAnchor", 1e15}}}}}},
+                       "scores.txt");
+    t.relaunch();
+    t.step(10);
+    EXPECT_EQ(progress().getLivesTimerAnchor(), 0);
+    EXPECT_EQ(progress().getNumGamesPlayed(), 0);
+    EXPECT_EQ(progress().getNumLevelsFinished(), 0);
+    EXPECT_EQ(progress().getPowerupPopCount(), 0);
+    EXPECT_EQ(progress().getLevelProgress(1), (Progress::LevelProgress{500, 2, -1, -1}));
+    EXPECT_EQ(progress().getNumTicketsRequested(4), 0);
+    EXPECT_EQ(progress().getTicketsTimerAnchor(4), 0);
+    progress().incrementNumGamesPlayed();
+    EXPECT_EQ(progress().getNumGamesPlayed(), 1);
+    // The lives clock starts a new period from now and regrows as usual.
+    t.step(1000);
+    EXPECT_NEAR(progress().getLivesTimerAnchor(), now, 2);
+    t.runtime->advanceWall(1201);
+    t.step(1000);
+    EXPECT_EQ(progress().getLives(), 3);
+}
+
+// A clock that ran ahead and came back would leave the anchor in the future and hold
+// every life back until the clock reached it again.
+TEST_F(ProgressTest, AnAnchorAheadOfTheClockStartsTheRegrowthPeriodAgain) {
+    t.app->saver->Save({{"lives", 2}, {"livesTimerAnchor", kWall + 365 * 86400}}, "scores.txt");
+    t.relaunch();
+    t.step(1000);
+    EXPECT_NEAR(progress().getLivesTimerAnchor(), wall(), 2);
+    t.runtime->advanceWall(1201);
+    t.step(1000);
+    EXPECT_EQ(progress().getLives(), 3);
+}
+
+TEST_F(ProgressTest, FieldsOfAnotherVersionSurviveInsideLevelAndStageRecords) {
+    const nlohmann::json level = {{"best", 700}, {"stars", 3}, {"when", kWall}, {"avwr", 150},
+                                  {"moves", 12}, {"replay", {{"seed", 9}}}, {"note", "fast"}};
+    const nlohmann::json stage = {{"unlocked", true}, {"numTicketsRequested", 2}, {"ticketsTimerAnchor", 0},
+                                  {"tickets", nlohmann::json::array()}, {"keys", {1, 2}}, {"theme", "ice"}};
+    t.app->saver->Save({{"levels", {{"1", level}}}, {"stages", {{"4", stage}}}}, "scores.txt");
+    t.relaunch();
+    t.step(10);
+    progress().recordLevelProgress(2, 100, 1);
+    progress().addTicketsToStage(4, std::string("100004567"));
+    auto record = saved();
+    EXPECT_EQ(record["levels"]["1"], level);
+    auto withTicket = stage;
+    withTicket["tickets"] = {"100004567"};
+    EXPECT_EQ(record["stages"]["4"], withTicket);
 }
 
 TEST_F(ProgressTest, RecordWithoutLevelsSeedsLevelZeroFromTheHighScore) {
