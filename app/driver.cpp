@@ -1,6 +1,7 @@
 #include "app/driver.h"
 
 #include <algorithm>
+#include <cmath>
 #include <istream>
 #include <limits>
 #include <optional>
@@ -27,6 +28,13 @@ namespace {
 
 constexpr double kTapMs = 50;
 constexpr double kDragStepMs = 16;
+// A step jumps from event to event, so a day takes well under a second even with the
+// lives clock ticking; a longer wait is several steps (or a wall advance, app closed).
+constexpr double kLongestStepMs = 24 * 3600 * 1000;
+// A drag is stepped in frames; a finger resting longer between points is a touch command.
+constexpr double kLongestDragStepMs = 10'000;
+// Content coordinates, far beyond any screen; more would not even fit a float.
+constexpr double kFarthestCoordinate = 1'000'000;
 
 // A refused command; caught in handle() and turned into {"ok": false, "error"}.
 struct CommandError : std::runtime_error {
@@ -52,6 +60,21 @@ double numberOr(const json& command, const char* name, double fallback) {
 double nonNegative(double value, const char* name) {
     if (value < 0) throw CommandError(std::string("'") + name + "' must not be negative");
     return value;
+}
+
+double atMost(double value, double limit, const char* name, const std::string& why) {
+    if (nonNegative(value, name) > limit) {
+        throw CommandError(std::string("'") + name + "' must be at most " + std::to_string(std::llround(limit)) + why);
+    }
+    return value;
+}
+
+float coordinate(double value, const char* name) {
+    if (std::abs(value) > kFarthestCoordinate) {
+        const std::string limit = std::to_string(std::llround(kFarthestCoordinate));
+        throw CommandError(std::string("'") + name + "' must be from -" + limit + " to " + limit);
+    }
+    return static_cast<float>(value);
 }
 
 std::string text(const json& command, const char* name) {
@@ -94,7 +117,7 @@ engine::Point point(const json& value) {
     if (!value.is_array() || value.size() != 2 || !value[0].is_number() || !value[1].is_number()) {
         throw CommandError("every point must be [x, y]");
     }
-    return {value[0].get<float>(), value[1].get<float>()};
+    return {coordinate(value[0].get<double>(), "x"), coordinate(value[1].get<double>(), "y")};
 }
 
 json ok(json extras = json::object()) {
@@ -203,7 +226,7 @@ json Driver::handle(const std::string& line) {
 }
 
 json Driver::step(const json& command) {
-    runtime_->step(nonNegative(number(command, "ms"), "ms"));
+    runtime_->step(atMost(number(command, "ms"), kLongestStepMs, "ms", " (a day); step again for longer"));
     return ok({{"time", runtime_->now()}, {"wall", runtime_->wallTime()}});
 }
 
@@ -214,7 +237,7 @@ json Driver::wall(const json& command) {
 
 json Driver::touch(const json& command) {
     auto phase = touchPhase(text(command, "phase"));
-    runtime_->dispatchTouch(phase, static_cast<float>(number(command, "x")), static_cast<float>(number(command, "y")));
+    runtime_->dispatchTouch(phase, coordinate(number(command, "x"), "x"), coordinate(number(command, "y"), "y"));
     return ok();
 }
 
@@ -227,7 +250,7 @@ json Driver::tap(const json& command) {
         auto box = control->object->contentBounds();
         at = {(box.xMin + box.xMax) / 2, (box.yMin + box.yMax) / 2};
     } else {
-        at = {static_cast<float>(number(command, "x")), static_cast<float>(number(command, "y"))};
+        at = {coordinate(number(command, "x"), "x"), coordinate(number(command, "y"), "y")};
     }
     runtime_->dispatchTouch(engine::TouchPhase::began, at.x, at.y);
     runtime_->stepInFrames(kTapMs);
@@ -236,7 +259,7 @@ json Driver::tap(const json& command) {
 }
 
 json Driver::drag(const json& command) {
-    const double ms = nonNegative(numberOr(command, "ms", kDragStepMs), "ms");
+    const double ms = atMost(numberOr(command, "ms", kDragStepMs), kLongestDragStepMs, "ms", " between points");
     std::vector<engine::Point> points;
     if (command.contains("cells")) {
         ScenePlay* play = ScenePlay::onScreen(*app_);

@@ -1,5 +1,6 @@
 // The automation driver, through the real binary: one JSON reply per command line.
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
@@ -338,6 +339,30 @@ TEST_F(DriverTest, NumbersBeyondAnIntAreRefusedNotWrappedRound) {
     const json& state = result.replies[10];
     EXPECT_EQ(state["scene"], "scene_play");
     EXPECT_EQ(state["exitRequested"], false);
+}
+
+TEST_F(DriverTest, CommandsThatWouldHangOrOverflowAreRefusedWithTheirBound) {
+    const std::vector<std::pair<std::string, std::string>> refused = {
+        {R"({"cmd": "step", "ms": 1e308})", "'ms' must be at most 86400000 (a day)"},
+        {R"({"cmd": "step", "ms": 2147483648})", "'ms' must be at most 86400000 (a day)"},
+        {R"({"cmd": "drag", "points": [[1, 1], [2, 2]], "ms": 1e12})", "'ms' must be at most 10000 between points"},
+        {R"({"cmd": "touch", "phase": "began", "x": 1e308, "y": 1})", "'x' must be from -1000000 to 1000000"},
+        {R"({"cmd": "tap", "x": 1, "y": -1e39})", "'y' must be from -1000000 to 1000000"},
+        {R"({"cmd": "drag", "points": [[1e300, 1]]})", "'x' must be from -1000000 to 1000000"},
+    };
+    std::vector<std::string> lines;
+    for (const auto& [line, reason] : refused) lines.push_back(line);
+    // A whole day with the title's animations and the lives clock running is one quick step.
+    lines.push_back(R"({"cmd": "step", "ms": 86400000})");
+    lines.push_back(R"({"cmd": "drag", "points": [[1, 1], [2, 2]], "ms": 10000})");
+    auto result = run(lines);
+    ASSERT_EQ(result.replies.size(), lines.size());
+    for (size_t i = 0; i < refused.size(); ++i) {
+        EXPECT_EQ(result.replies[i]["ok"], false) << refused[i].first;
+        EXPECT_THAT(result.replies[i].value("error", ""), ::testing::StartsWith(refused[i].second));
+    }
+    EXPECT_EQ(result.replies[refused.size()]["time"], 86'400'000);
+    EXPECT_EQ(result.replies.back()["ok"], true);
 }
 
 TEST_F(DriverTest, BadOptionsExitWithStatusTwo) {
