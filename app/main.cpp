@@ -179,6 +179,12 @@ int runInteractive(const CommandLine& line, engine::RuntimeOptions runtime) {
     }
     std::tie(runtime.pixelWidth, runtime.pixelHeight) = line.screen ? *line.screen : windowSizeForDisplay();
     engine::Runtime engineRuntime(runtime);
+    if (auto failure = engineRuntime.windowFailure(); !failure.empty()) {
+        std::cerr << "glimmerly: cannot show the game: " << failure << ".\n"
+                  << "To run it without a display, start it with --headless and drive it through "
+                     "standard input or --script (glimmerly --help).\n";
+        return 1;
+    }
     glimmerly::App app(engineRuntime, line.app);
     app.start();
     engineRuntime.run();

@@ -171,7 +171,10 @@ void Runtime::stepInFrames(double ms) {
 
 void Runtime::openWindow() {
     window_ = std::make_unique<Window>(options_.appName, renderer_);
-    if (!window_->isOpen()) return;
+    if (!window_->isOpen()) {
+        consoleLog("window: " + window_->failure());
+        return;
+    }
     int w = 0, h = 0;
     window_->drawableSize(w, h);
     metrics_ = ContentMetrics::letterBox(w, h);
@@ -200,6 +203,8 @@ void Runtime::run() {
         if (spent < kFrameMs) SDL_Delay(Uint32(kFrameMs - spent));
     }
 }
+
+std::string Runtime::windowFailure() const { return window_ ? window_->failure() : std::string(); }
 
 void Runtime::resize(int pixelWidth, int pixelHeight) {
     metrics_ = ContentMetrics::letterBox(pixelWidth, pixelHeight);

@@ -100,6 +100,9 @@ public:
     // The interactive loop: steps by real elapsed time at 60 fps until the window
     // closes or exit is requested.
     void run();
+    // Why the window asked for could not open (no display, ...); empty when it is open
+    // or when none was asked for.
+    std::string windowFailure() const;
     // While requests are in flight, step() lets real time pass in step with virtual
     // time (up to the step's length), so time-outs and answers keep their order.
     bool paceNetwork = true;

@@ -3,6 +3,8 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cctype>
+#include <string_view>
 
 #include "engine/render.h"
 #include "engine/runtime.h"
@@ -22,24 +24,42 @@ SDL_Rect fittingWindowSize() {
 
 bool isBackKey(SDL_Keycode key) { return key == SDLK_ESCAPE || key == SDLK_BACKSPACE || key == SDLK_AC_BACK; }
 
+bool sameName(std::string_view a, std::string_view b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+        return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+    });
+}
+
+// Where no display answers, SDL falls back to drivers that draw into memory: a window
+// there shows nothing, unless that driver was asked for by name (tests, screenshots).
+bool showsNothing(const char* driver) {
+    if (!driver || !(sameName(driver, "offscreen") || sameName(driver, "dummy"))) return false;
+    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    return !asked || std::string_view(asked).find(driver) == std::string_view::npos;
+}
+
 }  // namespace
 
 Window::Window(const std::string& title, std::unique_ptr<Renderer>& drawer) : drawer_(drawer) {
     videoStarted_ = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
     if (!videoStarted_) {
-        consoleLog(std::string("window: no video (") + SDL_GetError() + ")");
+        failure_ = std::string("no display (") + SDL_GetError() + ")";
+        return;
+    }
+    if (const char* driver = SDL_GetCurrentVideoDriver(); showsNothing(driver)) {
+        failure_ = std::string("no display (only SDL's \"") + driver + "\" video driver started)";
         return;
     }
     SDL_Rect size = fittingWindowSize();
     window_ = SDL_CreateWindow(title.c_str(), size.x, size.y, size.w, size.h,
                                SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE);
     if (!window_) {
-        consoleLog(std::string("window: cannot open (") + SDL_GetError() + ")");
+        failure_ = std::string("cannot open a window (") + SDL_GetError() + ")";
         return;
     }
     renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-    if (!renderer_) consoleLog(std::string("window: no renderer (") + SDL_GetError() + ")");
+    if (!renderer_) failure_ = std::string("no renderer for the window (") + SDL_GetError() + ")";
 }
 
 Window::~Window() {

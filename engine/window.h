@@ -26,8 +26,9 @@ public:
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
 
-    // False when no window could be opened (no display).
+    // False when no window could be opened; failure() then says why (no display, ...).
     bool isOpen() const { return renderer_ != nullptr; }
+    const std::string& failure() const { return failure_; }
     SDL_Renderer* sdlRenderer() const { return renderer_; }
     // The size in device pixels (larger than the window's size on high-DPI screens).
     void drawableSize(int& width, int& height) const;
@@ -39,6 +40,7 @@ private:
     SDL_Renderer* renderer_ = nullptr;
     std::unique_ptr<Renderer>& drawer_;
     bool videoStarted_ = false;
+    std::string failure_;
 };
 
 // Turns the window's SDL events into the runtime's touches (the mouse), back key

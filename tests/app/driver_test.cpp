@@ -365,6 +365,23 @@ TEST_F(DriverTest, CommandsThatWouldHangOrOverflowAreRefusedWithTheirBound) {
     EXPECT_EQ(result.replies.back()["ok"], true);
 }
 
+// Started in a window where no display answers, SDL falls back to drawing into memory:
+// the game must not run on unseen.
+TEST_F(DriverTest, WithoutADisplayTheWindowedGameSaysSoPointsToHeadlessAndFails) {
+    const std::string commandLine =
+        "env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy timeout 30 " +
+        binary() + " --documents " + (dir.path() / "docs").string() + " 2>&1 >/dev/null";
+    FILE* pipe = popen(commandLine.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string said;
+    char buffer[4096];
+    for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) said.append(buffer, n);
+    int status = pclose(pipe);
+    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 1);
+    EXPECT_THAT(said, ::testing::HasSubstr("cannot show the game: no display"));
+    EXPECT_THAT(said, ::testing::HasSubstr("--headless"));
+}
+
 TEST_F(DriverTest, BadOptionsExitWithStatusTwo) {
     const char* bad[] = {
         "--bogus",           "--headless --seed x",   "--headless --screen 640",
