@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -97,7 +99,7 @@ bool Files::writeDocument(std::string_view name, std::string_view contents) cons
 
 bool Files::writeFileDurably(const fs::path& file, std::string_view contents, unsigned mode) {
     fs::path dir = file.parent_path();
-    std::string temp = (dir / ("." + file.filename().string() + ".XXXXXX")).string();
+    std::string temp = temporaryTemplate(file);
     // mkstemp creates the file owner-only and exclusively, so a secret is never readable by others.
     int fd = ::mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0) {
@@ -121,6 +123,36 @@ bool Files::writeFileDurably(const fs::path& file, std::string_view contents, un
     }
     if (!syncDirectory(dir)) logFailure("cannot sync the directory of", file, errno);
     return true;
+}
+
+constexpr std::string_view kTemporarySuffix = ".XXXXXX";
+
+std::string Files::temporaryTemplate(const fs::path& file) {
+    return (file.parent_path() / ("." + file.filename().string() + std::string(kTemporarySuffix))).string();
+}
+
+bool Files::isTemporaryName(std::string_view name) {
+    // "." + a name + "." + the six letters or digits mkstemp puts in place of the X's.
+    const auto random = kTemporarySuffix.size() - 1;
+    if (name.size() < 2 + kTemporarySuffix.size() || name.front() != '.') return false;
+    if (name[name.size() - kTemporarySuffix.size()] != '.') return false;
+    return std::all_of(name.end() - static_cast<long>(random), name.end(),
+                       [](unsigned char c) { return std::isalnum(c) != 0; });
+}
+
+std::vector<std::string> Files::documentNames() const {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (fs::directory_iterator it(documents_, ec), end; !ec && it != end; it.increment(ec))
+        if (it->is_regular_file(ec)) names.push_back(it->path().filename().string());
+    return names;
+}
+
+int Files::removeInterruptedWrites() const {
+    int removed = 0;
+    for (const auto& name : documentNames())
+        if (isTemporaryName(name) && removeDocument(name)) ++removed;
+    return removed;
 }
 
 bool Files::removeDocument(std::string_view name) const {

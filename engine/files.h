@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace engine {
 
@@ -26,6 +27,11 @@ public:
     bool renameDocument(std::string_view from, std::string_view to) const;
     // Full path of a document, or empty when the name is refused.
     std::filesystem::path documentPath(std::string_view name) const;
+    // The names of the documents directory's files.
+    std::vector<std::string> documentNames() const;
+    // Removes the temporary files that writes cut off in an earlier run left behind;
+    // the number removed. Only while nothing is being written.
+    int removeInterruptedWrites() const;
 
     std::optional<std::string> readResource(std::string_view name) const;
     std::filesystem::path resourcePath(std::string_view name) const;
@@ -36,6 +42,10 @@ public:
     // permission bits from the moment it is created (0600 for secrets).
     static bool writeFileDurably(const std::filesystem::path& file, std::string_view contents,
                                  unsigned mode = 0644);
+    // The mkstemp template of the temporary file a durable write or a download of `file`
+    // goes through before it is renamed into place.
+    static std::string temporaryTemplate(const std::filesystem::path& file);
+    static bool isTemporaryName(std::string_view name);
 
 private:
     std::filesystem::path documents_;

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <map>
 
+#include "engine/files.h"
 #include "engine/runtime.h"
 #include "engine/util.h"
 
@@ -52,7 +53,7 @@ struct Download {
 
     bool open(const fs::path& to) {
         target = to;
-        temp = (to.parent_path() / ("." + to.filename().string() + ".XXXXXX")).string();
+        temp = Files::temporaryTemplate(to);
         int fd = ::mkostemp(temp.data(), O_CLOEXEC);
         if (fd < 0) return false;
         file = ::fdopen(fd, "wb");

@@ -17,14 +17,17 @@ namespace {
 
 constexpr const char* kFile = "bsi.txt";
 
-// A member of the record read with its reader, or nothing (and one log line) when it
-// is absent or beyond what the reader accepts.
+// A member of the record read with its reader, or nothing when it is absent or beyond
+// what the reader accepts (one log line, and refused is set).
 template <typename Reader>
-std::optional<std::int64_t> stored(const nlohmann::json& record, const char* key, Reader reader) {
+std::optional<std::int64_t> stored(const nlohmann::json& record, const char* key, Reader reader, bool& refused) {
     auto it = record.find(key);
     if (it == record.end()) return std::nullopt;
     auto value = reader(*it);
-    if (!value) engine::consoleLog(std::string(kFile) + ": " + key + " is no number in its range, taken as missing");
+    if (!value) {
+        engine::consoleLog(std::string(kFile) + ": " + key + " is no number in its range, taken as missing");
+        refused = true;
+    }
     return value;
 }
 
@@ -35,19 +38,20 @@ std::optional<std::int64_t> countOf(const nlohmann::json& value) { return record
 Bsi::Bsi(App& app) {
     auto record = app.saver->Load(kFile).value_or(nlohmann::json::object());
     if (!record.is_object()) {
-        engine::consoleLog(std::string(kFile) + ": not an object, starting a new record");
+        app.saver->keepDamagedCopy(kFile, "not an object, starting a new record");
         record = nlohmann::json::object();
     }
     const auto now = records::now(app.runtime);
     if (!now) engine::consoleLog(std::string(kFile) + ": the wall clock reads no real time; no time is recorded");
     const auto APP_VERSION = static_cast<std::int64_t>(Globals::APP_VERSION);
 
-    const auto timeOfLastUse = stored(record, "timeOfLastUse", records::time);
-    firstTimeUse_ = stored(record, "firstTimeUse", records::time).value_or(now.value_or(0));
-    sessionNumber_ = stored(record, "sessionNumber", countOf).value_or(0);
-    versionWhenInstalled_ = stored(record, "versionWhenInstalled", countOf).value_or(APP_VERSION);
+    bool refused = false;
+    const auto timeOfLastUse = stored(record, "timeOfLastUse", records::time, refused);
+    firstTimeUse_ = stored(record, "firstTimeUse", records::time, refused).value_or(now.value_or(0));
+    sessionNumber_ = stored(record, "sessionNumber", countOf, refused).value_or(0);
+    versionWhenInstalled_ = stored(record, "versionWhenInstalled", countOf, refused).value_or(APP_VERSION);
     timeSinceLastUse_ = now ? *now - timeOfLastUse.value_or(0) : 0;
-    versionLastRun_ = stored(record, "versionLastRun", countOf).value_or(0);
+    versionLastRun_ = stored(record, "versionLastRun", countOf, refused).value_or(0);
     timeOfThisSessionStartup_ = now.value_or(0);
     sessionNumber_ = records::clampCount(sessionNumber_ + 1);
 
@@ -56,6 +60,7 @@ Bsi::Bsi(App& app) {
     record["versionWhenInstalled"] = versionWhenInstalled_;
     record["timeOfLastUse"] = now.value_or(timeOfLastUse.value_or(0));
     record["versionLastRun"] = APP_VERSION;
+    if (refused) app.saver->keepDamagedCopy(kFile, "values taken as missing");
     app.saver->Save(record, kFile);
 }
 

@@ -18,12 +18,16 @@ constexpr const char* kFile = "language.txt";
 Language::Language(App& app) : app_(app) {
     auto record = app_.saver->Load(kFile).value_or(nlohmann::json::object());
     if (!record.is_object()) {
-        engine::consoleLog(std::string(kFile) + ": not an object, starting a new record");
+        app_.saver->keepDamagedCopy(kFile, "not an object, starting a new record");
         record = nlohmann::json::object();
     }
+    bool refused = false;
     for (const char* key : {"languageWhenInstalled", "lastLanguage"}) {
-        if (!record.contains(key) || !record[key].is_string()) record[key] = app_.device.LANGUAGE;
+        if (record.contains(key) && record[key].is_string()) continue;
+        refused = refused || record.contains(key);
+        record[key] = app_.device.LANGUAGE;
     }
+    if (refused) app_.saver->keepDamagedCopy(kFile, "values that are no text taken as missing");
     languageWhenInstalled_ = record["languageWhenInstalled"].get<std::string>();
     lastLanguage_ = record["lastLanguage"].get<std::string>();
     app_.saver->Save(record, kFile);

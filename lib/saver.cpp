@@ -1,5 +1,8 @@
 #include "lib/saver.h"
 
+#include <algorithm>
+#include <cctype>
+
 #include "app/app.h"
 #include "engine/files.h"
 #include "engine/runtime.h"
@@ -16,7 +19,11 @@ void note(std::string_view name, std::string_view what) {
 }  // namespace
 
 Saver::Saver(App& app)
-    : Saver(app.runtime.files().documentsDir(), app.config.saveDigestPrefix, app.config.saveDigestSuffix) {}
+    : Saver(app.runtime.files().documentsDir(), app.config.saveDigestPrefix, app.config.saveDigestSuffix) {
+    // Nothing is written yet in this run, so every temporary file is a leftover.
+    if (int removed = app.runtime.files().removeInterruptedWrites())
+        engine::consoleLog("saver: removed " + std::to_string(removed) + " temporary files of interrupted writes");
+}
 
 Saver::Saver(std::filesystem::path documentsDir, std::string digestPrefix, std::string digestSuffix)
     : documentsDir_(std::move(documentsDir)), prefix_(std::move(digestPrefix)), suffix_(std::move(digestSuffix)) {}
@@ -80,7 +87,7 @@ std::optional<nlohmann::json> Saver::Load(std::string_view name, bool skipDigest
     } else {
         text = verifiedText(name, dir);
         if (!text && files.documentExists(name)) {
-            keepDamagedCopy(name, dir, "digest does not match");
+            keepDamagedCopy(name, "digest does not match, the record reads as absent", dir);
             return std::nullopt;
         }
     }
@@ -89,18 +96,40 @@ std::optional<nlohmann::json> Saver::Load(std::string_view name, bool skipDigest
         return std::nullopt;
     }
     auto value = engine::parseJson(*text);
-    if (!value) keepDamagedCopy(name, dir, "not valid JSON");
+    if (!value) keepDamagedCopy(name, "not valid JSON, the record reads as absent", dir);
     return value;
 }
 
-void Saver::keepDamagedCopy(std::string_view name, const std::filesystem::path& directory, std::string_view why) const {
-    // The caller starts again from its defaults and saves them over this file, so
-    // what the player had is kept aside first rather than lost for good.
-    engine::Files files(directory, {});
-    auto text = files.readDocument(name);
-    const bool kept = text && files.writeDocument(damagedName(name), *text);
-    note(name, std::string(why) + ", the record reads as absent" +
-                   (kept ? "; kept a copy as " + damagedName(name) : std::string()));
+void Saver::keepDamagedCopy(std::string_view name, std::string_view why,
+                            const std::optional<std::filesystem::path>& directory) const {
+    // The owner starts again from its defaults and saves them over this file, so what
+    // the player had is kept aside first rather than lost for good.
+    engine::Files files(directory ? *directory : documentsDir_, {});
+    auto numbers = damagedCopyNumbers(files, name);
+    const int newest = numbers.empty() ? 0 : numbers.back();
+    const auto text = files.readDocument(name);
+    std::string kept;
+    if (text && (newest == 0 || files.readDocument(damagedName(name, newest)) != text) &&
+        files.writeDocument(damagedName(name, newest + 1), *text)) {
+        kept = "; kept a copy as " + damagedName(name, newest + 1);
+        numbers.push_back(newest + 1);
+    }
+    for (std::size_t i = 0; i + kKeptDamagedCopies < numbers.size(); ++i) files.removeDocument(damagedName(name, numbers[i]));
+    note(name, std::string(why) + kept);
+}
+
+std::vector<int> Saver::damagedCopyNumbers(const engine::Files& files, std::string_view name) {
+    const auto stem = damagedName(name, 0).substr(0, damagedName(name, 0).size() - 1);
+    std::vector<int> numbers;
+    for (const auto& file : files.documentNames()) {
+        if (!file.starts_with(stem)) continue;
+        const auto number = std::string_view(file).substr(stem.size());
+        if (!number.empty() && number.size() < 10 &&
+            std::all_of(number.begin(), number.end(), [](unsigned char c) { return std::isdigit(c) != 0; }))
+            numbers.push_back(std::stoi(std::string(number)));
+    }
+    std::sort(numbers.begin(), numbers.end());
+    return numbers;
 }
 
 }  // namespace glimmerly

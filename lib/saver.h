@@ -8,16 +8,26 @@
 // "__" + name + ".new" first, then the data file is replaced atomically, then the
 // staged digest is renamed into place. Whatever point a save is cut off at, either
 // the old pair or the data file with the staged digest verifies, and Load settles
-// the survivor back into place. A record that does not verify is copied to
-// name + ".damaged" before it reads as absent, since its owner will save over it.
+// the survivor back into place.
+//
+// A record that does not verify, or that its owner replaces with defaults because
+// it has the wrong shape, is kept as the next of up to ten numbered copies
+// (name + ".damaged.1", ".2", ...; the oldest go first) before its owner saves
+// over it. Temporary files of writes cut off in an earlier run are removed when the
+// module loads.
 
 #include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <nlohmann/json.hpp>
+
+namespace engine {
+class Files;
+}
 
 namespace glimmerly {
 
@@ -41,17 +51,25 @@ public:
 
     void setStepObserver(StepObserver observer) { stepObserver_ = std::move(observer); }
 
+    // Keeps the data file of the record as it is now (when there is one) among its
+    // damaged copies, unless the newest copy holds the same text already.
+    void keepDamagedCopy(std::string_view name, std::string_view why,
+                         const std::optional<std::filesystem::path>& directory = std::nullopt) const;
+
+    static constexpr int kKeptDamagedCopies = 10;
     static std::string digestName(std::string_view name) { return "__" + std::string(name); }
     static std::string stagedDigestName(std::string_view name) { return digestName(name) + ".new"; }
-    // Where a record that exists but cannot be read is copied before it reads as absent.
-    static std::string damagedName(std::string_view name) { return std::string(name) + ".damaged"; }
+    static std::string damagedName(std::string_view name, int number) {
+        return std::string(name) + ".damaged." + std::to_string(number);
+    }
 
 private:
     std::string digestOf(std::string_view text) const;
     bool proceed(Step step, const std::filesystem::path& directory) const;
     // The verified text of the record, settling an interrupted save on the way.
     std::optional<std::string> verifiedText(std::string_view name, const std::filesystem::path& directory) const;
-    void keepDamagedCopy(std::string_view name, const std::filesystem::path& directory, std::string_view why) const;
+    // The numbers of the record's damaged copies, lowest first.
+    static std::vector<int> damagedCopyNumbers(const engine::Files& files, std::string_view name);
 
     std::filesystem::path documentsDir_;
     std::string prefix_, suffix_;

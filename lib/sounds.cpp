@@ -203,9 +203,16 @@ nlohmann::json Sounds::musicState() const {
 
 void Sounds::load() {
     auto saved = app_.saver->Load(kSaveFile);
-    if (!saved || !saved->is_object()) return;
-    if (auto it = saved->find("soundOn"); it != saved->end() && it->is_boolean()) savedData_.soundOn = *it;
-    if (auto it = saved->find("musicOn"); it != saved->end() && it->is_boolean()) savedData_.musicOn = *it;
+    if (!saved) return;
+    if (!saved->is_object()) return app_.saver->keepDamagedCopy(kSaveFile, "not an object, the switches start as default");
+    bool refused = false;
+    for (auto [key, field] : {std::pair{"soundOn", &savedData_.soundOn}, std::pair{"musicOn", &savedData_.musicOn}}) {
+        auto it = saved->find(key);
+        if (it == saved->end()) continue;
+        if (it->is_boolean()) *field = *it;
+        else refused = true;
+    }
+    if (refused) app_.saver->keepDamagedCopy(kSaveFile, "switches that are no flags taken as missing");
 }
 
 void Sounds::save() const {

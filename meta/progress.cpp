@@ -133,10 +133,10 @@ Progress::Progress(App& app) : app_(app) {
     if (auto loaded = app_.saver->Load(kFile)) {
         if (loaded->is_object()) {
             record_ = std::move(*loaded);
-            sanitize(record_);
+            if (sanitize(record_)) app_.saver->keepDamagedCopy(kFile, "values left out of the record");
             loaded_ = true;
         } else {
-            engine::consoleLog(std::string(kFile) + ": not an object, starting a new record");
+            app_.saver->keepDamagedCopy(kFile, "not an object, starting a new record");
         }
     }
     livesClock_ = engine::timer::performWithDelay(kLivesClockMs, [this](int) { tickLivesClock(); }, 0);

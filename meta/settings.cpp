@@ -117,14 +117,19 @@ ServerSettings::Counters Settings::counters() const {
 void Settings::loadRecord() {
     auto record = app_.saver->Load(kFile).value_or(nlohmann::json::object());
     if (!record.is_object()) {
-        engine::consoleLog(std::string(kFile) + ": not an object, starting a new record");
+        app_.saver->keepDamagedCopy(kFile, "not an object, starting a new record");
         record = nlohmann::json::object();
     }
+    bool refused = false;
     auto read = [&](const char* key, std::int64_t& field, bool isTime) {
         auto it = record.find(key);
         if (it == record.end()) return;
-        if (auto number = isTime ? records::time(*it) : records::count(*it)) field = *number;
-        else engine::consoleLog(std::string(kFile) + ": " + key + " is no number in its range, taken as missing");
+        if (auto number = isTime ? records::time(*it) : records::count(*it)) {
+            field = *number;
+        } else {
+            engine::consoleLog(std::string(kFile) + ": " + key + " is no number in its range, taken as missing");
+            refused = true;
+        }
     };
     read("numServerCalls", savedData_.numServerCalls, false);
     read("numServerResponses", savedData_.numServerResponses, false);
@@ -132,9 +137,14 @@ void Settings::loadRecord() {
     read("lastTimeShowedDialog", savedData_.lastTimeShowedDialog, true);
     read("noDialogStreak", savedData_.noDialogStreak, false);
     if (auto it = record.find("t"); it != record.end()) {
-        if (it->is_object()) savedData_.t = *it;
-        else engine::consoleLog(std::string(kFile) + ": t is not an object, taken as missing");
+        if (it->is_object()) {
+            savedData_.t = *it;
+        } else {
+            engine::consoleLog(std::string(kFile) + ": t is not an object, taken as missing");
+            refused = true;
+        }
     }
+    if (refused) app_.saver->keepDamagedCopy(kFile, "values taken as missing");
 }
 
 void Settings::applyGameDefaultsAndSavedValues() {

@@ -25,6 +25,16 @@ protected:
         std::ofstream(dir.path() / name, std::ios::binary | std::ios::trunc) << text;
     }
     bool exists(const std::string& name) const { return std::filesystem::exists(dir.path() / name); }
+    std::vector<std::string> damagedCopies() const {
+        std::vector<std::string> names;
+        for (const auto& file : std::filesystem::directory_iterator(dir.path()))
+            if (file.path().filename().string().starts_with("scores.txt.damaged")) names.push_back(file.path().filename());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    void removeDamagedCopies() const {
+        for (const auto& name : damagedCopies()) std::filesystem::remove(dir.path() / name);
+    }
 
     TempDir dir;
     Saver saver{dir.path(), "ab#", "#yz"};
@@ -69,9 +79,9 @@ TEST_F(SaverTest, DamagedRecordsReadAsAbsent) {
              write("__scores.txt", engine::md5Hex("ab#" + deep + "#yz"));
          }},
     };
-    const auto kept = Saver::damagedName("scores.txt");
+    const auto kept = Saver::damagedName("scores.txt", 1);
     for (const auto& damage : damages) {
-        std::filesystem::remove(dir.path() / kept);
+        removeDamagedCopies();
         saver.Save(before, "scores.txt");
         damage.apply();
         EXPECT_EQ(saver.Load("scores.txt"), std::nullopt) << damage.what;
@@ -81,6 +91,39 @@ TEST_F(SaverTest, DamagedRecordsReadAsAbsent) {
         saver.Save(after, "scores.txt");
         EXPECT_EQ(saver.Load("scores.txt"), after) << damage.what;
     }
+}
+
+// A second damage once overwrote the only copy of the player's progress.
+TEST_F(SaverTest, EveryDamagedRecordIsKeptUpToTheLastTen) {
+    auto damage = [this](int n) {
+        saver.Save({{"lives", n}}, "scores.txt");
+        write("scores.txt", "{\"lives\": " + std::to_string(n) + ", \"edited\": true}");
+        EXPECT_EQ(saver.Load("scores.txt"), std::nullopt);
+    };
+    for (int n = 1; n <= 12; ++n) damage(n);
+    // The same damage read again (as at every start until it is saved over) is no new copy.
+    EXPECT_EQ(saver.Load("scores.txt"), std::nullopt);
+    std::vector<std::string> expected;
+    for (int n = 3; n <= 12; ++n) expected.push_back(Saver::damagedName("scores.txt", n));
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(damagedCopies(), expected);
+    EXPECT_EQ(read(Saver::damagedName("scores.txt", 3)), R"({"lives": 3, "edited": true})");
+    EXPECT_EQ(read(Saver::damagedName("scores.txt", 12)), R"({"lives": 12, "edited": true})");
+}
+
+// Writes cut off by the system ending the app leave their temporary files behind;
+// hundreds gathered after many kills.
+TEST(SaverStartTest, TemporaryFilesOfInterruptedWritesAreRemovedAtStart) {
+    testing_support::TestApp t;
+    const auto& docs = t.documents.path();
+    const std::vector<std::string> leftovers = {".scores.txt.a1B2c3", ".__scores.txt.new.ZZZZZZ", ".language.jsp.000000"};
+    const std::vector<std::string> others = {"scores.txt", ".hidden", ".scores.txt.a1B2c", ".x.a1b2c3d", "x.a1b2c3",
+                                             ".scores.txt.a1-2c3"};
+    for (const auto& name : leftovers) std::ofstream(docs / name) << "{";
+    for (const auto& name : others) std::ofstream(docs / name) << "{";
+    t.app->start();
+    for (const auto& name : leftovers) EXPECT_FALSE(std::filesystem::exists(docs / name)) << name;
+    for (const auto& name : others) EXPECT_TRUE(std::filesystem::exists(docs / name)) << name;
 }
 
 TEST_F(SaverTest, SkipDigestNeitherWritesNorChecksTheDigest) {
@@ -134,7 +177,7 @@ TEST_F(SaverTest, InterruptedSaveLeavesThePreviousOrTheNewRecord) {
             if (cut.expectNew) EXPECT_EQ(loaded, after) << static_cast<int>(cut.step);
             else if (firstEver) EXPECT_EQ(loaded, std::nullopt);
             else EXPECT_EQ(loaded, before) << static_cast<int>(cut.step) << " torn " << cut.torn;
-            EXPECT_FALSE(std::filesystem::exists(fresh.path() / Saver::damagedName("scores.txt")));
+            EXPECT_FALSE(std::filesystem::exists(fresh.path() / Saver::damagedName("scores.txt", 1)));
         }
     }
 }

@@ -276,6 +276,34 @@ TEST_F(ProgressTest, FieldsOfAnotherVersionSurviveInsideLevelAndStageRecords) {
     EXPECT_EQ(record["stages"]["4"], withTicket);
 }
 
+// Records that pass their digest but have the wrong shape, or values their owner
+// cannot use, were replaced by defaults with no copy at all.
+TEST_F(ProgressTest, ARecordReplacedByDefaultsIsKeptFirst) {
+    const std::vector<std::pair<std::string, nlohmann::json>> records = {
+        {"scores.txt", {1, 2}},
+        {"settings.txt", "text"},
+        {"bsi.txt", {{"sessionNumber", "many"}}},
+        {"language.txt", {{"lastLanguage", 7}}},
+        {"sound.txt", {{"soundOn", "yes"}}},
+    };
+    for (const auto& [name, record] : records) t.app->saver->Save(record, name);
+    t.relaunch();
+    t.step(10);
+    for (const auto& [name, record] : records) {
+        std::ifstream copy(t.documents.path() / glimmerly::Saver::damagedName(name, 1));
+        ASSERT_TRUE(copy) << name;
+        EXPECT_EQ(nlohmann::json::parse(copy), record) << name;
+    }
+    // Values left out of a record that is kept are kept aside as well.
+    t.app->saver->Save({{"lives", 2}, {"numGamesPlayed", "lots"}}, "scores.txt");
+    t.relaunch();
+    t.step(10);
+    std::ifstream copy(t.documents.path() / glimmerly::Saver::damagedName("scores.txt", 2));
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(nlohmann::json::parse(copy)["numGamesPlayed"], "lots");
+    EXPECT_EQ(progress().getLives(), 2);
+}
+
 TEST_F(ProgressTest, RecordWithoutLevelsSeedsLevelZeroFromTheHighScore) {
     t.app->saver->Save({{"highScore", 4321}, {"lives", 3}}, "scores.txt");
     t.relaunch();
