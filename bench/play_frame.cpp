@@ -1,7 +1,7 @@
-// The play scene's cost: one frame during the popping frenzy on a 12 by 12 board,
-// updated and drawn into a 640 by 960 software surface (median and worst against the
-// 16.7 ms of a 60 fps frame), and whole scripted levels played headless without
-// drawing (plays per second).
+// The play scene's cost: the frames of the popping frenzy on a 12 by 12 board to the end
+// of the level, updated and drawn into a 640 by 960 software surface (median and worst
+// against the 16.7 ms of a 60 fps frame), and whole scripted levels played headless
+// without drawing (plays per second).
 
 #include <benchmark/benchmark.h>
 
@@ -122,6 +122,8 @@ json frenzyLevel() {
             {"star_thresholds", {10, 20, 30}}};
 }
 
+// Every frame from the first burst of the frenzy to a second after the decision: the
+// board's teardown, the result and the progress save included.
 void BM_FrenzyFrameDrawn(benchmark::State& state) {
     BenchGame game;
     game.catalogue(frenzyLevel());
@@ -129,26 +131,37 @@ void BM_FrenzyFrameDrawn(benchmark::State& state) {
     SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
     engine::Renderer renderer(sdl, game.runtime().metrics());
     std::vector<double> frames;
+    double worstStep = 0, worstDraw = 0;
+    constexpr int kFramesAfterDecision = 60;
     for (auto _ : state) {
         state.PauseTiming();
         game.startLevel();
         game.drag({14, 15, 16});
-        game.stepUntil([&] { return glimmerly::ScenePlay::onScreen(game.app())->frenzyRunning(); }, 2000);
+        auto* scene = glimmerly::ScenePlay::onScreen(game.app());
+        game.stepUntil([&] { return scene->frenzyRunning(); }, 2000);
         state.ResumeTiming();
-        while (glimmerly::ScenePlay::onScreen(game.app())->frenzyRunning()) {
+        for (int after = 0; after < kFramesAfterDecision; after += scene->result().has_value()) {
             auto start = std::chrono::steady_clock::now();
             game.runtime().step(kFrameMs);
+            auto stepped = std::chrono::steady_clock::now();
             renderer.drawFrame(game.runtime().stage(), game.runtime().native().alerts());
-            frames.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+            auto drawn = std::chrono::steady_clock::now();
+            frames.push_back(std::chrono::duration<double, std::milli>(drawn - start).count());
+            worstStep = std::max(worstStep, std::chrono::duration<double, std::milli>(stepped - start).count());
+            worstDraw = std::max(worstDraw, std::chrono::duration<double, std::milli>(drawn - stepped).count());
         }
         state.PauseTiming();
         game.closeResult();
         state.ResumeTiming();
     }
     std::sort(frames.begin(), frames.end());
+    auto over = std::count_if(frames.begin(), frames.end(), [](double ms) { return ms > kFrameMs; });
     state.counters["frames"] = static_cast<double>(frames.size());
     state.counters["median_ms"] = frames.empty() ? 0 : frames[frames.size() / 2];
     state.counters["worst_ms"] = frames.empty() ? 0 : frames.back();
+    state.counters["worst_step_ms"] = worstStep;
+    state.counters["worst_draw_ms"] = worstDraw;
+    state.counters["over_budget"] = static_cast<double>(over);
     state.counters["budget_ms"] = kFrameMs;
     SDL_DestroyRenderer(sdl);
     SDL_FreeSurface(surface);

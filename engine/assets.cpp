@@ -57,6 +57,9 @@ public:
     std::shared_ptr<const LoadedImage> image(const std::string& file, BaseDir baseDir, float scale,
                                              bool recheck);
     TTF_Font* font(const std::string& name, int pixelSize);
+    // Size of a text at the reference size, measured once.
+    std::optional<Point> measured(const std::string& font, const std::string& text);
+    std::shared_ptr<const LoadedImage> rendered(const std::string& font, int pixelSize, const std::string& text);
 
 private:
     Library() {
@@ -68,6 +71,8 @@ private:
 
     std::unordered_map<std::string, CachedImage> images_;
     std::map<std::pair<std::string, int>, TTF_Font*> fonts_;
+    std::unordered_map<std::string, Point> measures_;
+    std::unordered_map<std::string, std::shared_ptr<const LoadedImage>> texts_;
     std::set<std::string> reported_;
     bool ttfReady_ = false;
 };
@@ -160,6 +165,14 @@ TTF_Font* Library::font(const std::string& name, int pixelSize) {
     return nullptr;
 }
 
+// Texts kept for measuring and rendering again; past these, what nobody holds goes.
+constexpr std::size_t kMostMeasures = 4096, kMostTexts = 512;
+
+// Keyed by the face itself: a name can fall back to another face.
+std::string textKey(const TTF_Font* face, const std::string& text) {
+    return std::to_string(reinterpret_cast<std::uintptr_t>(face)) + '\x1f' + text;
+}
+
 std::vector<std::string> splitLines(const std::string& text) {
     std::vector<std::string> lines;
     std::size_t start = 0;
@@ -169,6 +182,37 @@ std::vector<std::string> splitLines(const std::string& text) {
         if (end == std::string::npos) return lines;
         start = end + 1;
     }
+}
+
+std::optional<Point> Library::measured(const std::string& font, const std::string& text) {
+    TTF_Font* face = this->font(font, kReferenceFontSize);
+    if (!face) return std::nullopt;
+    std::string key = textKey(face, text);
+    if (auto found = measures_.find(key); found != measures_.end()) return found->second;
+    auto lines = splitLines(text);
+    int widest = 0;
+    for (const auto& line : lines) {
+        int w = 0, h = 0;
+        if (!line.empty() && TTF_SizeUTF8(face, line.c_str(), &w, &h) == 0) widest = std::max(widest, w);
+    }
+    int height = TTF_FontLineSkip(face) * int(lines.size() - 1) + TTF_FontHeight(face);
+    if (measures_.size() >= kMostMeasures) measures_.clear();
+    return measures_[key] = Point{float(widest), float(height)};
+}
+
+std::shared_ptr<const LoadedImage> Library::rendered(const std::string& font, int pixelSize, const std::string& text) {
+    if (text.empty()) return nullptr;
+    TTF_Font* face = this->font(font, pixelSize);
+    if (!face) return nullptr;
+    std::string key = textKey(face, text);
+    if (auto found = texts_.find(key); found != texts_.end()) return found->second;
+    SDL_Color white{255, 255, 255, 255};
+    SDL_Surface* surface = text.find('\n') == std::string::npos
+                               ? TTF_RenderUTF8_Blended(face, text.c_str(), white)
+                               : TTF_RenderUTF8_Blended_Wrapped(face, text.c_str(), white, 0);
+    if (!surface) return nullptr;
+    if (texts_.size() >= kMostTexts) std::erase_if(texts_, [](const auto& e) { return e.second.use_count() == 1; });
+    return texts_[key] = std::make_shared<LoadedImage>(surface, 1.0f);
 }
 
 }  // namespace
@@ -204,28 +248,15 @@ const LoadedImage& placeholderImage() {
 }
 
 Point measureText(const std::string& font, float fontSize, const std::string& text) {
-    TTF_Font* face = Library::get().font(font, kReferenceFontSize);
+    auto lines = std::count(text.begin(), text.end(), '\n') + 1;
+    auto size = Library::get().measured(font, text);
+    if (!size) return {0.6f * fontSize * text.size(), 1.2f * fontSize * lines};
     float toContent = fontSize / kReferenceFontSize;
-    auto lines = splitLines(text);
-    if (!face) return {0.6f * fontSize * text.size(), 1.2f * fontSize * lines.size()};
-    int widest = 0;
-    for (const auto& line : lines) {
-        int w = 0, h = 0;
-        if (!line.empty() && TTF_SizeUTF8(face, line.c_str(), &w, &h) == 0) widest = std::max(widest, w);
-    }
-    int height = TTF_FontLineSkip(face) * int(lines.size() - 1) + TTF_FontHeight(face);
-    return {widest * toContent, height * toContent};
+    return {size->x * toContent, size->y * toContent};
 }
 
-SDL_Surface* renderText(const std::string& font, int pixelSize, const std::string& text) {
-    if (text.empty()) return nullptr;
-    TTF_Font* face = Library::get().font(font, pixelSize);
-    if (!face) return nullptr;
-    SDL_Color white{255, 255, 255, 255};
-    SDL_Surface* rendered = text.find('\n') == std::string::npos
-                                ? TTF_RenderUTF8_Blended(face, text.c_str(), white)
-                                : TTF_RenderUTF8_Blended_Wrapped(face, text.c_str(), white, 0);
-    return rendered;
+std::shared_ptr<const LoadedImage> renderText(const std::string& font, int pixelSize, const std::string& text) {
+    return Library::get().rendered(font, pixelSize, text);
 }
 
 }  // namespace engine

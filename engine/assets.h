@@ -1,7 +1,7 @@
 #pragma once
 
 // Image and font look-ups that do not need a renderer: natural image sizes and
-// text measurement. Both cache what they load.
+// text measurement and rendering. All cache what they make.
 
 #include <cstdint>
 #include <memory>
@@ -25,7 +25,8 @@ Point measureText(const std::string& font, float fontSize, const std::string& te
 
 // For the renderers ------------------------------------------------------------
 
-// One decoded variant of an image file, shared by every renderer.
+// A picture shared by every renderer: one decoded variant of an image file, or a
+// rendered text.
 struct LoadedImage {
     LoadedImage(SDL_Surface* surface, float variantScale);
     ~LoadedImage();
@@ -44,7 +45,7 @@ std::shared_ptr<const LoadedImage> loadImage(const std::string& file, BaseDir ba
 const LoadedImage& placeholderImage();
 
 // White text in a face at a pixel size (lines split at newlines, centred); null for
-// empty text or when no face loads. The caller frees the surface.
-SDL_Surface* renderText(const std::string& font, int pixelSize, const std::string& text);
+// empty text or when no face loads. A text is rendered once while anyone keeps it.
+std::shared_ptr<const LoadedImage> renderText(const std::string& font, int pixelSize, const std::string& text);
 
 }  // namespace engine

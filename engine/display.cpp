@@ -257,6 +257,8 @@ std::shared_ptr<Sprite> Sprite::create(Group* parent, const ImageSheet& sheet,
     std::shared_ptr<Sprite> sprite(new Sprite());
     sprite->sheet_ = sheet;
     sprite->sheet_.numFrames = std::max(sheet.numFrames, 1);
+    // Decoded now rather than in the middle of the frame that first shows it.
+    imageSize(sheet.file, BaseDir::resources);
     sprite->w = static_cast<float>(sheet.frameWidth);
     sprite->h = static_cast<float>(sheet.frameHeight);
     if (sequences.empty()) sequences.push_back({"", 1, sprite->sheet_.numFrames, 0, 0});

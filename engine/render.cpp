@@ -4,12 +4,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
 #include "engine/assets.h"
 #include "engine/native.h"
 #include "engine/runtime.h"
+#include "engine/shape_cache.h"
+#include "engine/texture_cache.h"
 
 namespace engine {
 namespace {
@@ -50,19 +53,12 @@ std::vector<Ring> strokeRings(float h) {
     return {{-h - kFringe, 0}, {-h + kFringe, 1}, {h - kFringe, 1}, {h + kFringe, 0}};
 }
 
-struct TextTexture {
+// A text object's rendered look, until its text, size or the device scale change.
+struct TextPicture {
     std::weak_ptr<const DisplayObject> owner;
     unsigned version = 0;
     float scale = 0;
-    SDL_Texture* texture = nullptr;
-    int w = 0, h = 0;
-    unsigned lastUsed = 0;
-};
-
-struct Label {
-    SDL_Texture* texture = nullptr;
-    int w = 0, h = 0;
-    unsigned lastUsed = 0;
+    std::shared_ptr<const LoadedImage> picture;  // null: empty text, or no face
 };
 
 struct ObjectImage {
@@ -70,9 +66,38 @@ struct ObjectImage {
     std::shared_ptr<const LoadedImage> image;  // null: the file did not load
 };
 
+// A whole picture as one texture, for the rare draws that need a mesh (a skewed image).
 struct ImageTexture {
     SDL_Texture* texture = nullptr;
     unsigned lastUsed = 0;
+};
+
+// One draw of a frame, recorded before anything is drawn so an unchanged frame is seen.
+struct DrawCall {
+    enum Kind { image, sprite, rect, roundedRect, circle, line, text, embossedText } kind;
+    const DisplayObject* object;
+    Affine world;
+    float alpha;
+};
+
+// FNV-1a over what a frame shows.
+class LookHash {
+public:
+    template <class T>
+    void add(const T& value) {
+        const auto* bytes = reinterpret_cast<const unsigned char*>(&value);
+        for (std::size_t i = 0; i < sizeof(T); ++i) hash_ = (hash_ ^ bytes[i]) * 0x100000001b3ull;
+    }
+    void add(const std::string& text) {
+        for (unsigned char c : text) hash_ = (hash_ ^ c) * 0x100000001b3ull;
+        add(text.size());
+    }
+    void addBounds(const Bounds& b) { add(b.xMin), add(b.yMin), add(b.xMax), add(b.yMax); }
+    void addColor(const Color& c) { add(c.r), add(c.g), add(c.b), add(c.a); }
+    std::uint64_t value() const { return hash_; }
+
+private:
+    std::uint64_t hash_ = 0xcbf29ce484222325ull;
 };
 
 // Where the parts of an alert sit, in content units.
@@ -156,67 +181,255 @@ struct Renderer::Impl {
     Affine toPixel;
     unsigned frame = 1;
 
+    TextureCache textures;
+    ShapeCache shapes;
     std::unordered_map<std::uint64_t, ImageTexture> imageTextures;  // by LoadedImage serial
     std::unordered_map<const DisplayObject*, ObjectImage> objectImages;
-    std::unordered_map<const DisplayObject*, TextTexture> texts;
-    std::unordered_map<std::string, Label> labels;
+    std::unordered_map<const DisplayObject*, TextPicture> texts;
+
+    // This frame's draws and what they show; the look of the frame last presented.
+    std::vector<DrawCall> calls;
+    LookHash look;
+    std::optional<std::uint64_t> presentedLook;
 
     // Scratch buffers, kept to avoid allocating every frame.
     std::vector<SDL_Vertex> vertices, triangles;
     std::vector<int> indices;
     std::vector<SDL_FPoint> outline, miters;
 
-    Impl(SDL_Renderer* renderer, const ContentMetrics& m) : sdl(renderer) { setMetrics(m); }
+    Impl(SDL_Renderer* renderer, const ContentMetrics& m) : sdl(renderer), textures(renderer), shapes(renderer) {
+        setMetrics(m);
+    }
 
     ~Impl() {
         for (auto& [serial, entry] : imageTextures) SDL_DestroyTexture(entry.texture);
-        for (auto& [object, entry] : texts) SDL_DestroyTexture(entry.texture);
-        for (auto& [key, label] : labels) SDL_DestroyTexture(label.texture);
     }
 
     void setMetrics(const ContentMetrics& m) {
         if (m.imageSuffix() != metrics.imageSuffix()) objectImages.clear();  // pick variants afresh
         metrics = m;
         toPixel = {m.scale, 0, 0, m.scale, -m.screenOriginX * m.scale, -m.screenOriginY * m.scale};
+        presentedLook.reset();
+    }
+
+    // Recording ---------------------------------------------------------------
+
+    void record(DrawCall::Kind kind, const DisplayObject& object, const Affine& world, float alpha) {
+        calls.push_back({kind, &object, world, alpha});
+        look.add(kind);
+        look.add(&object);
+        look.add(world);
+        look.add(alpha);
+        look.addBounds(object.localBounds());
+        look.addColor(object.fillColor);
+        switch (kind) {
+            case DrawCall::image: {
+                const auto& image = static_cast<const Image&>(object);
+                look.add(imageOf(image, image.file(), image.baseDir()).serial);
+                break;
+            }
+            case DrawCall::sprite: {
+                const auto& sprite = static_cast<const Sprite&>(object);
+                look.add(imageOf(sprite, sprite.sheet().file, BaseDir::resources).serial);
+                look.add(sprite.frame());
+                break;
+            }
+            case DrawCall::rect:
+            case DrawCall::roundedRect:
+            case DrawCall::circle: {
+                const auto& shape = static_cast<const Shape&>(object);
+                look.addColor(shape.strokeColor);
+                look.add(shape.strokeWidth);
+                if (kind == DrawCall::roundedRect) look.add(static_cast<const RoundedRect&>(object).cornerRadius);
+                if (kind == DrawCall::circle) look.add(static_cast<const Circle&>(object).radius);
+                break;
+            }
+            case DrawCall::line: {
+                const auto& line = static_cast<const Line&>(object);
+                for (const Point& p : line.points) look.add(p);
+                look.add(line.strokeWidth);
+                look.addColor(line.strokeColor);
+                break;
+            }
+            case DrawCall::embossedText: {
+                const auto& text = static_cast<const EmbossedText&>(object);
+                look.addColor(text.highlight);
+                look.addColor(text.shadow);
+                [[fallthrough]];
+            }
+            case DrawCall::text: look.add(static_cast<const Text&>(object).version()); break;
+        }
+    }
+
+    void recordAlerts(const std::vector<Alert>& alerts) {
+        for (const Alert& alert : alerts) {
+            look.add(alert.title);
+            look.add(alert.message);
+            for (const std::string& button : alert.buttons) look.add(button);
+        }
+    }
+
+    void replay(const DrawCall& call) {
+        const DisplayObject& o = *call.object;
+        switch (call.kind) {
+            case DrawCall::image: drawImage(static_cast<const Image&>(o), call.world, call.alpha); break;
+            case DrawCall::sprite: drawSprite(static_cast<const Sprite&>(o), call.world, call.alpha); break;
+            case DrawCall::rect: {
+                const auto& r = static_cast<const Rect&>(o);
+                drawRoundedBox(&r, r.localBounds(), 0, call.world, r.fillColor, r.strokeColor, r.strokeWidth, call.alpha);
+                break;
+            }
+            case DrawCall::roundedRect: {
+                const auto& r = static_cast<const RoundedRect&>(o);
+                drawRoundedBox(&r, r.localBounds(), r.cornerRadius, call.world, r.fillColor, r.strokeColor,
+                               r.strokeWidth, call.alpha);
+                break;
+            }
+            case DrawCall::circle: {
+                const auto& c = static_cast<const Circle&>(o);
+                drawRoundedBox(&c, c.localBounds(), c.radius, call.world, c.fillColor, c.strokeColor, c.strokeWidth,
+                               call.alpha);
+                break;
+            }
+            case DrawCall::line: {
+                const auto& l = static_cast<const Line&>(o);
+                drawPolyline(&l, l.points, call.world, l.strokeWidth, l.strokeColor, call.alpha);
+                break;
+            }
+            case DrawCall::text: {
+                const auto& t = static_cast<const Text&>(o);
+                drawTextLayer(t, call.world, t.fillColor, call.alpha);
+                break;
+            }
+            case DrawCall::embossedText: {
+                const auto& t = static_cast<const EmbossedText&>(o);
+                drawTextLayer(t, call.world * Affine{1, 0, 0, 1, 1, 1}, t.highlight, call.alpha);
+                drawTextLayer(t, call.world * Affine{1, 0, 0, 1, -1, -1}, t.shadow, call.alpha);
+                drawTextLayer(t, call.world, t.fillColor, call.alpha);
+                break;
+            }
+        }
     }
 
     // Images --------------------------------------------------------------
 
-    const LoadedImage* imageOf(const DisplayObject& object, const std::string& file, BaseDir baseDir) {
+    const LoadedImage& imageOf(const DisplayObject& object, const std::string& file, BaseDir baseDir) {
         ObjectImage& entry = objectImages[&object];
         if (entry.owner.expired()) {
             entry.owner = object.weak_from_this();
             entry.image = loadImage(file, baseDir, metrics.scale);
         }
-        return entry.image ? entry.image.get() : &placeholderImage();
+        return entry.image ? *entry.image : placeholderImage();
     }
 
-    SDL_Texture* textureOf(const LoadedImage& image) {
-        if (!sdl) return nullptr;
-        ImageTexture& entry = imageTextures[image.serial];
+    void drawImage(const Image& image, const Affine& world, float alpha) {
+        const LoadedImage& picture = imageOf(image, image.file(), image.baseDir());
+        SDL_Rect src{0, 0, picture.surface->w, picture.surface->h};
+        drawPicture(picture, src, image.localBounds(), world, image.fillColor, alpha);
+    }
+
+    void drawSprite(const Sprite& sprite, const Affine& world, float alpha) {
+        const ImageSheet& sheet = sprite.sheet();
+        const LoadedImage& picture = imageOf(sprite, sheet.file, BaseDir::resources);
+        SDL_Rect src{0, 0, picture.surface->w, picture.surface->h};
+        if (&picture != &placeholderImage() && sheet.frameWidth > 0 && sheet.frameHeight > 0) {
+            int fw = int(std::lround(sheet.frameWidth * picture.variantScale));
+            int fh = int(std::lround(sheet.frameHeight * picture.variantScale));
+            int columns = std::max(1, picture.surface->w / fw);
+            int index = std::max(sprite.frame(), 1) - 1;
+            src = {index % columns * fw, index / columns * fh, fw, fh};
+        }
+        drawPicture(picture, src, sprite.localBounds(), world, sprite.fillColor, alpha);
+    }
+
+    // A picture (or a part of it) over a local box. Boxes that stay upright are copied
+    // and rotated ones are turned by SDL's own copy, each from a texture made for the size
+    // and tint it is drawn at; only a skewed box needs a mesh.
+    void drawPicture(const LoadedImage& picture, const SDL_Rect& src, const Bounds& box, const Affine& world,
+                     Color tint, float alpha) {
+        float opacity = alpha * tint.a;
+        if (opacity <= 0) return;
+        Affine m = toPixel * world;
+        TextureCache::Look look{src, 0, 0, toSdl(tint, 1), false, false, &picture == &placeholderImage()};
+        if (m.isAxisAligned()) copyUpright(picture, look, box, m, opacity);
+        else if (!copyTurned(picture, look, box, m, opacity)) drawMesh(picture, src, box, m, tint, opacity);
+    }
+
+    // A drawn length within half a pixel of the picture's own is the picture's own: text and
+    // 1:1 art stay crisp.
+    static int drawnLength(float length, int own) {
+        return std::fabs(length - own) < 0.5f ? own : int(std::lround(length));
+    }
+
+    void copyUpright(const LoadedImage& picture, TextureCache::Look look, const Bounds& box, const Affine& m,
+                     float opacity) {
+        float x0 = m.a * box.xMin + m.tx, x1 = m.a * box.xMax + m.tx;
+        float y0 = m.d * box.yMin + m.ty, y1 = m.d * box.yMax + m.ty;
+        if (x1 < x0) std::swap(x0, x1), look.flipX = true;
+        if (y1 < y0) std::swap(y0, y1), look.flipY = true;
+        SDL_Rect dst{int(std::lround(x0)), int(std::lround(y0)), 0, 0};
+        dst.w = std::fabs(x1 - x0 - look.src.w) < 0.5f ? look.src.w : int(std::lround(x1)) - dst.x;
+        dst.h = std::fabs(y1 - y0 - look.src.h) < 0.5f ? look.src.h : int(std::lround(y1)) - dst.y;
+        if (dst.w <= 0 || dst.h <= 0) return;
+        look.w = dst.w;
+        look.h = dst.h;
+        copyVariant(picture, look, dst, opacity, 0);
+    }
+
+    // False for a skewed transform, which a turned copy cannot show.
+    bool copyTurned(const LoadedImage& picture, TextureCache::Look look, const Bounds& box, const Affine& m,
+                    float opacity) {
+        float sx = std::hypot(m.a, m.b);
+        if (sx == 0) return true;
+        float cs = m.a / sx, sn = m.b / sx;
+        float sy = -sn * m.c + cs * m.d, skew = cs * m.c + sn * m.d;
+        if (std::fabs(skew) > 1e-3f * std::fabs(sy)) return false;
+        float w = sx * box.width(), h = sy * box.height();
+        look.flipX = w < 0;
+        look.flipY = h < 0;
+        look.w = drawnLength(std::fabs(w), look.src.w);
+        look.h = drawnLength(std::fabs(h), look.src.h);
+        if (look.w <= 0 || look.h <= 0) return true;
+        Point centre = m.apply((box.xMin + box.xMax) / 2, (box.yMin + box.yMax) / 2);
+        SDL_Rect dst{int(std::lround(centre.x - look.w / 2.0f)), int(std::lround(centre.y - look.h / 2.0f)), look.w,
+                     look.h};
+        copyVariant(picture, look, dst, opacity, std::atan2(m.b, m.a) * 180 / kPi);
+        return true;
+    }
+
+    void copyVariant(const LoadedImage& picture, const TextureCache::Look& look, const SDL_Rect& dst, float opacity,
+                     double angle) {
+        if (!sdl) return;
+        TextureVariant variant = textures.variant(picture, look);
+        if (!variant.texture) return;
+        auto alphaMod = Uint8(std::clamp(opacity, 0.0f, 1.0f) * 255 + 0.5f);
+        SDL_SetTextureAlphaMod(variant.texture, alphaMod);
+        if (angle == 0) {
+            bool plain = variant.opaque && alphaMod == 255;
+            SDL_SetTextureBlendMode(variant.texture, plain ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+            SDL_RenderCopy(sdl, variant.texture, nullptr, &dst);
+        } else {
+            SDL_SetTextureBlendMode(variant.texture, SDL_BLENDMODE_BLEND);
+            SDL_RenderCopyEx(sdl, variant.texture, nullptr, &dst, angle, nullptr, SDL_FLIP_NONE);
+        }
+    }
+
+    SDL_Texture* wholeTexture(const LoadedImage& picture) {
+        ImageTexture& entry = imageTextures[picture.serial];
         entry.lastUsed = frame;
         if (!entry.texture) {
-            entry.texture = SDL_CreateTextureFromSurface(sdl, image.surface);
-            if (entry.texture) {
-                SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
-                bool checker = &image == &placeholderImage();
-                SDL_SetTextureScaleMode(entry.texture, checker ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
-            }
+            entry.texture = SDL_CreateTextureFromSurface(sdl, picture.surface);
+            if (entry.texture) SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
         }
         return entry.texture;
     }
 
-    // A texture (or a part of it) stretched over a local box. Unrotated boxes go through the
-    // plain copy, which the software renderer does far faster than geometry.
-    void drawTextured(SDL_Texture* texture, const SDL_Rect& src, int texW, int texH, const Bounds& box,
-                      const Affine& world, Color tint, float alpha) {
-        float opacity = alpha * tint.a;
-        if (opacity <= 0) return;
-        Affine m = toPixel * world;
-        if (m.isAxisAligned()) {
-            copyAxisAligned(texture, src, box, m, tint, opacity);
-            return;
-        }
+    void drawMesh(const LoadedImage& picture, const SDL_Rect& src, const Bounds& box, const Affine& m, Color tint,
+                  float opacity) {
+        if (!sdl) return;
+        SDL_Texture* texture = wholeTexture(picture);
+        if (!texture) return;
+        int texW = picture.surface->w, texH = picture.surface->h;
         Point corners[4] = {m.apply(box.xMin, box.yMin), m.apply(box.xMax, box.yMin),
                             m.apply(box.xMin, box.yMax), m.apply(box.xMax, box.yMax)};
         float u0 = float(src.x) / texW, v0 = float(src.y) / texH;
@@ -226,35 +439,9 @@ struct Renderer::Impl {
         SDL_Vertex quad[4];
         for (int i = 0; i < 4; ++i) quad[i] = {{corners[i].x, corners[i].y}, colour, uv[i]};
         static const int order[6] = {0, 1, 2, 2, 1, 3};
-        if (!texture) return;
         SDL_SetTextureColorMod(texture, 255, 255, 255);
         SDL_SetTextureAlphaMod(texture, 255);
         SDL_RenderGeometry(sdl, texture, quad, 4, order, 6);
-    }
-
-    void copyAxisAligned(SDL_Texture* texture, const SDL_Rect& src, const Bounds& box, const Affine& m,
-                         Color tint, float opacity) {
-        float x0 = m.a * box.xMin + m.tx, x1 = m.a * box.xMax + m.tx;
-        float y0 = m.d * box.yMin + m.ty, y1 = m.d * box.yMax + m.ty;
-        int flip = SDL_FLIP_NONE;
-        if (x1 < x0) std::swap(x0, x1), flip |= SDL_FLIP_HORIZONTAL;
-        if (y1 < y0) std::swap(y0, y1), flip |= SDL_FLIP_VERTICAL;
-        // Snap to whole pixels; a box within half a pixel of the source size is copied
-        // unscaled, which keeps text and 1:1 art crisp.
-        SDL_Rect dst{int(std::lround(x0)), int(std::lround(y0)), 0, 0};
-        dst.w = std::fabs(x1 - x0 - src.w) < 0.5f ? src.w : int(std::lround(x1)) - dst.x;
-        dst.h = std::fabs(y1 - y0 - src.h) < 0.5f ? src.h : int(std::lround(y1)) - dst.y;
-        if (dst.w <= 0 || dst.h <= 0 || !texture) return;
-        SDL_Color c = toSdl(tint, 1);
-        SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
-        SDL_SetTextureAlphaMod(texture, Uint8(std::clamp(opacity, 0.0f, 1.0f) * 255 + 0.5f));
-        if (flip == SDL_FLIP_NONE) SDL_RenderCopy(sdl, texture, &src, &dst);
-        else SDL_RenderCopyEx(sdl, texture, &src, &dst, 0, nullptr, SDL_RendererFlip(flip));
-    }
-
-    void drawImage(const LoadedImage& image, const SDL_Rect& src, const Bounds& box, const Affine& world,
-                   Color tint, float alpha) {
-        drawTextured(textureOf(image), src, image.surface->w, image.surface->h, box, world, tint, alpha);
     }
 
     // Text ----------------------------------------------------------------
@@ -263,59 +450,44 @@ struct Renderer::Impl {
         return {-anchorX * w, -anchorY * h, (1 - anchorX) * w, (1 - anchorY) * h};
     }
 
-    // Text is rasterised at the device scale and cached until it changes.
-    const TextTexture& textTextureOf(const Text& text) {
-        TextTexture& entry = texts[&text];
-        entry.lastUsed = frame;
+    // Text is rendered at the device scale, once for each text, face and size.
+    const LoadedImage* textPictureOf(const Text& text) {
+        TextPicture& entry = texts[&text];
         bool fresh = !entry.owner.expired() && entry.version == text.version() && entry.scale == metrics.scale;
-        if (fresh || !sdl) return entry;
-        SDL_DestroyTexture(entry.texture);
-        entry = {text.weak_from_this(), text.version(), metrics.scale, nullptr, 0, 0, frame};
-        int pixelSize = int(std::lround(text.fontSize() * metrics.scale));
-        if (SDL_Surface* surface = renderText(text.font(), pixelSize, text.text())) {
-            entry.texture = SDL_CreateTextureFromSurface(sdl, surface);
-            entry.w = surface->w;
-            entry.h = surface->h;
-            SDL_FreeSurface(surface);
-            SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
-            SDL_SetTextureScaleMode(entry.texture, SDL_ScaleModeLinear);
+        if (!fresh) {
+            int pixelSize = int(std::lround(text.fontSize() * metrics.scale));
+            entry = {text.weak_from_this(), text.version(), metrics.scale, renderText(text.font(), pixelSize, text.text())};
         }
-        return entry;
+        return entry.picture.get();
     }
 
     void drawTextLayer(const Text& text, const Affine& world, Color colour, float alpha) {
-        const TextTexture& entry = textTextureOf(text);
         if (!sdl) {
+            // Dry: the same placement work, from the measured size.
             Bounds box = anchoredBox(text.width(), text.height(), text.anchorX, text.anchorY);
-            drawTextured(nullptr, {0, 0, 1, 1}, 1, 1, box, world, colour, alpha);
+            drawPicture(placeholderImage(), {0, 0, 1, 1}, box, world, colour, alpha);
             return;
         }
-        if (!entry.texture) return;
-        float s = metrics.scale;
-        Bounds box = anchoredBox(entry.w / s, entry.h / s, text.anchorX, text.anchorY);
-        drawTextured(entry.texture, {0, 0, entry.w, entry.h}, entry.w, entry.h, box, world, colour, alpha);
+        const LoadedImage* picture = textPictureOf(text);
+        if (!picture) return;
+        drawTextPicture(*picture, anchoredBox(picture->surface->w / metrics.scale, picture->surface->h / metrics.scale,
+                                              text.anchorX, text.anchorY),
+                        world, colour, alpha);
+    }
+
+    void drawTextPicture(const LoadedImage& picture, const Bounds& box, const Affine& world, Color colour, float alpha) {
+        drawPicture(picture, {0, 0, picture.surface->w, picture.surface->h}, box, world, colour, alpha);
     }
 
     // A line of text not owned by a display object (alerts), centred on a content point.
     void drawLabel(const std::string& font, float size, const std::string& text, float cx, float cy,
                    Color colour) {
-        if (!sdl || text.empty()) return;
-        std::string key = font + '\x1f' + std::to_string(size) + '\x1f' + std::to_string(metrics.scale) + '\x1f' + text;
-        Label& label = labels[key];
-        label.lastUsed = frame;
-        if (!label.texture) {
-            SDL_Surface* surface = renderText(font, int(std::lround(size * metrics.scale)), text);
-            if (!surface) return;
-            label.texture = SDL_CreateTextureFromSurface(sdl, surface);
-            label.w = surface->w;
-            label.h = surface->h;
-            SDL_FreeSurface(surface);
-            SDL_SetTextureBlendMode(label.texture, SDL_BLENDMODE_BLEND);
-        }
+        if (!sdl) return;
+        auto picture = renderText(font, int(std::lround(size * metrics.scale)), text);
+        if (!picture) return;
         float s = metrics.scale;
-        Bounds box = anchoredBox(label.w / s, label.h / s, 0.5f, 0.5f);
-        drawTextured(label.texture, {0, 0, label.w, label.h}, label.w, label.h, box, Affine{1, 0, 0, 1, cx, cy},
-                     colour, 1);
+        drawTextPicture(*picture, anchoredBox(picture->surface->w / s, picture->surface->h / s, 0.5f, 0.5f),
+                        Affine{1, 0, 0, 1, cx, cy}, colour, 1);
     }
 
     // Shapes ----------------------------------------------------------------
@@ -417,31 +589,23 @@ struct Renderer::Impl {
     // SDL's software renderer takes a triangle with axis-aligned legs and the triangle
     // after it for a rectangle (and fills the first one's box) without checking that
     // they form one; an empty triangle after such a triangle keeps them apart.
-    void submitGeometry() {
-        triangles.clear();
-        for (std::size_t i = 0; i + 2 < indices.size(); i += 3) {
-            const SDL_Vertex* t[3] = {&vertices[indices[i]], &vertices[indices[i + 1]], &vertices[indices[i + 2]]};
-            for (const SDL_Vertex* v : t) triangles.push_back(*v);
-            if (hasAxisAlignedLegs(t)) triangles.insert(triangles.end(), 3, SDL_Vertex{{-16, -16}, {0, 0, 0, 0}, {0, 0}});
+
+    // Hands the mesh built so far to SDL: through the object's cached raster, or as it is
+    // for what no object owns.
+    void submitMesh(const DisplayObject* owner) {
+        if (sdl && owner) {
+            shapes.draw(*owner, vertices, indices);
+        } else if (sdl) {
+            sdlTriangles(vertices, indices, 0, 0, triangles);
+            if (!triangles.empty()) SDL_RenderGeometry(sdl, nullptr, triangles.data(), int(triangles.size()), nullptr, 0);
         }
-        if (sdl && !triangles.empty()) SDL_RenderGeometry(sdl, nullptr, triangles.data(), int(triangles.size()), nullptr, 0);
         vertices.clear();
         indices.clear();
     }
 
-    static bool hasAxisAlignedLegs(const SDL_Vertex* const t[3]) {
-        bool sameX = false, sameY = false;
-        for (int a = 0; a < 3; ++a) {
-            int b = (a + 1) % 3;
-            sameX |= t[a]->position.x == t[b]->position.x;
-            sameY |= t[a]->position.y == t[b]->position.y;
-        }
-        return sameX && sameY;
-    }
-
     // A filled and/or stroked box with rounded corners (radius 0: a rectangle).
-    void drawRoundedBox(const Bounds& box, float radius, const Affine& world, Color fill, Color stroke,
-                        float strokeWidth, float alpha) {
+    void drawRoundedBox(const DisplayObject* owner, const Bounds& box, float radius, const Affine& world, Color fill,
+                        Color stroke, float strokeWidth, float alpha) {
         Affine m = toPixel * world;
         bool hasFill = fill.a * alpha > 0;
         bool hasStroke = strokeWidth > 0 && stroke.a * alpha > 0;
@@ -455,7 +619,7 @@ struct Renderer::Impl {
         computeMiters(true);
         if (hasFill) addFill(toSdl(fill, alpha));
         if (hasStroke) addBand(strokeRings(strokeWidth * pixelScaleOf(m) / 2), true, toSdl(stroke, alpha));
-        submitGeometry();
+        submitMesh(owner);
     }
 
     void fillPixelRect(const Bounds& box, const Affine& m, Color fill, float alpha) {
@@ -470,7 +634,8 @@ struct Renderer::Impl {
         SDL_RenderFillRect(sdl, &rect);
     }
 
-    void drawPolyline(const std::vector<Point>& points, const Affine& world, float width, Color colour, float alpha) {
+    void drawPolyline(const DisplayObject* owner, const std::vector<Point>& points, const Affine& world, float width,
+                      Color colour, float alpha) {
         if (width <= 0 || colour.a * alpha <= 0) return;
         Affine m = toPixel * world;
         outline.clear();
@@ -478,7 +643,7 @@ struct Renderer::Impl {
         if (outline.size() < 2) return;
         computeMiters(false);
         addBand(strokeRings(width * pixelScaleOf(m) / 2), false, toSdl(colour, alpha));
-        submitGeometry();
+        submitMesh(owner);
     }
 
     // Alerts ----------------------------------------------------------------
@@ -489,33 +654,50 @@ struct Renderer::Impl {
         Bounds screen{c.screenOriginX, c.screenOriginY, c.screenOriginX + c.actualContentWidth,
                       c.screenOriginY + c.actualContentHeight};
         Affine none;
-        drawRoundedBox(screen, 0, none, {0, 0, 0, 0.55f}, {}, 0, 1);
-        drawRoundedBox(layout.panel, 14, none, {0.97f, 0.96f, 0.94f, 1}, {0.75f, 0.73f, 0.7f, 1}, 1, 1);
+        drawRoundedBox(nullptr, screen, 0, none, {0, 0, 0, 0.55f}, {}, 0, 1);
+        drawRoundedBox(nullptr, layout.panel, 14, none, {0.97f, 0.96f, 0.94f, 1}, {0.75f, 0.73f, 0.7f, 1}, 1, 1);
         float cx = (layout.panel.xMin + layout.panel.xMax) / 2;
         drawLabel(kAlertTitleFont, kAlertTitleSize, layout.title, cx, layout.titleY, {0.12f, 0.11f, 0.14f, 1});
         drawLabel(kAlertFont, kAlertMessageSize, layout.message, cx, layout.messageY, {0.3f, 0.29f, 0.33f, 1});
         for (std::size_t i = 0; i < layout.buttons.size(); ++i) {
             const Bounds& b = layout.buttons[i];
-            drawRoundedBox(b, 9, none, {0.2f, 0.5f, 0.9f, 1}, {}, 0, 1);
+            drawRoundedBox(nullptr, b, 9, none, {0.2f, 0.5f, 0.9f, 1}, {}, 0, 1);
             drawLabel(kAlertTitleFont, kAlertButtonSize, alert.buttons[i], (b.xMin + b.xMax) / 2,
                       (b.yMin + b.yMax) / 2, {1, 1, 1, 1});
         }
     }
 
+    // Frames ----------------------------------------------------------------
+
+    void beginFrame() {
+        calls.clear();
+        look = {};
+    }
+
+    bool finishFrame(const std::vector<Alert>& alerts) {
+        recordAlerts(alerts);
+        if (presentedLook == look.value()) return false;
+        if (sdl) {
+            SDL_SetRenderDrawColor(sdl, 0, 0, 0, 255);
+            SDL_RenderClear(sdl);
+            SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_BLEND);
+        }
+        for (const DrawCall& call : calls) replay(call);
+        for (const Alert& alert : alerts) drawAlert(alert);
+        if (sdl) SDL_RenderPresent(sdl);
+        presentedLook = look.value();
+        endFrame();
+        return true;
+    }
+
     // Releases what objects that are gone, or not drawn lately, held.
-    void sweep() {
+    void endFrame() {
+        textures.endFrame();
+        shapes.endFrame();
+        if (++frame % kCacheFrames != 0) return;
         unsigned cutoff = frame > kCacheFrames ? frame - kCacheFrames : 0;
         std::erase_if(objectImages, [](const auto& e) { return e.second.owner.expired(); });
-        std::erase_if(texts, [&](auto& e) {
-            bool stale = e.second.owner.expired() || e.second.lastUsed < cutoff;
-            if (stale) SDL_DestroyTexture(e.second.texture);
-            return stale;
-        });
-        std::erase_if(labels, [&](auto& e) {
-            bool stale = e.second.lastUsed < cutoff;
-            if (stale) SDL_DestroyTexture(e.second.texture);
-            return stale;
-        });
+        std::erase_if(texts, [](const auto& e) { return e.second.owner.expired(); });
         std::erase_if(imageTextures, [&](auto& e) {
             bool stale = e.second.lastUsed < cutoff;
             if (stale) SDL_DestroyTexture(e.second.texture);
@@ -532,65 +714,44 @@ SDL_Renderer* Renderer::sdl() const { return impl_->sdl; }
 
 void Renderer::setMetrics(const ContentMetrics& metrics) { impl_->setMetrics(metrics); }
 
-void Renderer::drawFrame(const Group& stage, const std::vector<Alert>& alerts) {
-    SDL_Renderer* sdl = impl_->sdl;
-    if (sdl) {
-        SDL_SetRenderDrawColor(sdl, 0, 0, 0, 255);
-        SDL_RenderClear(sdl);
-        SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_BLEND);
-    }
+bool Renderer::drawFrame(const Group& stage, const std::vector<Alert>& alerts) {
+    impl_->beginFrame();
     if (stage.isVisible && stage.alpha > 0) stage.draw(*this, stage.localTransform(), stage.alpha);
-    for (const Alert& alert : alerts) impl_->drawAlert(alert);
-    if (sdl) SDL_RenderPresent(sdl);
-    if (++impl_->frame % kCacheFrames == 0) impl_->sweep();
+    return impl_->finishFrame(alerts);
 }
 
+void Renderer::redrawNextFrame() { impl_->presentedLook.reset(); }
+
 void Renderer::drawImage(const Image& image, const Affine& world, float alpha) {
-    const LoadedImage& loaded = *impl_->imageOf(image, image.file(), image.baseDir());
-    SDL_Rect src{0, 0, loaded.surface->w, loaded.surface->h};
-    impl_->drawImage(loaded, src, image.localBounds(), world, image.fillColor, alpha);
+    impl_->record(DrawCall::image, image, world, alpha);
 }
 
 void Renderer::drawSprite(const Sprite& sprite, const Affine& world, float alpha) {
-    const ImageSheet& sheet = sprite.sheet();
-    const LoadedImage& loaded = *impl_->imageOf(sprite, sheet.file, BaseDir::resources);
-    SDL_Rect src{0, 0, loaded.surface->w, loaded.surface->h};
-    if (&loaded != &placeholderImage() && sheet.frameWidth > 0 && sheet.frameHeight > 0) {
-        int fw = int(std::lround(sheet.frameWidth * loaded.variantScale));
-        int fh = int(std::lround(sheet.frameHeight * loaded.variantScale));
-        int columns = std::max(1, loaded.surface->w / fw);
-        int index = std::max(sprite.frame(), 1) - 1;
-        src = {index % columns * fw, index / columns * fh, fw, fh};
-    }
-    impl_->drawImage(loaded, src, sprite.localBounds(), world, sprite.fillColor, alpha);
+    impl_->record(DrawCall::sprite, sprite, world, alpha);
 }
 
 void Renderer::drawRect(const Rect& rect, const Affine& world, float alpha) {
-    impl_->drawRoundedBox(rect.localBounds(), 0, world, rect.fillColor, rect.strokeColor, rect.strokeWidth, alpha);
+    impl_->record(DrawCall::rect, rect, world, alpha);
 }
 
 void Renderer::drawRoundedRect(const RoundedRect& rect, const Affine& world, float alpha) {
-    impl_->drawRoundedBox(rect.localBounds(), rect.cornerRadius, world, rect.fillColor, rect.strokeColor,
-                          rect.strokeWidth, alpha);
+    impl_->record(DrawCall::roundedRect, rect, world, alpha);
 }
 
 void Renderer::drawCircle(const Circle& circle, const Affine& world, float alpha) {
-    impl_->drawRoundedBox(circle.localBounds(), circle.radius, world, circle.fillColor, circle.strokeColor,
-                          circle.strokeWidth, alpha);
+    impl_->record(DrawCall::circle, circle, world, alpha);
 }
 
 void Renderer::drawLine(const Line& line, const Affine& world, float alpha) {
-    impl_->drawPolyline(line.points, world, line.strokeWidth, line.strokeColor, alpha);
+    impl_->record(DrawCall::line, line, world, alpha);
 }
 
 void Renderer::drawText(const Text& text, const Affine& world, float alpha) {
-    impl_->drawTextLayer(text, world, text.fillColor, alpha);
+    impl_->record(DrawCall::text, text, world, alpha);
 }
 
 void Renderer::drawEmbossedText(const EmbossedText& text, const Affine& world, float alpha) {
-    impl_->drawTextLayer(text, world * Affine{1, 0, 0, 1, 1, 1}, text.highlight, alpha);
-    impl_->drawTextLayer(text, world * Affine{1, 0, 0, 1, -1, -1}, text.shadow, alpha);
-    impl_->drawTextLayer(text, world, text.fillColor, alpha);
+    impl_->record(DrawCall::embossedText, text, world, alpha);
 }
 
 }  // namespace engine

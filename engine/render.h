@@ -24,11 +24,15 @@ public:
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
 
-    // Clears, draws the tree, the engine-drawn alerts on top, and presents.
-    void drawFrame(const Group& stage, const std::vector<Alert>& alerts);
+    // Clears, draws the tree, the engine-drawn alerts on top, and presents; false (and
+    // nothing drawn) when the frame would look as the one presented last.
+    bool drawFrame(const Group& stage, const std::vector<Alert>& alerts);
+    // The next frame is drawn even if it looks the same (the window lost its pixels).
+    void redrawNextFrame();
     void setMetrics(const ContentMetrics& metrics);
 
-    // Primitives for the display objects (world = content transform).
+    // What the display objects' draw() hands over (world = content transform); drawn
+    // once the whole frame is known.
     void drawImage(const Image& image, const Affine& world, float alpha);
     void drawSprite(const Sprite& sprite, const Affine& world, float alpha);
     void drawRect(const Rect& rect, const Affine& world, float alpha);

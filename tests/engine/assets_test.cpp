@@ -104,4 +104,16 @@ TEST(MeasureText, ScalesWithSizeAndFallsBackToTheSystemFont) {
     EXPECT_FLOAT_EQ(engine::measureText("", 10, "").x, 0);
 }
 
+TEST(RenderText, RendersATextInAFaceAndSizeOnce) {
+    testing_support::TestRuntime t;
+    auto first = engine::renderText("fonts/Comfortaa-Bold.ttf", 28, "Score 120");
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(engine::renderText("fonts/Comfortaa-Bold.ttf", 28, "Score 120"), first);
+    EXPECT_NE(engine::renderText("fonts/Comfortaa-Bold.ttf", 30, "Score 120"), first);
+    EXPECT_NE(engine::renderText("fonts/Comfortaa-Bold.ttf", 28, "Score 130"), first);
+    EXPECT_EQ(engine::renderText("fonts/Comfortaa-Bold.ttf", 28, ""), nullptr);
+    // A name that falls back to the system font shares the system font's pictures.
+    EXPECT_EQ(engine::renderText("fonts/NoSuchFont.ttf", 28, "Go"), engine::renderText("", 28, "Go"));
+}
+
 }  // namespace

@@ -281,3 +281,128 @@ TEST(Screenshot, DrawsAlertsOnTopWithPressableButtons) {
 }
 
 }  // namespace
+
+// A renderer of its own drawing into a surface frame after frame, as a window's does.
+class Canvas {
+public:
+    explicit Canvas(testing_support::TestRuntime& t)
+        : runtime_(*t.runtime),
+          surface_(SDL_CreateRGBSurfaceWithFormat(0, 640, 960, 32, SDL_PIXELFORMAT_ARGB8888)),
+          sdl_(SDL_CreateSoftwareRenderer(surface_)),
+          renderer_(std::make_unique<engine::Renderer>(sdl_, runtime_.metrics())) {}
+    ~Canvas() {
+        renderer_.reset();
+        SDL_DestroyRenderer(sdl_);
+        SDL_FreeSurface(surface_);
+    }
+    bool draw() { return renderer_->drawFrame(runtime_.stage(), runtime_.native().alerts()); }
+    engine::Renderer& renderer() { return *renderer_; }
+    // Pixels where some channel differs from the other canvas's by more than the tolerance.
+    int differingPixels(const Canvas& other, int tolerance) const {
+        int n = 0;
+        for (int y = 0; y < surface_->h; ++y)
+            for (int x = 0; x < surface_->w; ++x) {
+                Uint32 p = pixel(x, y), q = other.pixel(x, y);
+                for (int shift = 0; shift < 24; shift += 8)
+                    if (std::abs(int(p >> shift & 0xFF) - int(q >> shift & 0xFF)) > tolerance) {
+                        ++n;
+                        break;
+                    }
+            }
+        return n;
+    }
+
+private:
+    Uint32 pixel(int x, int y) const { return static_cast<const Uint32*>(surface_->pixels)[y * surface_->pitch / 4 + x]; }
+    engine::Runtime& runtime_;
+    SDL_Surface* surface_;
+    SDL_Renderer* sdl_;
+    std::unique_ptr<engine::Renderer> renderer_;
+};
+
+// One of everything the renderer draws: tinted, scaled, turned and translucent.
+struct Everything {
+    explicit Everything(testing_support::TestRuntime& t) {
+        writePng(t.documents.path() / "white.png", 16, 16, 0xFFFFFFFF);
+        writePng(t.documents.path() / "soft.png", 16, 16, 0x80FFFFFF);
+        auto background = engine::Rect::create(nullptr, 160, 240, 320, 480);
+        background->setFillColor({0.2f, 0.3f, 0.4f, 1});
+        tinted = engine::Image::create(nullptr, {"white.png", BaseDir::documents, 40, 30});
+        tinted->x = 60, tinted->y = 60;
+        tinted->setFillColor({1, 0.5f, 0.25f, 1});
+        turned = engine::Image::create(nullptr, {"soft.png", BaseDir::documents, 30, 30});
+        turned->x = 140, turned->y = 60, turned->rotation = 30, turned->alpha = 0.7f;
+        box = engine::RoundedRect::create(nullptr, 100, 160, 120, 50, 12);
+        box->setFillColor({0.9f, 0.9f, 0.2f, 0.8f});
+        box->setStrokeColor({0.1f, 0.1f, 0.6f, 1});
+        box->strokeWidth = 3;
+        disc = engine::Circle::create(nullptr, 240, 160, 30);
+        disc->setFillColor({0.2f, 0.8f, 0.3f, 1});
+        stroke = engine::Line::create(nullptr, {{20, 260}, {150, 300}, {280, 250}}, 6, {1, 0.4f, 0.6f, 0.9f});
+        label = engine::Text::create(nullptr, textAt("Score 1234", 160, 360, 22));
+        label->setFillColor({1, 0.8f, 0.3f, 1});
+        auto embossed = engine::EmbossedText::create(nullptr, textAt("Moves", 160, 410, 18));
+        embossed->setEmbossColor({1, 1, 1, 1}, {0, 0, 0, 0.5f});
+    }
+    std::shared_ptr<engine::Image> tinted, turned;
+    std::shared_ptr<engine::RoundedRect> box;
+    std::shared_ptr<engine::Circle> disc;
+    std::shared_ptr<engine::Line> stroke;
+    std::shared_ptr<engine::Text> label;
+};
+
+TEST(Renderer, DrawsFromItsCachesWhatAFreshRendererDraws) {
+    testing_support::TestRuntime t(640, 960);
+    Everything scene(t);
+    Canvas kept(t);
+    ASSERT_TRUE(kept.draw());
+    // Moved by whole pixels, recoloured, reshaped and retexted: some of it drawn from the
+    // caches, the rest straight, as it changed.
+    scene.box->x += 7;
+    scene.disc->setFillColor({0.8f, 0.2f, 0.3f, 1});
+    scene.stroke->append({300, 300});
+    scene.label->setText("Score 99");
+    scene.tinted->xScale = 1.5f;
+    ASSERT_TRUE(kept.draw());
+    Canvas fresh(t);
+    ASSERT_TRUE(fresh.draw());
+    // Straight triangles and their rasters differ by rounding alone.
+    EXPECT_EQ(kept.differingPixels(fresh, 2), 0);
+    kept.renderer().redrawNextFrame();
+    ASSERT_TRUE(kept.draw());
+    EXPECT_EQ(kept.differingPixels(fresh, 0), 0);
+}
+
+TEST(Renderer, PresentsOnlyFramesThatLookDifferent) {
+    testing_support::TestRuntime t(640, 960);
+    Everything scene(t);
+    Canvas canvas(t);
+    EXPECT_TRUE(canvas.draw());
+    EXPECT_FALSE(canvas.draw());
+    scene.label->setText("Score 1234");  // the same text
+    EXPECT_FALSE(canvas.draw());
+    scene.turned->rotation += 1;
+    EXPECT_TRUE(canvas.draw());
+    EXPECT_FALSE(canvas.draw());
+    scene.label->setText("Score 1235");
+    EXPECT_TRUE(canvas.draw());
+    t.runtime->native().showAlert("Quit?", "Really?", {"No", "Yes"}, [](int) {});
+    EXPECT_TRUE(canvas.draw());
+    EXPECT_FALSE(canvas.draw());
+    canvas.renderer().redrawNextFrame();
+    EXPECT_TRUE(canvas.draw());
+}
+
+TEST(Renderer, SeesASpriteTurnToItsNextFrame) {
+    testing_support::TestRuntime t(640, 960);
+    writePng(t.documents.path() / "sheet.png", 32, 16, 0xFFFF0000);
+    auto sheet = (t.documents.path() / "sheet.png").string();
+    auto sprite = engine::Sprite::create(nullptr, {sheet, 16, 16, 2}, {{"run", 1, 2, 200, 0}});
+    sprite->play();
+    Canvas canvas(t);
+    EXPECT_TRUE(canvas.draw());
+    t.step(50);
+    EXPECT_FALSE(canvas.draw());
+    t.step(60);
+    EXPECT_TRUE(canvas.draw());
+}

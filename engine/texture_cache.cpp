@@ -1,0 +1,112 @@
+#include "engine/texture_cache.h"
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
+
+#include "engine/assets.h"
+
+namespace engine {
+namespace {
+
+// Variants not drawn for this many frames are released.
+constexpr unsigned kIdleFrames = 120;
+// Past this, variants not drawn in the frame just ended go at once (a picture whose
+// drawn size animates makes one per frame).
+constexpr std::size_t kBudgetBytes = 48u << 20;
+
+Uint32& pixel(SDL_Surface* s, int x, int y) { return static_cast<Uint32*>(s->pixels)[y * s->pitch / 4 + x]; }
+
+void copyPart(SDL_Surface* from, const SDL_Rect& part, SDL_Surface* to) {
+    for (int y = 0; y < part.h; ++y)
+        std::memcpy(&pixel(to, 0, y), &pixel(from, part.x, part.y + y), std::size_t(part.w) * 4);
+}
+
+void mirror(SDL_Surface* s, bool flipX, bool flipY) {
+    for (int y = 0; flipX && y < s->h; ++y) std::reverse(&pixel(s, 0, y), &pixel(s, 0, y) + s->w);
+    for (int y = 0; flipY && y < s->h / 2; ++y)
+        std::swap_ranges(&pixel(s, 0, y), &pixel(s, 0, y) + s->w, &pixel(s, 0, s->h - 1 - y));
+}
+
+// The same arithmetic as SDL's colour modulation, so a baked tint looks as a modulated one.
+void tint(SDL_Surface* s, SDL_Color c) {
+    if (c.r == 255 && c.g == 255 && c.b == 255) return;
+    for (int y = 0; y < s->h; ++y)
+        for (Uint32* p = &pixel(s, 0, y); p != &pixel(s, 0, y) + s->w; ++p) {
+            Uint32 v = *p;
+            Uint32 r = (v >> 16 & 0xFF) * c.r / 255, g = (v >> 8 & 0xFF) * c.g / 255, b = (v & 0xFF) * c.b / 255;
+            *p = (v & 0xFF000000) | r << 16 | g << 8 | b;
+        }
+}
+
+bool isOpaque(SDL_Surface* s) {
+    for (int y = 0; y < s->h; ++y)
+        for (const Uint32* p = &pixel(s, 0, y); p != &pixel(s, 0, y) + s->w; ++p)
+            if ((*p >> 24) != 0xFF) return false;
+    return true;
+}
+
+template <class T>
+void mix(std::size_t& seed, const T& value) {
+    seed ^= std::hash<T>{}(value) + 0x9e3779b97f4a7c15ull + (seed << 6) + (seed >> 2);
+}
+
+}  // namespace
+
+std::size_t TextureCache::KeyHash::operator()(const Key& key) const {
+    std::size_t seed = std::hash<std::uint64_t>{}(key.serial);
+    const Look& l = key.look;
+    for (int v : {l.src.x, l.src.y, l.src.w, l.src.h, l.w, l.h}) mix(seed, v);
+    mix(seed, Uint32(l.tint.r) << 16 | Uint32(l.tint.g) << 8 | l.tint.b);
+    mix(seed, int(l.flipX) | int(l.flipY) << 1 | int(l.nearest) << 2);
+    return seed;
+}
+
+TextureCache::~TextureCache() {
+    for (auto& [key, entry] : entries_) SDL_DestroyTexture(entry.variant.texture);
+}
+
+TextureVariant TextureCache::variant(const LoadedImage& picture, const Look& look) {
+    auto [it, fresh] = entries_.try_emplace(Key{picture.serial, look});
+    Entry& entry = it->second;
+    entry.lastUsed = frame_;
+    if (fresh) {
+        entry.variant = make(picture, look, entry.bytes);
+        bytes_ += entry.bytes;
+    }
+    return entry.variant;
+}
+
+TextureVariant TextureCache::make(const LoadedImage& picture, const Look& look, std::size_t& bytes) {
+    SDL_Surface* canvas = SDL_CreateRGBSurfaceWithFormat(0, look.w, look.h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!canvas) return {};
+    SDL_Rect part = look.src;
+    if (part.w == look.w && part.h == look.h) copyPart(picture.surface, part, canvas);
+    else if (look.nearest) SDL_SoftStretch(picture.surface, &part, canvas, nullptr);
+    else SDL_SoftStretchLinear(picture.surface, &part, canvas, nullptr);
+    mirror(canvas, look.flipX, look.flipY);
+    tint(canvas, look.tint);
+    TextureVariant made{SDL_CreateTextureFromSurface(sdl_, canvas), isOpaque(canvas)};
+    SDL_FreeSurface(canvas);
+    if (made.texture) SDL_SetTextureScaleMode(made.texture, SDL_ScaleModeNearest);
+    bytes = std::size_t(look.w) * look.h * 4;
+    return made;
+}
+
+void TextureCache::endFrame() {
+    bool overBudget = bytes_ > kBudgetBytes;
+    unsigned idleSince = frame_ > kIdleFrames ? frame_ - kIdleFrames : 0;
+    if (overBudget || frame_ % kIdleFrames == 0) {
+        std::erase_if(entries_, [&](auto& e) {
+            bool release = overBudget ? e.second.lastUsed < frame_ : e.second.lastUsed < idleSince;
+            if (release) {
+                SDL_DestroyTexture(e.second.variant.texture);
+                bytes_ -= e.second.bytes;
+            }
+            return release;
+        });
+    }
+    ++frame_;
+}
+
+}  // namespace engine

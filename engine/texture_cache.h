@@ -1,0 +1,71 @@
+#pragma once
+
+// Textures made once for the way a picture is drawn: cut to its frame, stretched to the
+// pixel size it is drawn at, tinted and mirrored. Drawing one is then a plain copy, which
+// SDL's software renderer does many times faster than a scaled or colour-modulated one;
+// opaque ones are copied without blending.
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+
+#include <SDL.h>
+
+namespace engine {
+
+struct LoadedImage;
+
+struct TextureVariant {
+    SDL_Texture* texture = nullptr;
+    bool opaque = false;  // every pixel fully opaque: copied without blending
+};
+
+class TextureCache {
+public:
+    explicit TextureCache(SDL_Renderer* sdl) : sdl_(sdl) {}
+    ~TextureCache();
+    TextureCache(const TextureCache&) = delete;
+    TextureCache& operator=(const TextureCache&) = delete;
+
+    struct Look {
+        SDL_Rect src{};        // the part of the picture (a sprite frame, or all of it)
+        int w = 0, h = 0;      // drawn size in pixels
+        SDL_Color tint{255, 255, 255, 255};
+        bool flipX = false, flipY = false;
+        bool nearest = false;  // stretched without smoothing (the missing-image checker)
+        friend bool operator==(const Look& a, const Look& b) {
+            return a.src.x == b.src.x && a.src.y == b.src.y && a.src.w == b.src.w && a.src.h == b.src.h &&
+                   a.w == b.w && a.h == b.h && a.tint.r == b.tint.r && a.tint.g == b.tint.g &&
+                   a.tint.b == b.tint.b && a.flipX == b.flipX && a.flipY == b.flipY && a.nearest == b.nearest;
+        }
+    };
+
+    // The picture as it looks drawn so; made on first use.
+    TextureVariant variant(const LoadedImage& picture, const Look& look);
+    // Ends a frame: variants not drawn for a while, or beyond the memory budget and not
+    // drawn in this frame, are released.
+    void endFrame();
+
+private:
+    struct Key {
+        std::uint64_t serial;
+        Look look;
+        friend bool operator==(const Key&, const Key&) = default;
+    };
+    struct KeyHash {
+        std::size_t operator()(const Key& key) const;
+    };
+    struct Entry {
+        TextureVariant variant;
+        std::size_t bytes = 0;
+        unsigned lastUsed = 0;
+    };
+    TextureVariant make(const LoadedImage& picture, const Look& look, std::size_t& bytes);
+
+    SDL_Renderer* sdl_;
+    std::unordered_map<Key, Entry, KeyHash> entries_;
+    std::size_t bytes_ = 0;
+    unsigned frame_ = 0;
+};
+
+}  // namespace engine
