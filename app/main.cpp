@@ -130,22 +130,6 @@ std::filesystem::path makeTemporaryDocuments() {
     return pattern;
 }
 
-// The largest 2:3 window that fits the display, as a phone held upright.
-std::pair<int, int> windowSizeForDisplay() {
-    SDL_Rect usable{0, 0, 640, 960};
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
-        SDL_GetDisplayUsableBounds(0, &usable);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    }
-    int height = usable.h * 9 / 10;
-    int width = height * 2 / 3;
-    if (width > usable.w) {
-        width = usable.w * 9 / 10;
-        height = width * 3 / 2;
-    }
-    return {width, height};
-}
-
 int runHeadless(const CommandLine& line, engine::RuntimeOptions runtime) {
     std::optional<std::filesystem::path> temporary;
     if (!line.documents) temporary = runtime.documentsDir = makeTemporaryDocuments();
@@ -177,7 +161,7 @@ int runInteractive(const CommandLine& line, engine::RuntimeOptions runtime) {
         runtime.documentsDir = pref ? pref : ".";
         SDL_free(pref);
     }
-    std::tie(runtime.pixelWidth, runtime.pixelHeight) = line.screen ? *line.screen : windowSizeForDisplay();
+    if (!line.screen) runtime.pixelWidth = runtime.pixelHeight = 0;  // the window fits itself to the display
     engine::Runtime engineRuntime(runtime);
     if (auto failure = engineRuntime.windowFailure(); !failure.empty()) {
         std::cerr << "glimmerly: cannot show the game: " << failure << ".\n"

@@ -1,9 +1,11 @@
-// Cold start of the headless game: from spawning `glimmerly --headless` to its first
-// reply line (target: median under 300 ms).
+// Cold start of the game: from spawning `glimmerly --headless` to its first reply line
+// (target: median under 300 ms), and from spawning it with a window to its first
+// presented frame (target: under 150 ms; needs a display, e.g. under xvfb-run).
 
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,6 +14,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+
+#include "bench_support.h"
 
 extern char** environ;
 
@@ -79,7 +83,72 @@ void BM_ColdStartToFirstReply(benchmark::State& state) {
     }
 }
 
+// Spawns the game with a window on its own documents directory and reads its console
+// until it says it presented its first frame: the seconds that took, or a negative
+// value. The game is then told to quit (its exit is not counted).
+double secondsToFirstFrame(const std::string& binary, const std::filesystem::path& documents) {
+    auto started = std::chrono::steady_clock::now();
+    int fromGame[2];
+    if (pipe(fromGame) != 0) return -1;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, fromGame[1], STDERR_FILENO);
+    posix_spawn_file_actions_addclose(&actions, fromGame[0]);
+    std::string dir = documents.string();
+    char* argv[] = {const_cast<char*>(binary.c_str()), const_cast<char*>("--documents"), dir.data(), nullptr};
+    pid_t pid = 0;
+    int spawned = posix_spawn(&pid, binary.c_str(), &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(fromGame[1]);
+    double elapsed = -1;
+    std::string line;
+    char c = 0;
+    while (spawned == 0 && read(fromGame[0], &c, 1) == 1) {
+        if (c != '\n') {
+            line += c;
+            continue;
+        }
+        if (line.find("first frame presented") != std::string::npos) {
+            elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+            break;
+        }
+        line.clear();
+    }
+    if (spawned == 0) {
+        kill(pid, SIGTERM);
+        waitpid(pid, nullptr, 0);
+    }
+    close(fromGame[0]);
+    return elapsed;
+}
+
+void BM_WindowedColdStartToFirstFrame(benchmark::State& state) {
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
+        state.SkipWithError("no display (run under xvfb-run)");
+        return;
+    }
+    const std::string binary = glimmerlyBinary();
+    bench_support::Documents documents;
+    for (auto _ : state) {
+        double seconds = secondsToFirstFrame(binary, documents.path());
+        if (seconds < 0) {
+            state.SkipWithError(("no first frame from " + binary).c_str());
+            break;
+        }
+        state.SetIterationTime(seconds);
+    }
+}
+
 }  // namespace
+
+BENCHMARK(BM_WindowedColdStartToFirstFrame)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Repetitions(7)
+    ->ReportAggregatesOnly(true);
 
 BENCHMARK(BM_ColdStartToFirstReply)
     ->Unit(benchmark::kMillisecond)

@@ -64,6 +64,17 @@ void Runtime::Scheduler::advance(Micros target, const std::function<void(Micros)
     advancing_ = false;
 }
 
+std::optional<Micros> Runtime::Scheduler::nextChange() const {
+    std::optional<Micros> next;
+    if (!queue_.empty()) next = queue_.begin()->first.first;
+    for (const auto& transition : running_) {
+        if (transition->finished || transition->paused) continue;
+        Micros from = std::max(transition->start, runtime_.now_);
+        if (!next || from < *next) next = from;
+    }
+    return next;
+}
+
 void Runtime::Scheduler::moveClockTo(Micros time) {
     runtime_.now_ = time;
 }

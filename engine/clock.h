@@ -97,6 +97,10 @@ struct Runtime::Scheduler {
     void resume(const std::shared_ptr<TransitionState>& transition);
     void cancelAll(const DisplayObject* object);
 
+    // When the display may next change by itself: now while a transition is under way,
+    // else the next timer, transition start or end; nothing when nothing is due.
+    std::optional<Micros> nextChange() const;
+
     std::uint64_t nextSeq() { return ++seq_; }
     std::uint64_t serial() const { return serial_; }
     Micros now() const { return runtime_.now_; }

@@ -26,6 +26,8 @@ constexpr double kFrameMs = 1000.0 / 60;
 constexpr double kLongestStepMs = 100;
 // One wait on the network within a step; the loop waits again while requests are in flight.
 constexpr int kLongestNetworkWaitMs = 1000;
+// A loop at rest still wakes this often for the mixer's and the network's news.
+constexpr double kLongestRestMs = 100;
 
 // The root of the display tree.
 class Stage : public Group {
@@ -85,7 +87,7 @@ struct Runtime::Listeners {
 };
 
 Runtime::Runtime(RuntimeOptions options)
-    : options_(std::move(options)), listeners_(std::make_unique<Listeners>()) {
+    : options_(std::move(options)), created_(std::chrono::steady_clock::now()), listeners_(std::make_unique<Listeners>()) {
     if (currentRuntime) consoleLog("runtime: a second runtime replaces the first as current");
     currentRuntime = this;
     // A headless run is driven by another program, which must be able to stop it with a signal.
@@ -170,7 +172,7 @@ void Runtime::stepInFrames(double ms) {
 // Window and display ------------------------------------------------------------
 
 void Runtime::openWindow() {
-    window_ = std::make_unique<Window>(options_.appName, renderer_);
+    window_ = std::make_unique<Window>(options_.appName, options_.pixelWidth, options_.pixelHeight, renderer_);
     if (!window_->isOpen()) {
         consoleLog("window: " + window_->failure());
         return;
@@ -182,7 +184,21 @@ void Runtime::openWindow() {
 }
 
 void Runtime::drawFrame() {
-    if (renderer_) renderer_->drawFrame(*stage_, native_.alerts());
+    framePresented_ = renderer_ && renderer_->drawFrame(*stage_, native_.alerts());
+    if (framePresented_ && !firstFramePresented_) {
+        firstFramePresented_ = true;
+        std::chrono::duration<double, std::milli> since = std::chrono::steady_clock::now() - created_;
+        consoleLog("window: first frame presented " + std::to_string(std::lround(since.count())) +
+                   " ms after the runtime was made");
+    }
+}
+
+double Runtime::waitBeforeNextStep(double spentMs) const {
+    double restOfFrame = std::max(kFrameMs - spentMs, 0.0);
+    if (framePresented_ || http_->inFlight() > 0) return restOfFrame;
+    std::optional<Micros> next = scheduler_->nextChange();
+    double untilNext = next ? double(*next - now_) / 1000 : kLongestRestMs;
+    return std::clamp(untilNext, restOfFrame, kLongestRestMs);
 }
 
 void Runtime::run() {
@@ -194,13 +210,22 @@ void Runtime::run() {
     EventPump events(*this, *window_);
     Uint64 frequency = SDL_GetPerformanceFrequency();
     Uint64 last = SDL_GetPerformanceCounter();
+    double longestStep = kLongestStepMs;
     while (events.pump() && !native_.exitRequested()) {
         Uint64 start = SDL_GetPerformanceCounter();
         double elapsed = double(start - last) * 1000 / frequency;
         last = start;
-        step(std::min(elapsed, kLongestStepMs));
+        step(std::min(elapsed, longestStep));
         double spent = double(SDL_GetPerformanceCounter() - start) * 1000 / frequency;
-        if (spent < kFrameMs) SDL_Delay(Uint32(kFrameMs - spent));
+        double wait = waitBeforeNextStep(spent);
+        longestStep = kLongestStepMs;
+        if (framePresented_) {
+            SDL_Delay(Uint32(wait));
+        } else {
+            // At rest: nothing to draw until input, a timer or a transition.
+            SDL_WaitEventTimeout(nullptr, int(std::ceil(wait)));
+            longestStep += wait;
+        }
     }
 }
 

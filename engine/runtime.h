@@ -4,6 +4,7 @@
 // One runtime exists at a time; Runtime::current() reaches it (timer::, transition::
 // and the display factories use it).
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -34,7 +35,9 @@ using Micros = std::int64_t;
 
 struct RuntimeOptions {
     bool headless = true;
-    int pixelWidth = 640, pixelHeight = 960;  // device pixels (the window's drawable size when not headless)
+    // Device pixels headless; the window's size otherwise (0 by 0: the largest 2:3 window
+    // that fits the display).
+    int pixelWidth = 640, pixelHeight = 960;
     std::filesystem::path documentsDir;
     std::filesystem::path resourcesDir;
     double wallStart = 0;                     // seconds since the epoch; 0 = the real time now
@@ -98,7 +101,8 @@ public:
     // add up to exactly ms.
     void stepInFrames(double ms);
     // The interactive loop: steps by real elapsed time at 60 fps until the window
-    // closes or exit is requested.
+    // closes or exit is requested. While nothing on screen changes, it sleeps until the
+    // next timer or transition, or input.
     void run();
     // Why the window asked for could not open (no display, ...); empty when it is open
     // or when none was asked for.
@@ -156,6 +160,8 @@ private:
     void openWindow();
     void drawFrame();
     double systemSeconds() const;
+    // How long the interactive loop may wait before its next step, after one that took `spentMs`.
+    double waitBeforeNextStep(double spentMs) const;
     RuntimeOptions options_;
     Micros now_ = 0;
     // Headless: the wall time at engine time 0, so long runs never drift. With a window:
@@ -174,6 +180,9 @@ private:
     DeviceInfo device_;
     bool statusBarHidden_ = false;
     std::unique_ptr<Renderer> renderer_;
+    bool framePresented_ = false;  // the last step drew a frame that looked different
+    bool firstFramePresented_ = false;
+    std::chrono::steady_clock::time_point created_;
     std::unique_ptr<Window> window_;
     struct Listeners;
     std::unique_ptr<Listeners> listeners_;

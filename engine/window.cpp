@@ -40,7 +40,8 @@ bool showsNothing(const char* driver) {
 
 }  // namespace
 
-Window::Window(const std::string& title, std::unique_ptr<Renderer>& drawer) : drawer_(drawer) {
+Window::Window(const std::string& title, int width, int height, std::unique_ptr<Renderer>& drawer)
+    : drawer_(drawer) {
     videoStarted_ = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
     if (!videoStarted_) {
         failure_ = std::string("no display (") + SDL_GetError() + ")";
@@ -50,7 +51,8 @@ Window::Window(const std::string& title, std::unique_ptr<Renderer>& drawer) : dr
         failure_ = std::string("no display (only SDL's \"") + driver + "\" video driver started)";
         return;
     }
-    SDL_Rect size = fittingWindowSize();
+    SDL_Rect size = width > 0 && height > 0 ? SDL_Rect{SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height}
+                                            : fittingWindowSize();
     window_ = SDL_CreateWindow(title.c_str(), size.x, size.y, size.w, size.h,
                                SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE);
     if (!window_) {
@@ -104,6 +106,8 @@ bool EventPump::pump() {
                     int w = 0, h = 0;
                     window_.drawableSize(w, h);
                     runtime_.resize(w, h);
+                } else if (event.window.event == SDL_WINDOWEVENT_EXPOSED && runtime_.renderer()) {
+                    runtime_.renderer()->redrawNextFrame();  // the window's pixels may be lost
                 }
                 break;
             default: break;

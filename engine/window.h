@@ -1,7 +1,7 @@
 #pragma once
 
 // The desktop window: an SDL window (high-DPI, resizable) with its own SDL renderer,
-// opened at the largest 2:3 size that fits the display.
+// opened at a given size or at the largest 2:3 size that fits the display.
 
 #include <memory>
 #include <string>
@@ -20,8 +20,8 @@ class Runtime;
 class Window {
 public:
     // `drawer` is the engine renderer that will draw into this window: it is released
-    // before the SDL renderer it uses goes.
-    Window(const std::string& title, std::unique_ptr<Renderer>& drawer);
+    // before the SDL renderer it uses goes. A size of 0 by 0 fits the display.
+    Window(const std::string& title, int width, int height, std::unique_ptr<Renderer>& drawer);
     ~Window();
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/clock.h"
 #include "engine/runtime.h"
 #include "test_app.h"
 
@@ -166,6 +167,30 @@ TEST(ClockNaN, NotANumberDelaysAndLengthsCountAsZero) {
     rt.step(50);
     EXPECT_EQ(rt.runtime->now(), 100);
     EXPECT_EQ(rect->y, 100);
+}
+
+// What an interactive loop at rest sleeps until.
+TEST(ClockNextChange, IsTheNextTimerOrTransitionStartAndNowWhileOneRuns) {
+    testing_support::TestRuntime rt;
+    auto nextMs = [&]() -> std::optional<double> {
+        auto next = rt.runtime->scheduler().nextChange();
+        return next ? std::optional<double>(double(*next) / 1000) : std::nullopt;
+    };
+    EXPECT_EQ(nextMs(), std::nullopt);
+    auto tick = performWithDelay(1000, [](int) {});
+    EXPECT_EQ(nextMs(), 1000);
+    auto rect = engine::Rect::create(nullptr, 0, 0, 10, 10);
+    auto slide = engine::transition::to(rect, {.x = 100, .time = 300, .delay = 200});
+    EXPECT_EQ(nextMs(), 200);
+    rt.step(250);
+    EXPECT_EQ(nextMs(), 250);
+    slide.pause();
+    EXPECT_EQ(nextMs(), 1000);
+    slide.resume();
+    rt.step(300);
+    EXPECT_EQ(nextMs(), 1000);
+    tick.cancel();
+    EXPECT_EQ(nextMs(), std::nullopt);
 }
 
 TEST(ClockHandles, EmptyHandlesAndHandlesOfAnEndedRuntimeDoNothing) {
