@@ -39,9 +39,18 @@
 #include "play/scene_play.h"
 #include "play/tips.h"
 #include "play/tutorial_pointer.h"
+#include "screens/heart_display.h"
+#include "screens/popup_ool.h"
+#include "screens/popup_powerup.h"
+#include "screens/popup_powerup_unlocked.h"
+#include "screens/popup_ready.h"
+#include "screens/popup_result_quarn.h"
 #include "screens/scene_map.h"
 #include "screens/scene_title.h"
+#include "social/friend_requests.h"
 #include "social/gamenetwork_utils.h"
+#include "social/leaderboards.h"
+#include "social/rating.h"
 
 namespace glimmerly {
 
@@ -102,6 +111,9 @@ void App::start() {
     androidBackButton = std::make_unique<AndroidBackButton>(*this);
     ads = std::make_unique<Ads>(*this);
     settings = std::make_unique<Settings>(*this);
+    rating = std::make_unique<NeverAskRating>();
+    friendRequests = std::make_unique<NoFriendRequests>(*this);
+    leaderboards = std::make_unique<NoLeaderboards>();
     gamenetworkUtils = std::make_unique<GamenetworkUtils>(*this);
 
     skin::apply(globals);
@@ -109,9 +121,14 @@ void App::start() {
     gameplayUtils = std::make_unique<GameplayUtils>(*this);
     level = std::make_unique<LevelModule>(*this);
     objective = std::make_unique<Objective>(*this);
+    heartDisplay = std::make_unique<HeartDisplay>(*this);
     levelStats = std::make_unique<LevelStats>(*this);
     progress = std::make_unique<Progress>(*this);
+    popupOol = std::make_unique<PopupOol>(*this);
+    popupReady = std::make_unique<PopupReady>(*this);
     powerupButton = std::make_unique<PowerupButton>(*this);
+    popupPowerup = std::make_unique<PopupPowerup>(*this);
+    popupPowerupUnlocked = std::make_unique<PopupPowerupUnlocked>(*this);
     guage = std::make_unique<Guage>(*this);
     dot = std::make_unique<DotModule>(*this);
     bubble = std::make_unique<BubbleModule>(*this);
@@ -122,6 +139,7 @@ void App::start() {
     block = std::make_unique<BlockModule>(*this);
     tutorialPointer = std::make_unique<TutorialPointer>(*this);
     empty = std::make_unique<EmptyModule>(*this);
+    popupResultQuarn = std::make_unique<PopupResultQuarn>(*this);
 
     runtime.scenes().registerScene("scene_title", [this] { return std::make_unique<SceneTitle>(*this); });
     runtime.scenes().registerScene("scene_map", [this] { return std::make_unique<SceneMap>(*this); });

@@ -41,6 +41,9 @@ class Ads;
 class Analytics;
 // Game modules (play/, meta/, screens/, social/)
 class Settings;
+class Rating;
+class FriendRequests;
+class Leaderboards;
 class GamenetworkUtils;
 class GameplayUtils;
 class LevelModule;
@@ -61,6 +64,12 @@ class BlockModule;
 class TutorialPointer;
 class EmptyModule;
 class GameEvents;
+class HeartDisplay;
+class PopupOol;
+class PopupReady;
+class PopupPowerup;
+class PopupPowerupUnlocked;
+class PopupResultQuarn;
 
 // --level-file FILE --level N: open level N of a catalogue document straight into play.
 struct DirectLevel {
@@ -118,15 +127,24 @@ public:
     std::unique_ptr<Ads> ads;
     std::unique_ptr<Analytics> analytics;
     std::unique_ptr<Settings> settings;
+    // Social services as the screens see them; the social modules fill them in.
+    std::unique_ptr<Rating> rating;
+    std::unique_ptr<FriendRequests> friendRequests;  // fb_apprequests_popup, fb_askfriends_popup
+    std::unique_ptr<Leaderboards> leaderboards;      // fb_leaderboard, fb_leaderboard_widget
     std::unique_ptr<GamenetworkUtils> gamenetworkUtils;
 
     // Game modules, in start-up order.
     std::unique_ptr<GameplayUtils> gameplayUtils;
     std::unique_ptr<LevelModule> level;
     std::unique_ptr<Objective> objective;
+    std::unique_ptr<HeartDisplay> heartDisplay;
     std::unique_ptr<LevelStats> levelStats;
     std::unique_ptr<Progress> progress;
+    std::unique_ptr<PopupOol> popupOol;
+    std::unique_ptr<PopupReady> popupReady;
     std::unique_ptr<PowerupButton> powerupButton;
+    std::unique_ptr<PopupPowerup> popupPowerup;
+    std::unique_ptr<PopupPowerupUnlocked> popupPowerupUnlocked;
     std::unique_ptr<Guage> guage;
     std::unique_ptr<DotModule> dot;
     std::unique_ptr<BubbleModule> bubble;
@@ -137,6 +155,7 @@ public:
     std::unique_ptr<BlockModule> block;
     std::unique_ptr<TutorialPointer> tutorialPointer;
     std::unique_ptr<EmptyModule> empty;
+    std::unique_ptr<PopupResultQuarn> popupResultQuarn;
 
     // App-wide state.
     std::shared_ptr<LevelSpec> currentLevel;      // _currentLevel

@@ -12,6 +12,7 @@
 #include "lib/controls.h"
 #include "lib/log.h"
 #include "lib/popups.h"
+#include "lib/screen_texts.h"
 #include "lib/sounds.h"
 #include "lib/toast.h"
 #include "meta/progress.h"
@@ -362,6 +363,7 @@ json Driver::snapshot() {
     s["alerts"] = openAlerts(runtime_->native().alerts());
     s["log"] = app.log ? app.log->snapshot() : json::array();
     s["controls"] = controlsSnapshot(app);
+    s["texts"] = textsSnapshot(app);
     ScenePlay* play = ScenePlay::onScreen(app);
     s["play"] = play ? play->snapshot() : json();
     s["gameEvents"] = std::exchange(gameEvents_, json::array());

@@ -13,6 +13,8 @@ public:
     explicit Ads(App& app) {}
     // Whether an advertisement was shown at this moment.
     bool show(AdMoment moment) { return false; }
+    // A level was won for the first time; nothing here listens.
+    void levelFinished(int levelIndex) {}
 };
 
 }  // namespace glimmerly

@@ -99,6 +99,8 @@ public:
     // Builds, pushes and returns the generic message popup.
     PopupPtr create(const MessagePopupOptions& options);
 
+    // The stack, bottom first.
+    const std::vector<PopupPtr>& stack() const { return popupStack_; }
     // The stack, bottom first: [{"module", "type"}].
     nlohmann::json snapshot() const;
 

@@ -323,6 +323,11 @@ std::int64_t Progress::getLives() const { return whole("lives", getMaxLives()); 
 std::int64_t Progress::getLivesTimerAnchor() const { return whole("livesTimerAnchor"); }
 std::int64_t Progress::getMaxLives() const { return app_.settings->getInt("lives_max_basic"); }
 
+// A period below a second from the server would grant lives every tick anyway.
+double Progress::getLivesRegrowthSeconds() const {
+    return std::max(1.0, app_.settings->getNumber("lives_rengeration_timer") * 60);
+}
+
 void Progress::setLives(std::int64_t n) {
     record_["lives"] = records::clampCount(n);
     save();
@@ -352,8 +357,7 @@ void Progress::tickLivesClock() {
         save();
         return;
     }
-    // A period below a second from the server would grant lives every tick anyway.
-    const double period = std::max(1.0, app_.settings->getNumber("lives_rengeration_timer") * 60);
+    const double period = getLivesRegrowthSeconds();
     const double elapsed = static_cast<double>(*time - anchor);
     if (elapsed > period) {
         const auto n = static_cast<std::int64_t>(std::min(std::floor(elapsed / period), static_cast<double>(max - lives)));

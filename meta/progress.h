@@ -83,6 +83,8 @@ public:
     std::int64_t getLives() const;
     std::int64_t getLivesTimerAnchor() const;
     std::int64_t getMaxLives() const;
+    // Seconds for one life to grow back: the setting in minutes, at least one second.
+    double getLivesRegrowthSeconds() const;
     void setLives(std::int64_t n);
     void addLives(std::int64_t n);
     void subtractLife();

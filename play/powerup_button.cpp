@@ -1,10 +1,14 @@
 #include "play/powerup_button.h"
 
+#include <algorithm>
+#include <limits>
+
 #include "app/app.h"
 #include "engine/runtime.h"
 #include "engine/transition.h"
 #include "lib/colors.h"
 #include "lib/fonts.h"
+#include "lib/log.h"
 #include "lib/sounds.h"
 #include "meta/progress.h"
 #include "play/gameplay_utils.h"
@@ -70,12 +74,23 @@ bool PowerupButtonBox::touch(const engine::TouchEvent& event) {
 PowerupButton::PowerupButton(App& app) : app_(app) {}
 
 int PowerupButton::stockOf(int type) const {
+    std::int64_t stock = 0;
     switch (type) {
-        case GameplayUtils::POWERUP_TYPE_RESHUFFLER: return static_cast<int>(app_.progress->getPowerupReshuffleCount());
-        case GameplayUtils::POWERUP_TYPE_POPPER: return static_cast<int>(app_.progress->getPowerupPopCount());
-        case GameplayUtils::POWERUP_TYPE_YINYANG: return static_cast<int>(app_.progress->getPowerupYinyangCount());
-        default: return 0;
+        case GameplayUtils::POWERUP_TYPE_RESHUFFLER: stock = app_.progress->getPowerupReshuffleCount(); break;
+        case GameplayUtils::POWERUP_TYPE_POPPER: stock = app_.progress->getPowerupPopCount(); break;
+        case GameplayUtils::POWERUP_TYPE_YINYANG: stock = app_.progress->getPowerupYinyangCount(); break;
+        default: break;
     }
+    return static_cast<int>(std::clamp<std::int64_t>(stock, std::numeric_limits<int>::min(),
+                                                     std::numeric_limits<int>::max()));
+}
+
+int PowerupButton::countToShow(int type) const {
+    const int stock = stockOf(type);
+    if (stock >= 0) return stock;
+    app_.log->print("powerup " + std::string(GameplayUtils::powerupName(type)) + ": the record holds a stock of " +
+                    std::to_string(stock));
+    return 0;
 }
 
 std::string PowerupButton::imageFile(int type) {
@@ -89,7 +104,7 @@ PowerupButtonBoxPtr PowerupButton::create(engine::Group& parent, int type, std::
     button->type = type;
     button->name = "powerup_" + std::to_string(type);
     button->touchCallback = std::move(onPress);
-    button->count = stockOf(type);
+    button->count = countToShow(type);
 
     engine::ImageOptions frame;
     frame.file = imageFile(type);

@@ -54,6 +54,9 @@ public:
                                bool withBadge);
     // The stock of a powerup type in the progress store.
     int stockOf(int type) const;
+    // The stock as a button shows it: a damaged record's negative stock shows as none
+    // (with a log line) and is left as it is.
+    int countToShow(int type) const;
     static std::string imageFile(int type);
 
 private:

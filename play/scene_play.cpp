@@ -37,6 +37,7 @@
 #include "play/powerup_button.h"
 #include "play/tips.h"
 #include "play/tutorial_pointer.h"
+#include "screens/popup_ool.h"
 #include "social/gamenetwork_utils.h"
 
 namespace glimmerly {
@@ -62,14 +63,6 @@ constexpr double kObstacleFadeTime = 400;
 constexpr double kPointsRiseDelay = 150, kPointsRiseTime = 600;
 constexpr int kDotsAchievement = 1000;
 constexpr int kLoopsAchievement = 80;
-
-void showOutOfLives(App& app) {
-    MessagePopupOptions options;
-    options.type = "ool";
-    options.title = "Out of lives";
-    options.text = "You have no lives left. Wait a little for one to grow back.";
-    app.popups->create(options);
-}
 
 nlohmann::json indexList(const std::vector<int>& indices) {
     nlohmann::json list = nlohmann::json::array();
@@ -243,12 +236,13 @@ void ScenePlay::destroy() {}
 
 // Starting ------------------------------------------------------------------------------
 
-bool ScenePlay::startLevel(App& app, int index) {
+bool ScenePlay::startLevel(App& app, int index, engine::Group* parent) {
     auto level = app.level->getLevel(index);
     if (!level) return false;
     app.currentLevel = level;
     if (app.progress->getLives() <= 0) {
-        showOutOfLives(app);
+        auto* scene = app.runtime.scenes().current();
+        app.popupOol->show(parent ? parent : scene ? &scene->view() : nullptr);
         return true;
     }
     app.runtime.scenes().gotoScene(NAME);
@@ -276,7 +270,7 @@ ScenePlay* ScenePlay::onScreen(App& app) {
 void ScenePlay::startLevelPlay() {
     if (app_.inPlay) return;
     if (app_.progress->getLives() <= 0) {
-        showOutOfLives(app_);
+        app_.popupOol->show(&view());
         return;
     }
     background_->setFillColor(GameplayUtils::getBgDefaultColorForPlaySetup());

@@ -56,9 +56,9 @@ public:
     void destroy() override;
 
     // Makes catalogue level `index` current and goes to the play scene, as the start
-    // button of the level briefing does; with no lives the out-of-lives notice shows
-    // instead. False when the catalogue has no such level.
-    static bool startLevel(App& app, int index);
+    // button of the level briefing does; with no lives the out-of-lives popup opens over
+    // parent (the current scene when null) instead. False when the catalogue has no such level.
+    static bool startLevel(App& app, int index, engine::Group* parent = nullptr);
     // --level-file FILE --level N: builds the catalogue from the document and starts
     // level N. False (with a log line) when the file or the level cannot be played.
     static bool openDirectLevel(App& app, const DirectLevel& level);

@@ -1,0 +1,15 @@
+#pragma once
+
+// Every visible text on screen, for the automation driver: the scene's first, then each
+// popup's, bottom first.
+
+#include <nlohmann/json.hpp>
+
+namespace glimmerly {
+
+class App;
+
+// [{"text", "x", "y", "size", "color": [r, g, b]}]: centre and size in content units.
+nlohmann::json textsSnapshot(App& app);
+
+}  // namespace glimmerly

@@ -1,0 +1,32 @@
+#pragma once
+
+// The out-of-lives popup: the player's lives with the time to the next one, and a way to
+// ask friends for a life. With no lives left it also fetches what friends have sent.
+
+#include "lib/popups.h"
+
+namespace engine {
+class Group;
+}
+
+namespace glimmerly {
+
+class App;
+
+class PopupOol {
+public:
+    static constexpr const char* MODULE = "popup_ool";
+
+    explicit PopupOol(App& app) : app_(app) {}
+
+    // Opens the popup over parent (the stage when null) and returns it.
+    PopupPtr show(engine::Group* parent);
+
+private:
+    void askFriends(engine::Group* parent);
+    void fetchFriendsGifts(engine::Group* parent);
+
+    App& app_;
+};
+
+}  // namespace glimmerly

@@ -1,0 +1,70 @@
+#include "screens/popup_powerup.h"
+
+#include "app/app.h"
+#include "lib/analytics.h"
+#include "lib/colors.h"
+#include "lib/log.h"
+#include "play/gameplay_utils.h"
+#include "screens/popup_parts.h"
+
+namespace glimmerly {
+
+namespace {
+
+constexpr float kPanelHeight = 290, kPanelRadius = 5, kPanelOutline = 3;
+constexpr float kCloseX = 138, kCloseY = -143;
+constexpr float kNameY = -115, kNameSize = 28;
+constexpr float kPictureY = -35;
+constexpr float kFirstLineY = 35, kSecondLineY = 55, kLineSize = 15;
+
+}  // namespace
+
+std::optional<PowerupTexts> PopupPowerup::texts(int type) {
+    switch (type) {
+        case GameplayUtils::POWERUP_TYPE_RESHUFFLER:
+            return PowerupTexts{"The Reshuffler", "Completely reshuffles the board.", "Great if the board goes dry."};
+        case GameplayUtils::POWERUP_TYPE_POPPER:
+            return PowerupTexts{"The Popper", "Removes a dot from the board.", "Tip: double tapping a dot works too."};
+        case GameplayUtils::POWERUP_TYPE_YINYANG:
+            return PowerupTexts{"Yin Yang", "Reshuffles the board to two colors.", "This is powerful."};
+        default:
+            return std::nullopt;
+    }
+}
+
+std::shared_ptr<engine::Image> PopupPowerup::picture(engine::Group& parent, int type, float x, float y) {
+    engine::ImageOptions options;
+    options.file = "images/powerup_large_" + std::string(GameplayUtils::powerupName(type)) + ".png";
+    options.width = PICTURE_WIDTH;
+    options.height = PICTURE_HEIGHT;
+    auto image = engine::Image::create(&parent, options);
+    image->x = x;
+    image->y = y;
+    return image;
+}
+
+PopupPtr PopupPowerup::show(engine::Group* parent, int type, std::function<void()> onClosed) {
+    auto about = texts(type);
+    if (!about) {
+        app_.log->print("popup_powerup: no powerup of type " + std::to_string(type));
+        return nullptr;
+    }
+    app_.analytics->logEvent("popup_powerup.show()");
+    auto parts = popup_parts::open(app_, MODULE, parent);
+    auto& body = *parts.body;
+    popup_parts::panel(body, PANEL_WIDTH, kPanelHeight, colors::faintyellow, colors::orange, kPanelOutline,
+                       kPanelRadius);
+    popup_parts::meadow(body, PANEL_WIDTH, kPanelHeight, kPanelOutline);
+    popup_parts::closeButton(app_, body, kCloseX, kCloseY, popup_parts::closing(parts.popup));
+    popup_parts::text(app_, body, about->name, kNameSize, colors::black, 0, kNameY);
+    picture(body, type, 0, kPictureY);
+    popup_parts::text(app_, body, about->firstLine, kLineSize, colors::darkgray, 0, kFirstLineY);
+    popup_parts::text(app_, body, about->secondLine, kLineSize, colors::darkgray, 0, kSecondLineY);
+    parts.popup->onPopped = [onClosed = std::move(onClosed)](bool) {
+        if (onClosed) onClosed();
+    };
+    popup_parts::growIn(parts);
+    return parts.popup;
+}
+
+}  // namespace glimmerly

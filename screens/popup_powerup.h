@@ -1,0 +1,46 @@
+#pragma once
+
+// The powerup information popup: a powerup's name, picture and two lines about it,
+// opened from a powerup button of the level start popup. The texts and pictures are
+// shared with the powerup-unlocked popup.
+
+#include <functional>
+#include <string>
+
+#include "lib/popups.h"
+
+namespace engine {
+class Group;
+class Image;
+}  // namespace engine
+
+namespace glimmerly {
+
+class App;
+
+struct PowerupTexts {
+    std::string name, firstLine, secondLine;
+};
+
+class PopupPowerup {
+public:
+    static constexpr const char* MODULE = "popup_powerup";
+    static constexpr float PICTURE_WIDTH = 75, PICTURE_HEIGHT = 78;
+    static constexpr float PANEL_WIDTH = 280;
+
+    explicit PopupPowerup(App& app) : app_(app) {}
+
+    // Opens the popup for a powerup type over parent (the stage when null); onClosed runs
+    // once it has been popped. Null, with a log line, for an unknown type.
+    PopupPtr show(engine::Group* parent, int type, std::function<void()> onClosed = {});
+
+    // What both powerup popups say of a type; nothing for an unknown one.
+    static std::optional<PowerupTexts> texts(int type);
+    // The large picture of a type at (x, y) of parent.
+    static std::shared_ptr<engine::Image> picture(engine::Group& parent, int type, float x, float y);
+
+private:
+    App& app_;
+};
+
+}  // namespace glimmerly

@@ -1,0 +1,305 @@
+#include "screens/popup_result_quarn.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/app.h"
+#include "engine/timer.h"
+#include "engine/transition.h"
+#include "lib/ads.h"
+#include "lib/colors.h"
+#include "lib/fonts.h"
+#include "lib/log.h"
+#include "lib/screen.h"
+#include "lib/sounds.h"
+#include "lib/string_extensions.h"
+#include "lib/utils.h"
+#include "meta/level_stats.h"
+#include "meta/progress.h"
+#include "play/gameplay_utils.h"
+#include "play/level.h"
+#include "play/play_text.h"
+#include "screens/heart_display.h"
+#include "screens/popup_parts.h"
+#include "social/leaderboards.h"
+
+namespace glimmerly {
+
+namespace {
+
+constexpr float kLift = 30;
+constexpr float kPanelSize = 280;
+constexpr float kCloseX = 120, kCloseY = -130;
+constexpr float kNumberY = -115, kNumberSize = 14;
+constexpr float kNameY = -90, kNameSize = 19, kNameWidth = 240;
+constexpr float kStarsY = -30, kStarsWidth = 175, kStarsHeight = 64;
+constexpr double kStarEvery = 500, kStarFadeMs = 200;
+constexpr double kChimeEarly = 50, kChimeEarlyAndroid = 250;
+constexpr float kScoreY = 20, kScoreSize = 32;
+constexpr float kButtonsY = 75, kButtonsApart = 55;
+constexpr float kFailedY = -20, kFailedWidth = 113.6f, kFailedHeight = 32.8f;
+constexpr float kFailedRetryY = 60;
+constexpr float kPulseBigger = 1.05f, kPulseSmaller = 1;
+constexpr double kLeaderboardFetchDelay = 1;
+
+// Where each star sits on the stars picture, as fractions of its size, and how large it
+// is there: the middle one stands higher and larger.
+struct StarPlace {
+    float x, y, size;
+};
+constexpr StarPlace kStarPlaces[] = {{46 / 219.0f, 50 / 80.0f, 48 / 80.0f},
+                                     {109.5f / 219.0f, 36 / 80.0f, 62 / 80.0f},
+                                     {173 / 219.0f, 50 / 80.0f, 48 / 80.0f}};
+constexpr float kLandFrom = 2.2f;
+constexpr double kRingMs = 350;
+constexpr float kRingGrowth = 1.9f;
+
+const PillButton kRetryButton{"images/button_wood.png", 92.25f, 43, "Retry", "retry_button"};
+const PillButton kNextButton{"images/button_orange.png", 92.25f, 43, "Next", "next_button"};
+const PillButton kFailedRetryButton{"images/button_gold.png", 92.25f, 43, "Retry", "retry_button",
+                                    colors::rgba255(94, 59, 28)};
+
+std::string levelId(const LevelSpec& level) { return "L_" + std::to_string(level.index); }
+
+void pulse(App& app, const ButtonPtr& button) {
+    auto& fields = app.utils->fields(button);
+    fields.scaleBigger = kPulseBigger;
+    fields.scaleSmaller = kPulseSmaller;
+    app.utils->pulseToBigger(button);
+}
+
+}  // namespace
+
+// What one opening of the popup works with. The strip outlives the building: a report's
+// answer may show it later, while the popup is still open.
+struct PopupResultQuarn::Result {
+    engine::Group* parent = nullptr;
+    const LevelSpec* level = nullptr;
+    PopupParts parts;
+    std::int64_t score = 0;
+    std::int64_t timeLeft = 0, movesLeft = 0;
+    std::function<void()> onRetry, onNext;
+    LivesDisplay* livesDisplay = nullptr;
+    std::shared_ptr<Strip> strip = std::make_shared<Strip>();
+};
+
+int PopupResultQuarn::starsEarned(const LevelSpec& level, std::int64_t score) {
+    const auto& thresholds = level.star_thresholds;
+    const auto reached = [&](std::size_t i) { return i < thresholds.size() && static_cast<double>(score) >= thresholds[i]; };
+    if (reached(2)) return 3;
+    if (reached(1)) return 2;
+    return 1;
+}
+
+std::int64_t PopupResultQuarn::wholeScore(double score) const {
+    if (std::isfinite(score) && score >= 0 && score <= static_cast<double>(kMaxScore)) {
+        return static_cast<std::int64_t>(std::floor(score));
+    }
+    const std::int64_t held = std::isfinite(score) && score > 0 ? kMaxScore : 0;
+    app_.log->print("popup_result_quarn: a score of " + formatCount(score) + " counts as " + std::to_string(held));
+    return held;
+}
+
+PopupPtr PopupResultQuarn::show(engine::Group* parent, bool success, double score, std::function<void()> onRetry,
+                                std::function<void()> onNext, std::function<void()> onClose,
+                                LivesDisplay* livesDisplay, double timeLeft, double movesLeft) {
+    if (!app_.currentLevel) {
+        app_.log->print("popup_result_quarn: no current level");
+        return nullptr;
+    }
+    Result result;
+    result.parent = parent;
+    result.level = app_.currentLevel.get();
+    result.score = wholeScore(score);
+    result.timeLeft = wholeScore(timeLeft);
+    result.movesLeft = wholeScore(movesLeft);
+    result.onRetry = std::move(onRetry);
+    result.onNext = std::move(onNext);
+    result.livesDisplay = livesDisplay;
+    result.parts = popup_parts::open(app_, MODULE, parent, 2);
+    auto& body = *result.parts.body;
+    const auto& level = *result.level;
+
+    engine::ImageOptions panel;
+    panel.file = success ? "images/popup_result_success.png" : "images/popup_result_failure.png";
+    panel.width = panel.height = kPanelSize;
+    engine::Image::create(&body, panel);
+    popup_parts::closeButton(app_, body, kCloseX, kCloseY, popup_parts::closing(result.parts.popup, onClose));
+    popup_parts::text(app_, body, "Level " + std::to_string(level.index), kNumberSize,
+                      success ? colors::gray : colors::lightgray, 0, kNumberY);
+    if (level.name.empty()) app_.log->print("popup_result_quarn: level " + std::to_string(level.index) + " has no name");
+    const std::string& font = app_.fonts->ttf_font(app_.globals.defaultFont);
+    popup_parts::text(app_, body, level.name,
+                      static_cast<float>(getFontSizeThatFit(level.name, static_cast<int>(kNameSize), kNameWidth, font)),
+                      colors::black, 0, kNameY);
+
+    if (success) {
+        buildSuccess(result);
+    } else {
+        buildFailure(result);
+    }
+
+    result.parts.popup->y -= kLift;
+    result.parts.popup->onPopped = [strip = result.strip, onClose = std::move(onClose)](bool usedHardwareBackButton) {
+        strip->popupOpen = false;
+        if (strip->shown) strip->shown->close();
+        if (usedHardwareBackButton && onClose) onClose();
+    };
+    popup_parts::growIn(result.parts);
+    return result.parts.popup;
+}
+
+void PopupResultQuarn::buildSuccess(Result& result) {
+    auto& body = *result.parts.body;
+    app_.sounds->play("reveal", 1, true);
+    const int stars = starsEarned(*result.level, result.score);
+    revealStars(result, stars);
+    popup_parts::text(app_, body, "Score: " + std::to_string(result.score), kScoreSize, colors::mediumgreen, 0,
+                      kScoreY);
+    recordSuccess(result, stars);
+    popup_parts::pillButton(app_, body, kRetryButton, -kButtonsApart, kButtonsY,
+                            popup_parts::closing(result.parts.popup, result.onRetry));
+    auto next = popup_parts::pillButton(app_, body, kNextButton, kButtonsApart, kButtonsY,
+                                        popup_parts::closing(result.parts.popup, result.onNext));
+    pulse(app_, next);
+
+    LevelStats::Result play;
+    play.numPlayed = 1;
+    play.numSuccess = 1;
+    play.totalScore = result.score;
+    play.totalScoreOnSuccess = result.score;
+    play.totalMovesLeftOnSuccess = result.movesLeft;
+    play.totalTimeLeftOnSuccess = result.timeLeft;
+    play.stars = stars;
+    app_.levelStats->recordAndPossiblyUpload(levelId(*result.level), play);
+}
+
+// The pictures of 0 to S stars lie on top of each other and fade in one after another,
+// each new star landing on its place with its chime, one note higher each time.
+void PopupResultQuarn::revealStars(Result& result, int stars) {
+    auto& body = *result.parts.body;
+    const double chimeEarly = app_.device.platform.android ? kChimeEarlyAndroid : kChimeEarly;
+    std::weak_ptr<engine::Image> beneath;
+    for (int i = 0; i <= stars; ++i) {
+        auto picture = app_.gameplayUtils->getStarsImage(&body, i, kStarsWidth, kStarsHeight);
+        picture->y = kStarsY;
+        picture->alpha = 0;
+        engine::TransitionOptions fade;
+        fade.alpha = 1;
+        fade.delay = kStarEvery * i;
+        fade.time = kStarFadeMs;
+        // Once in, a picture covers the one beneath, whose empty places would only darken its own.
+        fade.onComplete = [beneath] {
+            if (auto covered = beneath.lock()) covered->isVisible = false;
+        };
+        engine::transition::to(picture, fade);
+        beneath = picture;
+        if (i == 0) continue;
+        engine::timer::performWithDelay(
+            kStarEvery * i - chimeEarly, [this, i](int) { app_.sounds->playEntry("successSounds", i, 3); }, 1, picture);
+
+        const StarPlace& place = kStarPlaces[i - 1];
+        engine::ImageOptions star;
+        star.file = "images/star.png";
+        star.width = star.height = kStarsHeight * place.size;
+        auto landing = engine::Image::create(&body, star);
+        landing->x = (place.x - 0.5f) * kStarsWidth;
+        landing->y = kStarsY + (place.y - 0.5f) * kStarsHeight;
+        landing->xScale = landing->yScale = kLandFrom;
+        landing->alpha = 0;
+        engine::TransitionOptions land;
+        land.xScale = land.yScale = 1;
+        land.alpha = 1;
+        land.delay = kStarEvery * i;
+        land.time = kStarFadeMs;
+        land.easing = engine::Easing::inQuad;
+        std::weak_ptr<engine::Image> weakLanding = landing;
+        land.onComplete = [weakLanding] {
+            auto star = weakLanding.lock();
+            if (!star) return;
+            auto* parent = star->parent();
+            auto ring = engine::Circle::create(parent, star->x, star->y, star->width() / 2);
+            ring->fillColor = colors::none;
+            ring->strokeColor = colors::rgba255(255, 198, 41);
+            ring->strokeWidth = 3;
+            engine::TransitionOptions spread;
+            spread.xScale = spread.yScale = kRingGrowth;
+            spread.alpha = 0;
+            spread.time = kRingMs;
+            spread.easing = engine::Easing::outQuad;
+            std::weak_ptr<engine::Circle> weakRing = ring;
+            spread.onComplete = [weakRing] {
+                if (auto shown = weakRing.lock()) shown->removeSelf();
+            };
+            engine::transition::to(ring, spread);
+            star->removeSelf();
+        };
+        engine::transition::to(landing, land);
+    }
+}
+
+// A better score or more stars replace both; only then does the leaderboard hear of it.
+void PopupResultQuarn::recordSuccess(Result& result, int stars) {
+    auto& progress = *app_.progress;
+    const auto& level = *result.level;
+    const auto stored = progress.getLevelProgress(level.index);
+    if (result.score > stored.best || stars > stored.stars) {
+        progress.recordLevelProgress(level.index, result.score, stars);
+        auto& leaderboards = *app_.leaderboards;
+        leaderboards.vouchForScore(levelId(level), result.score);
+        leaderboards.reportScore(levelId(level), result.score, 0, 0,
+                                 [this, strip = result.strip, parent = result.parent, level = app_.currentLevel] {
+                                     if (strip->popupOpen && !strip->shown) showLeaderboard(parent, *level, *strip, true);
+                                 });
+        if (stars > stored.stars) {
+            progress.reportTotalStarsToGameNetwork();
+            progress.reportEarnedStarsToGameNetwork();
+        }
+    } else {
+        showLeaderboard(result.parent, level, *result.strip, true);
+    }
+    // A level once won has stars on record, so a later win never counts it again.
+    if (stored.best <= 0 && stored.stars <= 0) {
+        progress.incrementNumLevelsFinished();
+        app_.ads->levelFinished(level.index);
+        progress.reportCompletedStagesToGameNetwork();
+    }
+}
+
+void PopupResultQuarn::buildFailure(Result& result) {
+    auto& body = *result.parts.body;
+    app_.sounds->play("fail", 3, true);
+    engine::ImageOptions failed;
+    failed.file = "images/result_failed.png";
+    failed.width = kFailedWidth;
+    failed.height = kFailedHeight;
+    engine::Image::create(&body, failed)->y = kFailedY;
+    auto retry = popup_parts::pillButton(app_, body, kFailedRetryButton, 0, kFailedRetryY,
+                                         popup_parts::closing(result.parts.popup, result.onRetry));
+    pulse(app_, retry);
+
+    auto& progress = *app_.progress;
+    progress.subtractLife();
+    if (result.livesDisplay) result.livesDisplay->updateLivesDisplay(progress.getLives());
+    showLeaderboard(result.parent, *result.level, *result.strip, false);
+
+    LevelStats::Result play;
+    play.numPlayed = 1;
+    play.totalScore = result.score;
+    app_.levelStats->recordAndPossiblyUpload(levelId(*result.level), play);
+}
+
+void PopupResultQuarn::showLeaderboard(engine::Group* parent, const LevelSpec& level, Strip& strip, bool forceFetch) {
+    if (!level.enable_leaderboard) return;
+    const Screen& screen = *app_.screen;
+    auto& leaderboards = *app_.leaderboards;
+    leaderboards.setLevelId(levelId(level));
+    auto shown = leaderboards.show(engine::parentOrStage(parent), kLeaderboardFetchDelay, forceFetch);
+    if (!shown) return;
+    shown->x = screen.W2;
+    shown->y = screen.screenBottom;
+    shown->toFront();
+    strip.shown = shown;
+}
+
+}  // namespace glimmerly

@@ -1,0 +1,66 @@
+#pragma once
+
+// What the lives and tickets popups ask of the friends: an ask for a life or a ticket sent
+// to friends the player picks, and the requests friends have sent, opened in the inbox.
+// Both travel as Facebook app requests, which come later; until then NoFriendRequests
+// stands in: there is no Facebook session, so nobody is asked and nothing is fetched, and
+// the player is told so.
+
+#include <functional>
+#include <string>
+
+#include "lib/buttons.h"
+
+namespace engine {
+class Group;
+}
+
+namespace glimmerly {
+
+class App;
+
+// The request as the friends receive it.
+struct FriendAsk {
+    std::string message;
+    std::string title;
+    std::string data;
+};
+
+inline const FriendAsk kAskForLife{"Can you please send me a free life? I'll be sure to return the favor!",
+                                   "Request a free life", "request.life"};
+
+// What the inbox does with what friends sent, and the look of its row buttons.
+struct InboxOptions {
+    std::function<void()> acceptLifeFn;
+    std::function<void(const std::string& senderId)> acceptTicketFn;
+    std::string buttonGraphicFileSend;
+    ButtonOptions buttonOptionsSend;
+    std::string buttonGraphicFileAccept;
+    ButtonOptions buttonOptionsAccept;
+    bool forceCheck = false;  // fetch even within a minute of the last fetch
+};
+
+class FriendRequests {
+public:
+    virtual ~FriendRequests() = default;
+
+    // Logs in first when needed, lets the player pick friends and sends them the ask;
+    // onSent, when given, gets the number of friends asked once the request went out,
+    // and is never called when nothing was sent.
+    virtual void askFriends(engine::Group* parent, const FriendAsk& ask, std::function<void(int numAsked)> onSent) = 0;
+    // Fetches the requests friends have sent and opens the inbox over parent when there
+    // are any; true when a fetch was sent.
+    virtual bool getAppRequests(engine::Group* parent, const InboxOptions& options) = 0;
+};
+
+class NoFriendRequests final : public FriendRequests {
+public:
+    explicit NoFriendRequests(App& app) : app_(app) {}
+    void askFriends(engine::Group* parent, const FriendAsk& ask, std::function<void(int numAsked)> onSent) override;
+    bool getAppRequests(engine::Group* parent, const InboxOptions& options) override;
+
+private:
+    App& app_;
+};
+
+}  // namespace glimmerly
