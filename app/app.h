@@ -64,12 +64,12 @@ class BlockModule;
 class TutorialPointer;
 class EmptyModule;
 class GameEvents;
+class OutOfLivesPopup;
+class ResultPopup;
 class HeartDisplay;
-class PopupOol;
 class PopupReady;
 class PopupPowerup;
 class PopupPowerupUnlocked;
-class PopupResultQuarn;
 
 // --level-file FILE --level N: open level N of a catalogue document straight into play.
 struct DirectLevel {
@@ -140,7 +140,7 @@ public:
     std::unique_ptr<HeartDisplay> heartDisplay;
     std::unique_ptr<LevelStats> levelStats;
     std::unique_ptr<Progress> progress;
-    std::unique_ptr<PopupOol> popupOol;
+    std::unique_ptr<OutOfLivesPopup> popupOol;  // screens/popup_ool
     std::unique_ptr<PopupReady> popupReady;
     std::unique_ptr<PowerupButton> powerupButton;
     std::unique_ptr<PopupPowerup> popupPowerup;
@@ -155,7 +155,7 @@ public:
     std::unique_ptr<BlockModule> block;
     std::unique_ptr<TutorialPointer> tutorialPointer;
     std::unique_ptr<EmptyModule> empty;
-    std::unique_ptr<PopupResultQuarn> popupResultQuarn;
+    std::unique_ptr<ResultPopup> popupResultQuarn;  // screens/popup_result_quarn
 
     // App-wide state.
     std::shared_ptr<LevelSpec> currentLevel;      // _currentLevel

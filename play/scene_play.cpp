@@ -33,11 +33,11 @@
 #include "play/level.h"
 #include "play/line.h"
 #include "play/objective.h"
+#include "play/play_popups.h"
 #include "play/play_text.h"
 #include "play/powerup_button.h"
 #include "play/tips.h"
 #include "play/tutorial_pointer.h"
-#include "screens/popup_ool.h"
 #include "social/gamenetwork_utils.h"
 
 namespace glimmerly {

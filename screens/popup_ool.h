@@ -4,6 +4,7 @@
 // ask friends for a life. With no lives left it also fetches what friends have sent.
 
 #include "lib/popups.h"
+#include "play/play_popups.h"
 
 namespace engine {
 class Group;
@@ -13,14 +14,14 @@ namespace glimmerly {
 
 class App;
 
-class PopupOol {
+class PopupOol final : public OutOfLivesPopup {
 public:
     static constexpr const char* MODULE = "popup_ool";
 
     explicit PopupOol(App& app) : app_(app) {}
 
     // Opens the popup over parent (the stage when null) and returns it.
-    PopupPtr show(engine::Group* parent);
+    PopupPtr show(engine::Group* parent) override;
 
 private:
     void askFriends(engine::Group* parent);

@@ -10,6 +10,7 @@
 #include "lib/colors.h"
 #include "lib/fonts.h"
 #include "lib/log.h"
+#include "lib/record_values.h"
 #include "lib/screen.h"
 #include "lib/sounds.h"
 #include "lib/string_extensions.h"
@@ -92,10 +93,11 @@ int PopupResultQuarn::starsEarned(const LevelSpec& level, std::int64_t score) {
 }
 
 std::int64_t PopupResultQuarn::wholeScore(double score) const {
-    if (std::isfinite(score) && score >= 0 && score <= static_cast<double>(kMaxScore)) {
+    // A score beyond any count the game keeps is no play of this game: it is held at it.
+    if (std::isfinite(score) && score >= 0 && score <= static_cast<double>(records::kMaxCount)) {
         return static_cast<std::int64_t>(std::floor(score));
     }
-    const std::int64_t held = std::isfinite(score) && score > 0 ? kMaxScore : 0;
+    const std::int64_t held = score > 0 ? records::kMaxCount : 0;  // NaN is no score at all
     app_.log->print("popup_result_quarn: a score of " + formatCount(score) + " counts as " + std::to_string(held));
     return held;
 }

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "lib/popups.h"
+#include "play/play_popups.h"
 
 namespace engine {
 class Group;
@@ -23,12 +24,9 @@ struct LevelSpec;
 class LeaderboardStrip;
 class LivesDisplay;
 
-class PopupResultQuarn {
+class PopupResultQuarn final : public ResultPopup {
 public:
     static constexpr const char* MODULE = "popup_result_quarn";
-    // Scores beyond this are no play of this game: they are held at it.
-    static constexpr std::int64_t kMaxScore = 1'000'000'000'000;
-
     explicit PopupResultQuarn(App& app) : app_(app) {}
 
     // Builds the result of the current level into parent (the stage when null), records
@@ -36,6 +34,14 @@ public:
     PopupPtr show(engine::Group* parent, bool success, double score, std::function<void()> onRetry,
                   std::function<void()> onNext, std::function<void()> onClose, LivesDisplay* livesDisplay = nullptr,
                   double timeLeft = 0, double movesLeft = 0);
+
+    // The play scene passes no lives display.
+    PopupPtr showResult(engine::Group* parent, bool success, double score, std::function<void()> onRetry,
+                        std::function<void()> onNext, std::function<void()> onClose, double timeLeft,
+                        double movesLeft) override {
+        return show(parent, success, score, std::move(onRetry), std::move(onNext), std::move(onClose), nullptr,
+                    timeLeft, movesLeft);
+    }
 
     // Stars of a won level: 1, 2 from the second threshold on, 3 from the third.
     static int starsEarned(const LevelSpec& level, std::int64_t score);

@@ -1,0 +1,162 @@
+#pragma once
+
+// A started app for the popups around a level: a small catalogue, taps by control id,
+// the texts on screen, and recording stand-ins for the leaderboards and friend requests
+// so a test sees what the popups asked of them.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "app/app.h"
+#include "engine/runtime.h"
+#include "lib/controls.h"
+#include "lib/popups.h"
+#include "lib/screen_texts.h"
+#include "play/level.h"
+#include "social/friend_requests.h"
+#include "social/leaderboards.h"
+#include "lib/started_app.h"
+
+namespace testing_support {
+
+class RecordingStrip : public glimmerly::LeaderboardStrip {
+public:
+    static std::shared_ptr<RecordingStrip> create(engine::Group& parent) {
+        std::shared_ptr<RecordingStrip> strip(new RecordingStrip());
+        parent.insert(strip);
+        engine::Rect::create(strip.get(), 0, -53, 320, 106);
+        return strip;
+    }
+    void close() override {
+        closed = true;
+        removeSelf();
+    }
+    bool closed = false;
+
+private:
+    RecordingStrip() = default;
+};
+
+struct RecordingLeaderboards : glimmerly::Leaderboards {
+    struct Report {
+        std::string levelId;
+        std::int64_t points;
+        double time;
+        int stars;
+    };
+    struct Shown {
+        std::string levelId;
+        double fetchDelay;
+        bool forceFetch;
+        std::shared_ptr<RecordingStrip> strip;
+    };
+    void setLevelId(const std::string& id) override { levelId = id; }
+    void vouchForScore(const std::string& id, std::int64_t points) override { vouched.push_back({id, points, 0, 0}); }
+    void reportScore(const std::string& id, std::int64_t points, double time, int stars,
+                     std::function<void()> onDone) override {
+        reports.push_back({id, points, time, stars});
+        answer = std::move(onDone);
+    }
+    std::shared_ptr<glimmerly::LeaderboardStrip> show(engine::Group& parent, double fetchDelay,
+                                                      bool forceFetch) override {
+        shown.push_back({levelId, fetchDelay, forceFetch, RecordingStrip::create(parent)});
+        return shown.back().strip;
+    }
+    std::string levelId = "test";
+    std::vector<Report> vouched, reports;
+    std::vector<Shown> shown;
+    std::function<void()> answer;  // the last report's onDone, run by the test as the server's answer
+};
+
+struct RecordingFriendRequests : glimmerly::FriendRequests {
+    void askFriends(engine::Group*, const glimmerly::FriendAsk& ask, std::function<void(int)>) override {
+        asks.push_back(ask);
+    }
+    bool getAppRequests(engine::Group*, const glimmerly::InboxOptions& options) override {
+        fetches.push_back(options);
+        return true;
+    }
+    std::vector<glimmerly::FriendAsk> asks;
+    std::vector<glimmerly::InboxOptions> fetches;
+};
+
+class PopupTest : public StartedAppTest {
+protected:
+    void SetUp() override {
+        StartedAppTest::SetUp();
+        auto recordingLeaderboards = std::make_unique<RecordingLeaderboards>();
+        leaderboards = recordingLeaderboards.get();
+        app.leaderboards = std::move(recordingLeaderboards);
+        auto recordingRequests = std::make_unique<RecordingFriendRequests>();
+        friendRequests = recordingRequests.get();
+        app.friendRequests = std::move(recordingRequests);
+    }
+
+    // A 6 by 6 level with the given members on top of the bare minimum.
+    static nlohmann::json level(nlohmann::json members) {
+        nlohmann::json entry = {{"name", "Meadow"},      {"columns", 6},
+                                {"rows", 6},             {"star_thresholds", {100, 200, 300}},
+                                {"description", {"Clear the dots."}}};
+        if (!members.is_null()) entry.update(members);
+        return entry;
+    }
+
+    // Builds the catalogue and makes level `current` the current level.
+    void catalogue(const std::vector<nlohmann::json>& entries, int current = 1) {
+        app.level->buildCatalogue(entries);
+        app.currentLevel = app.level->getLevel(current);
+    }
+
+    engine::Group* sceneView() { return &t.runtime->scenes().current()->view(); }
+
+    bool tap(const std::string& id) {
+        auto control = glimmerly::findControl(app, id);
+        if (!control) return false;
+        auto at = control->centre();
+        t.runtime->dispatchTouch(engine::TouchPhase::began, at.x, at.y);
+        t.step(50);
+        t.runtime->dispatchTouch(engine::TouchPhase::ended, at.x, at.y);
+        t.step(50);
+        return true;
+    }
+
+    void pressBack() {
+        t.runtime->dispatchKey({"back", true});
+        t.runtime->dispatchKey({"back", false});
+    }
+
+    std::vector<std::string> popupModules() const {
+        std::vector<std::string> modules;
+        for (const auto& popup : app.popups->stack()) modules.push_back(popup->module);
+        return modules;
+    }
+
+    // The first visible text that reads `text`, or null.
+    nlohmann::json findText(const std::string& text) {
+        for (const auto& shown : glimmerly::textsSnapshot(app))
+            if (shown["text"] == text) return shown;
+        return nullptr;
+    }
+    bool shows(const std::string& text) { return !findText(text).is_null(); }
+
+    // Every sound of that key played since the test began.
+    std::vector<nlohmann::json> soundsOf(const std::string& key) {
+        for (const auto& sound : app.sounds->soundsSince()) played.push_back(sound);
+        std::vector<nlohmann::json> found;
+        for (const auto& sound : played)
+            if (sound["key"] == key) found.push_back(sound);
+        return found;
+    }
+
+    RecordingLeaderboards* leaderboards = nullptr;
+    RecordingFriendRequests* friendRequests = nullptr;
+    std::vector<nlohmann::json> played;
+};
+
+}  // namespace testing_support
