@@ -148,6 +148,8 @@ void CompanionServer::installRoutes() {
     http.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
     http.set_payload_max_length(kMaxRequestBytes);
     http.set_keep_alive_max_count(kKeepAliveRequests);
+    // Answers are small: without this, each waits out the client's delayed acknowledgement.
+    http.set_tcp_nodelay(true);
 
     http.set_pre_routing_handler([](const httplib::Request&, httplib::Response&) {
         requestStart = std::chrono::steady_clock::now();
