@@ -46,7 +46,12 @@ Answer commandError(CommandStatus status, const std::string& message) {
 }
 
 Commands::Commands(Store& store, Tokens& tokens, WatchedFile& settings, std::string appId, Clock clock)
-    : store_(store), tokens_(tokens), settings_(settings), appId_(std::move(appId)), clock_(std::move(clock)) {
+    : store_(store),
+      tokens_(tokens),
+      settings_(settings),
+      appId_(std::move(appId)),
+      clock_(std::move(clock)),
+      globalBoards_(store, kGlobalEntries) {
     handlers_ = {
         {"Games_ReportLevelStats", &Commands::reportLevelStats},
         {"Games_NewUser", &Commands::newUser},
@@ -236,6 +241,7 @@ json Commands::reportScore(const Form& form) {
     }
     auto answer = ok();
     if (store_.reportScore(report, clock_())) {
+        globalBoards_.bestReported(report.level, report.points);
         answer["toastMessage"] = "New best on level " + std::to_string(report.level) + ": " +
                                  std::to_string(report.points) + " points!";
         answer["toastMessageTime"] = kToastMs;
@@ -249,7 +255,7 @@ json Commands::getLeaderboard(const Form& form) {
     const auto id = optionalPlayer(form);
     auto answer = ok();
     answer["level_id"] = levelId;
-    answer["global"] = leaderboardEntries(store_.globalLeaderboard(level, kGlobalEntries));
+    answer["global"] = leaderboardEntries(*globalBoards_.board(level));
     answer["friends"] = id ? leaderboardEntries(store_.friendsLeaderboard(level, *id)) : json::array();
     return answer;
 }

@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "server/form.h"
+#include "server/global_boards.h"
 #include "server/store.h"
 #include "server/tokens.h"
 #include "server/watched_file.h"
@@ -73,6 +74,7 @@ private:
     std::string appId_;
     Clock clock_;
     std::map<std::string, Handler, std::less<>> handlers_;
+    GlobalBoards globalBoards_;
 };
 
 }  // namespace glimmerly::server

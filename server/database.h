@@ -51,6 +51,8 @@ public:
     // Runs work in one transaction: committed when it returns, rolled back when it throws.
     // A writing transaction takes the write lock at its start (SQLite) so it never fails
     // half-way for a lock another writer holds.
+    // A reading transaction may see each statement's own snapshot (PostgreSQL runs it
+    // without BEGIN): readers make one statement each.
     virtual void transaction(bool writes, const std::function<void(Transaction&)>& work) = 0;
 };
 
@@ -75,7 +77,8 @@ private:
     std::vector<std::unique_ptr<Connection>> idle_;
 };
 
-std::unique_ptr<Connection> openSqlite(const std::string& path);
+// Connections to one SQLite file share its write lock.
+std::unique_ptr<Connection> openSqlite(const std::string& path, std::shared_ptr<std::mutex> writeLock);
 std::unique_ptr<Connection> openPostgres(const std::string& url);
 
 }  // namespace glimmerly::server

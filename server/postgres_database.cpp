@@ -20,10 +20,17 @@ public:
 
     void transaction(bool writes, const std::function<void(Transaction&)>& work) override {
         try {
-            pqxx::work txn(connection_);
-            Session session(*this, txn);
-            work(session);
-            txn.commit();
+            // Every read the store makes is one statement: it needs no BEGIN and COMMIT of its own.
+            if (writes) {
+                pqxx::work txn(connection_);
+                Session session(*this, txn);
+                work(session);
+                txn.commit();
+            } else {
+                pqxx::nontransaction txn(connection_);
+                Session session(*this, txn);
+                work(session);
+            }
         } catch (const DatabaseError&) {
             throw;
         } catch (const std::exception& e) {
@@ -34,7 +41,7 @@ public:
 private:
     class Session final : public Transaction {
     public:
-        Session(PostgresConnection& owner, pqxx::work& txn) : owner_(owner), txn_(txn) {}
+        Session(PostgresConnection& owner, pqxx::transaction_base& txn) : owner_(owner), txn_(txn) {}
 
         Rows query(std::string_view sql, const std::vector<Value>& params) override {
             std::vector<std::string> texts;
@@ -60,7 +67,7 @@ private:
 
     private:
         PostgresConnection& owner_;
-        pqxx::work& txn_;
+        pqxx::transaction_base& txn_;
     };
 
     const std::string& statementName(std::string_view sql) {

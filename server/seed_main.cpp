@@ -44,7 +44,6 @@ class BulkInsert {
 public:
     BulkInsert(Database& db, std::string table, std::vector<std::string> columns, std::string suffix = "")
         : db_(db), table_(std::move(table)), columns_(std::move(columns)), suffix_(std::move(suffix)) {}
-    ~BulkInsert() { flush(); }
 
     void add(std::vector<Value> row) {
         rows_.push_back(std::move(row));

@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 
 #include <map>
+#include <mutex>
 
 #include "server/database.h"
 
@@ -24,7 +25,7 @@ std::string sqliteText(std::string_view sql) {
 
 class SqliteConnection final : public Connection, private Transaction {
 public:
-    explicit SqliteConnection(const std::string& path) {
+    SqliteConnection(const std::string& path, std::shared_ptr<std::mutex> writeLock) : writeLock_(std::move(writeLock)) {
         const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
         if (sqlite3_open_v2(path.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
             std::string message = db_ ? sqlite3_errmsg(db_) : "out of memory";
@@ -35,6 +36,9 @@ public:
         execute("PRAGMA journal_mode=WAL");
         execute("PRAGMA synchronous=FULL");
         execute("PRAGMA foreign_keys=ON");
+        // Reads come straight from the mapped file and a cache of each connection's own.
+        execute("PRAGMA mmap_size=17179869184");
+        execute("PRAGMA cache_size=-65536");
     }
 
     ~SqliteConnection() override {
@@ -43,6 +47,10 @@ public:
     }
 
     void transaction(bool writes, const std::function<void(Transaction&)>& work) override {
+        // Writers of this process take turns here: SQLite's own busy wait sleeps whole
+        // milliseconds, which would stretch every write that meets another.
+        std::unique_lock<std::mutex> turn;
+        if (writes) turn = std::unique_lock(*writeLock_);
         execute(writes ? "BEGIN IMMEDIATE" : "BEGIN");
         try {
             work(*this);
@@ -109,12 +117,15 @@ private:
 
     [[noreturn]] void fail(const std::string& what) { throw DatabaseError("sqlite " + what + ": " + sqlite3_errmsg(db_)); }
 
+    std::shared_ptr<std::mutex> writeLock_;
     sqlite3* db_ = nullptr;
     std::map<std::string, sqlite3_stmt*, std::less<>> statements_;
 };
 
 }  // namespace
 
-std::unique_ptr<Connection> openSqlite(const std::string& path) { return std::make_unique<SqliteConnection>(path); }
+std::unique_ptr<Connection> openSqlite(const std::string& path, std::shared_ptr<std::mutex> writeLock) {
+    return std::make_unique<SqliteConnection>(path, std::move(writeLock));
+}
 
 }  // namespace glimmerly::server

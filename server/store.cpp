@@ -131,10 +131,10 @@ std::int64_t Store::friendsWithApp(const std::string& id) {
     return count;
 }
 
-void Store::issueToken(const std::string& tokenHash, const TokenGrant& grant, std::int64_t now, std::int64_t expiresAt) {
+void Store::issueToken(const std::string& tokenHash, const TokenGrant& grant, std::int64_t now) {
     db_.write([&](Transaction& tx) {
         tx.query("INSERT INTO access_tokens (token_hash, user_id, app_id, issued_at, expires_at) VALUES ($1, $2, $3, $4, $5)",
-                 {tokenHash, grant.userId, grant.appId, now, expiresAt});
+                 {tokenHash, grant.userId, grant.appId, now, grant.expiresAt});
         tx.query("UPDATE users SET installed = 1 WHERE id = $1 AND installed = 0", {grant.userId});
     });
 }
@@ -142,9 +142,9 @@ void Store::issueToken(const std::string& tokenHash, const TokenGrant& grant, st
 std::optional<TokenGrant> Store::tokenGrant(const std::string& tokenHash, std::int64_t now) {
     std::optional<TokenGrant> grant;
     db_.read([&](Transaction& tx) {
-        auto rows = tx.query("SELECT user_id, app_id FROM access_tokens WHERE token_hash = $1 AND expires_at > $2",
+        auto rows = tx.query("SELECT user_id, app_id, expires_at FROM access_tokens WHERE token_hash = $1 AND expires_at > $2",
                              {tokenHash, now});
-        if (!rows.empty()) grant = TokenGrant{rows[0].text(0), rows[0].text(1)};
+        if (!rows.empty()) grant = TokenGrant{rows[0].text(0), rows[0].text(1), rows[0].integer(2)};
     });
     return grant;
 }
@@ -278,7 +278,7 @@ std::vector<LeaderboardEntry> Store::friendsLeaderboard(int level, const std::st
         for (const auto& r : tx.query(
                  "SELECT u.id, u.name, COALESCE(s.points, 0) AS points,"
                  " COALESCE(s.updated_at, 9223372036854775807) AS scored_at"
-                 " FROM (SELECT friend_id AS id FROM friendships WHERE user_id = $2 UNION SELECT CAST($2 AS TEXT)) f"
+                 " FROM (SELECT friend_id AS id FROM friendships WHERE user_id = $2 UNION ALL SELECT CAST($2 AS TEXT)) f"
                  " JOIN users u ON u.id = f.id LEFT JOIN scores s ON s.level = $1 AND s.user_id = f.id"
                  " WHERE u.installed = 1 OR u.id = $2 ORDER BY points DESC, scored_at, u.id",
                  {static_cast<std::int64_t>(level), userId})) {

@@ -59,6 +59,7 @@ struct FriendProgress {
 
 struct TokenGrant {
     std::string userId, appId;
+    std::int64_t expiresAt = 0;
 };
 
 class Store {
@@ -81,7 +82,7 @@ public:
     std::int64_t friendsWithApp(const std::string& id);
 
     // Access tokens, by the hash of the token.
-    void issueToken(const std::string& tokenHash, const TokenGrant& grant, std::int64_t now, std::int64_t expiresAt);
+    void issueToken(const std::string& tokenHash, const TokenGrant& grant, std::int64_t now);
     std::optional<TokenGrant> tokenGrant(const std::string& tokenHash, std::int64_t now);
 
     // App requests. Sends none and answers false when a recipient is not the sender's friend.

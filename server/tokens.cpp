@@ -52,13 +52,28 @@ std::string sha256Hex(const std::string& text) {
 
 std::string Tokens::issue(const std::string& userId, const std::string& appId, std::int64_t now) {
     std::string token = randomHex(kTokenBytes);
-    store_.issueToken(sha256Hex(token), {userId, appId}, now, now + kLifetimeSeconds);
+    store_.issueToken(sha256Hex(token), {userId, appId, now + kLifetimeSeconds}, now);
     return token;
 }
 
 std::optional<TokenGrant> Tokens::verify(const std::string& token, std::int64_t now) {
     if (token.empty() || token.size() > kMaxTokenBytes) return std::nullopt;
-    return store_.tokenGrant(sha256Hex(token), now);
+    const std::string hash = sha256Hex(token);
+    {
+        std::lock_guard lock(mutex_);
+        if (auto it = known_.find(hash); it != known_.end()) {
+            if (it->second.expiresAt > now) return it->second;
+            known_.erase(it);
+            return std::nullopt;
+        }
+    }
+    auto grant = store_.tokenGrant(hash, now);
+    if (grant) {
+        std::lock_guard lock(mutex_);
+        if (known_.size() >= kRemembered) known_.clear();
+        known_.emplace(hash, *grant);
+    }
+    return grant;
 }
 
 }  // namespace glimmerly::server

@@ -4,7 +4,9 @@
 // only their SHA-256 is stored, so a copy of the database grants nobody anything.
 
 #include <cstdint>
+#include <mutex>
 #include <optional>
+#include <unordered_map>
 #include <string>
 
 #include "server/store.h"
@@ -14,6 +16,7 @@ namespace glimmerly::server {
 class Tokens {
 public:
     static constexpr std::int64_t kLifetimeSeconds = 60 * 24 * 3600;
+    static constexpr std::size_t kRemembered = 100'000;
 
     explicit Tokens(Store& store) : store_(store) {}
 
@@ -24,6 +27,10 @@ public:
 
 private:
     Store& store_;
+    // Grants already looked up, by token hash: a token never changes owner, so only its
+    // expiry needs checking again.
+    std::mutex mutex_;
+    std::unordered_map<std::string, TokenGrant> known_;
 };
 
 // Hex text of n random bytes from the system's generator.

@@ -3,7 +3,8 @@
 -- MODE "mixed" (default): 70 % Games_GetLeaderboard, 20 % Games_ReportScore,
 -- 10 % Games_GetAppRequests, each for a random logged-in player (DATA_DIR/load/players.txt)
 -- and level; the score reports are the seeded, correctly checked ones (reports.txt).
--- MODE "bigfriends": only the leaderboard of player 10000000, who has 500 friends.
+-- MODE "bigfriends": only the leaderboard of player 10000000, who has 500 friends;
+-- "leaderboard", "report", "requests": one command of the mix alone.
 
 local common = "av=147&platform=win&model=Desktop+PC&platformVersion=10&ctry=US&lang=en&ftu=1700000000" ..
     "&avwi=147&tslu=0&nsc=1&ltsd=0&nds=0&kindle=false&nook=false&ifa=&ifate=&ifv=&fps=60&did=load" ..
@@ -33,7 +34,7 @@ end
 
 function request()
     if mode == "bigfriends" then return leaderboard(players[1]) end
-    local pick = math.random(100)
+    local pick = ({mixed = math.random(100), leaderboard = 1, report = 80, requests = 100})[mode]
     local player = players[math.random(#players)]
     if pick <= 70 then return leaderboard(player) end
     if pick <= 90 then return post(reports[math.random(#reports)]) end

@@ -22,7 +22,8 @@ namespace scenario {
 
 class DriverSession {
 public:
-    explicit DriverSession(int seed = 1) {
+    // `extra`: more command-line arguments for the game (for instance --server URL).
+    explicit DriverSession(int seed = 1, std::vector<std::string> extra = {}) {
         const char* env = std::getenv("GLIMMERLY_BINARY");
         const std::string binary = env ? env : "glimmerly";
         const std::string docs = (dir_.path() / "docs").string();
@@ -36,8 +37,12 @@ public:
             std::freopen("/dev/null", "w", stderr);
             close(toChild[1]);
             close(fromChild[0]);
-            execl(binary.c_str(), binary.c_str(), "--headless", "--documents", docs.c_str(), "--seed",
-                  seedText.c_str(), static_cast<char*>(nullptr));
+            std::vector<std::string> args = {binary, "--headless", "--documents", docs, "--seed", seedText};
+            args.insert(args.end(), extra.begin(), extra.end());
+            std::vector<char*> argv;
+            for (auto& arg : args) argv.push_back(arg.data());
+            argv.push_back(nullptr);
+            execv(binary.c_str(), argv.data());
             _exit(127);
         }
         close(toChild[0]);

@@ -8,11 +8,8 @@ namespace server_test {
 namespace {
 
 std::string runScript(const std::string& args, int* exitCode) {
-    const char* script = std::getenv("GLIMMERLY_PG_THROWAWAY");
-    if (!script) {
-        *exitCode = 3;
-        return "";
-    }
+    const char* env = std::getenv("GLIMMERLY_PG_THROWAWAY");
+    const char* script = env ? env : GLIMMERLY_PG_THROWAWAY_PATH;
     std::string output;
     FILE* pipe = popen((std::string(script) + " " + args).c_str(), "r");
     if (!pipe) {

@@ -13,7 +13,7 @@ namespace testing_support {
 
 std::string ServerProcess::binary() {
     const char* env = std::getenv("GLIMMERLY_SERVER_BINARY");
-    return env ? env : "glimmerly-server";
+    return env ? env : GLIMMERLY_SERVER_BINARY_PATH;
 }
 
 ServerProcess::ServerProcess(std::vector<std::string> args, std::filesystem::path dataDir)
