@@ -36,13 +36,39 @@ bool hasWebScheme(const std::string& url) {
     return startsWith("http://") || startsWith("https://");
 }
 
-size_t appendToString(char* data, size_t size, size_t count, void* target) {
-    static_cast<std::string*>(target)->append(data, size * count);
-    return size * count;
+constexpr int kMaxRedirects = 5;
+
+bool isRedirect(long status) { return status == 301 || status == 302 || status == 303 || status == 307 || status == 308; }
+
+std::string lowerCase(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
 }
 
-size_t appendToFile(char* data, size_t size, size_t count, void* target) {
-    return std::fwrite(data, size, count, static_cast<FILE*>(target)) * size;
+// The scheme and host of an address, lower-cased; empty when it does not parse.
+std::pair<std::string, std::string> schemeAndHost(const char* url) {
+    std::pair<std::string, std::string> parts;
+    CURLU* parsed = curl_url();
+    if (!parsed || curl_url_set(parsed, CURLUPART_URL, url, 0) != CURLUE_OK) {
+        curl_url_cleanup(parsed);
+        return parts;
+    }
+    for (auto [part, into] : {std::pair{CURLUPART_SCHEME, &parts.first}, std::pair{CURLUPART_HOST, &parts.second}}) {
+        char* text = nullptr;
+        if (curl_url_get(parsed, part, &text, 0) == CURLUE_OK) *into = lowerCase(text);
+        curl_free(text);
+    }
+    curl_url_cleanup(parsed);
+    return parts;
+}
+
+// Why a redirect from `from` to `to` is not followed, or nothing when it may be.
+std::optional<std::string> redirectRefusal(const char* from, const char* to) {
+    auto [fromScheme, fromHost] = schemeAndHost(from);
+    auto [toScheme, toHost] = schemeAndHost(to);
+    if (toHost.empty() || toHost != fromHost) return "refused a redirect to another host (" + toHost + ")";
+    if (fromScheme == "https" && toScheme != "https") return std::string("refused a redirect from https to http");
+    return std::nullopt;
 }
 
 // The body is first written beside the target, so a failed download never leaves half a file.
@@ -51,6 +77,8 @@ struct Download {
     std::string temp;
     FILE* file = nullptr;
 
+    // Empties the file for the answer of a followed redirect.
+    bool restart() { return std::fflush(file) == 0 && ::ftruncate(::fileno(file), 0) == 0 && std::fseek(file, 0, SEEK_SET) == 0; }
     bool open(const fs::path& to) {
         target = to;
         temp = Files::temporaryTemplate(to);
@@ -86,7 +114,26 @@ struct Http::Impl {
         std::string postBody;
         std::string responseBody;
         std::optional<Download> download;
+        std::size_t maxBytes = 0;
+        std::size_t received = 0;
+        bool tooLarge = false;
+        int redirects = 0;
         char errorText[CURL_ERROR_SIZE] = {};
+
+        // Keeps the body in memory or in the download's file, and stops the transfer
+        // (curl then fails it) once the answer runs past maxBytes.
+        static size_t receive(char* data, size_t size, size_t count, void* target) {
+            auto* transfer = static_cast<Transfer*>(target);
+            const size_t bytes = size * count;
+            if (bytes > transfer->maxBytes - transfer->received) {
+                transfer->tooLarge = true;
+                return 0;
+            }
+            transfer->received += bytes;
+            if (transfer->download) return std::fwrite(data, 1, bytes, transfer->download->file);
+            transfer->responseBody.append(data, bytes);
+            return bytes;
+        }
 
         ~Transfer() {
             if (easy) curl_easy_cleanup(easy);
@@ -109,6 +156,8 @@ struct Http::Impl {
 
     std::unique_ptr<Transfer> start(const HttpRequest& request, RequestId id, std::string& error);
     void collectFinished(std::vector<Completion>& batch);
+    // Sends the transfer on to its same-host redirect; otherwise says why not.
+    std::optional<std::string> follow(std::unique_ptr<Transfer>& transfer, long status);
 };
 
 std::unique_ptr<Http::Impl::Transfer> Http::Impl::start(const HttpRequest& request, RequestId id,
@@ -123,10 +172,11 @@ std::unique_ptr<Http::Impl::Transfer> Http::Impl::start(const HttpRequest& reque
     }
     curl_easy_setopt(easy, CURLOPT_URL, request.url.c_str());
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 5L);
+    // Redirects are followed here, after a look at where they lead (follow()).
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    transfer->maxBytes = request.maxBytes;
+    curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request.maxBytes));
     curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, request.connectTimeoutMs);
     curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, request.timeoutMs);
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer->errorText);
@@ -159,12 +209,9 @@ std::unique_ptr<Http::Impl::Transfer> Http::Impl::start(const HttpRequest& reque
             error = "cannot create a file beside " + request.downloadTo->string();
             return nullptr;
         }
-        curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, appendToFile);
-        curl_easy_setopt(easy, CURLOPT_WRITEDATA, transfer->download->file);
-    } else {
-        curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, appendToString);
-        curl_easy_setopt(easy, CURLOPT_WRITEDATA, &transfer->responseBody);
     }
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Transfer::receive);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, transfer.get());
     if (curl_multi_add_handle(multi, easy) != CURLM_OK) {
         error = "cannot start the transfer";
         return nullptr;
@@ -183,11 +230,23 @@ void Http::Impl::collectFinished(std::vector<Completion>& batch) {
         auto node = active.extract(transfer->id);
 
         HttpResponse response;
-        if (result != CURLE_OK) {
+        if (result == CURLE_OK) curl_easy_getinfo(transfer->easy, CURLINFO_RESPONSE_CODE, &response.status);
+        if (result == CURLE_OK && isRedirect(response.status)) {
+            auto refusal = follow(node.mapped(), response.status);
+            if (!refusal) {
+                active.insert(std::move(node));
+                continue;
+            }
+            response.status = 0;
+            response.isError = true;
+            response.error = *refusal;
+        } else if (transfer->tooLarge || result == CURLE_FILESIZE_EXCEEDED) {
+            response.isError = true;
+            response.error = "the answer is larger than " + std::to_string(transfer->maxBytes) + " bytes";
+        } else if (result != CURLE_OK) {
             response.isError = true;
             response.error = transfer->errorText[0] ? transfer->errorText : curl_easy_strerror(result);
         } else {
-            curl_easy_getinfo(transfer->easy, CURLINFO_RESPONSE_CODE, &response.status);
             response.body = std::move(transfer->responseBody);
         }
         if (transfer->download) {
@@ -202,6 +261,27 @@ void Http::Impl::collectFinished(std::vector<Completion>& batch) {
         }
         batch.push_back({transfer->id, std::move(transfer->callback), std::move(response)});
     }
+}
+
+std::optional<std::string> Http::Impl::follow(std::unique_ptr<Transfer>& transfer, long status) {
+    CURL* easy = transfer->easy;
+    char* from = nullptr;
+    char* to = nullptr;
+    curl_easy_getinfo(easy, CURLINFO_EFFECTIVE_URL, &from);
+    curl_easy_getinfo(easy, CURLINFO_REDIRECT_URL, &to);
+    if (!from || !to) return "a redirect without an address";
+    if (transfer->redirects >= kMaxRedirects) return "more than " + std::to_string(kMaxRedirects) + " redirects";
+    if (auto refusal = redirectRefusal(from, to)) return refusal;
+    // As browsers do: 307 and 308 repeat the request, the others fetch the new address.
+    if (status != 307 && status != 308) curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+    const std::string next = to;  // `to` belongs to the handle, which the new address replaces
+    curl_easy_setopt(easy, CURLOPT_URL, next.c_str());
+    ++transfer->redirects;
+    transfer->received = 0;
+    transfer->responseBody.clear();
+    if (transfer->download && !transfer->download->restart()) return std::string("cannot restart the download");
+    if (curl_multi_add_handle(multi, easy) != CURLM_OK) return std::string("cannot follow the redirect");
+    return std::nullopt;
 }
 
 Http::Http() : impl_(std::make_unique<Impl>()) {

@@ -23,12 +23,16 @@ struct HttpRequest {
     std::string body{};
     long connectTimeoutMs = 10000;
     long timeoutMs = 30000;
+    // A longer answer is cut off and fails as an error; nothing of it is kept.
+    std::size_t maxBytes = 8 * 1024 * 1024;
     // Download the body into this file instead of keeping it in memory.
     std::optional<std::filesystem::path> downloadTo{};
 };
 
 struct HttpResponse {
-    bool isError = false;   // transport failure (no connection, time-out, refused url)
+    // Transport failure: no connection, time-out, refused url, an answer over maxBytes,
+    // a redirect to another host.
+    bool isError = false;
     long status = 0;        // HTTP status, 0 on a transport failure
     std::string body;
     std::string error;      // readable reason when isError
@@ -54,7 +58,8 @@ public:
     Http& operator=(const Http&) = delete;
 
     // Only http and https addresses are sent; anything else completes as an error
-    // on the next poll, as does every request while offline.
+    // on the next poll, as does every request while offline. Redirects are followed
+    // (at most five) only to the same host and never from https to http.
     RequestId request(HttpRequest request, HttpCallback callback);
     void cancel(RequestId id);
     // Delivers finished requests. waitMs > 0 lets it wait that long for network activity.

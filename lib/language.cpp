@@ -35,20 +35,32 @@ Language::Language(App& app) : app_(app) {
     auto& loader = *app_.smartFileLoader;
     takeTable(loader.loadFileLocal(kTable));
     takeTable(app_.runtime.files().readDocument(kTable));
-    loader.loadFromServer(kTable, kTableTtl, std::nullopt, [this](const std::optional<std::string>& text, int) {
-        if (text && !takeTable(text) && app_.log) {
+    // A fetched table that is no table (an error page, a cut-off file) never replaces the
+    // copy on the device.
+    auto usable = [this](const std::string& text) {
+        if (asTable(text)) return true;
+        if (app_.log) {
             LogOptions options;
             options.time = 20000;
             options.fontSize = 11;
             app_.log->show("language.jsp from server is broken", options);
         }
-    });
+        return false;
+    };
+    loader.loadFromServer(
+        kTable, kTableTtl, std::nullopt, [this](const std::optional<std::string>& text, int) { takeTable(text); },
+        usable);
+}
+
+std::optional<nlohmann::json> Language::asTable(std::string_view text) {
+    auto table = engine::parseJson(text);
+    if (!table || !table->is_object()) return std::nullopt;
+    return table;
 }
 
 bool Language::takeTable(const std::optional<std::string>& text) {
-    if (!text) return false;
-    auto table = engine::parseJson(*text);
-    if (!table || !table->is_object()) return false;
+    auto table = text ? asTable(*text) : std::nullopt;
+    if (!table) return false;
     table_ = std::move(*table);
     return true;
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include <nlohmann/json.hpp>
 
@@ -29,7 +30,9 @@ public:
     const std::string& lastLanguage() const { return lastLanguage_; }
 
 private:
-    // Takes text as the table when it is a JSON object.
+    // The text as a table: a JSON object, else nothing.
+    static std::optional<nlohmann::json> asTable(std::string_view text);
+    // Takes text as the table when it is one.
     bool takeTable(const std::optional<std::string>& text);
 
     App& app_;

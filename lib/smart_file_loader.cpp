@@ -29,13 +29,15 @@ std::optional<std::string> SmartFileLoader::loadFileFromDiskOrLocal(const std::s
 }
 
 void SmartFileLoader::loadFromServer(const std::string& name, std::int64_t ttl,
-                                     const std::optional<std::string>& toastMessage, Callback callback) {
+                                     const std::optional<std::string>& toastMessage, Callback callback,
+                                     Check check) {
     auto [it, made] = records_.try_emplace(name);
     auto& record = it->second;
     if (made) {
         record.filename = name;
         record.ttl = ttl;
         record.toastMessage = toastMessage;
+        record.check = std::move(check);
     }
     record.callBackFn = std::move(callback);
 
@@ -64,14 +66,30 @@ void SmartFileLoader::loadFromServer(const std::string& name, std::int64_t ttl,
     engine::HttpRequest request;
     request.url = app_.config.webHost + "/" + Globals::APP_ID + "/" + name;
     app_.server->send(std::move(request), [this, &record](const engine::HttpResponse& response) {
-        const bool succeeded = !response.isError && response.status == 200;
-        // A failed download keeps the copy the device already has.
-        if (succeeded && !app_.runtime.files().writeDocument(record.filename, response.body)) {
-            engine::consoleLog(record.filename + ": the download could not be stored");
-        }
-        onDownloadEnded(record, succeeded);
+        onDownloadEnded(record, keep(record, response));
     });
     if (record.toastMessage && app_.toast) app_.toast->show(*record.toastMessage);
+}
+
+bool SmartFileLoader::keep(const Record& record, const engine::HttpResponse& response) const {
+    const std::string& name = record.filename;
+    if (response.isError) {
+        engine::consoleLog(name + ": download failed (" + response.error + "); the device's copy stays");
+        return false;
+    }
+    if (response.status != 200) {
+        engine::consoleLog(name + ": the server answered " + std::to_string(response.status) + "; the device's copy stays");
+        return false;
+    }
+    if (record.check && !record.check(response.body)) {
+        engine::consoleLog(name + ": the download is not a usable copy; the device's copy stays");
+        return false;
+    }
+    if (!app_.runtime.files().writeDocument(name, response.body)) {
+        engine::consoleLog(name + ": the download could not be stored");
+        return false;
+    }
+    return true;
 }
 
 void SmartFileLoader::onDownloadEnded(Record& record, bool succeeded) {

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/http.h"
 #include "engine/timer.h"
 
 namespace glimmerly {
@@ -24,6 +25,8 @@ public:
     static constexpr double kTimeLimitMs = 8000;
 
     using Callback = std::function<void(const std::optional<std::string>& text, int source)>;
+    // Whether a downloaded text may replace the copy on the device.
+    using Check = std::function<bool(const std::string& text)>;
 
     explicit SmartFileLoader(App& app);
     ~SmartFileLoader();
@@ -33,14 +36,17 @@ public:
     // The package's copy ("data/" + name in the resources).
     std::optional<std::string> loadFileLocal(const std::string& name) const;
     std::optional<std::string> loadFileFromDiskOrLocal(const std::string& name, bool fallBackToPackage) const;
+    // The first fetch of a name sets its ttl, toast and check. A download that fails, runs
+    // past the transfer limit or fails the check leaves the device's copy as it was.
     void loadFromServer(const std::string& name, std::int64_t ttl, const std::optional<std::string>& toastMessage,
-                        Callback callback);
+                        Callback callback, Check check = nullptr);
 
 private:
     struct Record {
         std::string filename;
         std::int64_t ttl = 0;
         std::optional<std::string> toastMessage;
+        Check check;
         Callback callBackFn;
         bool timedOut = false;
         bool networkResponded = false;
@@ -49,6 +55,8 @@ private:
         engine::TimerHandle timeLimit;
     };
 
+    // Stores a good download; true when it did.
+    bool keep(const Record& record, const engine::HttpResponse& response) const;
     void onDownloadEnded(Record& record, bool succeeded);
     void onTimeLimit(Record& record);
     void hideToast(const Record& record) const;

@@ -137,6 +137,64 @@ TEST_F(HttpTest, DownloadLandsInItsFileOnlyWhenItSucceeds) {
     EXPECT_FALSE(rt.runtime->files().documentExists("gone.jpg"));
 }
 
+TEST_F(HttpTest, AnAnswerOverItsLimitFailsAndNothingOfItIsKept) {
+    const std::string big(10'000, 'x');
+    server.on("/told", [&](const auto&) { return ScriptedAnswer{.body = big}; });
+    server.on("/untold", [&](const auto&) { return ScriptedAnswer{.body = big, .chunked = true}; });
+    server.on("/fits", [&](const auto&) { return ScriptedAnswer{.body = big, .chunked = true}; });
+    auto docs = rt.documents.path();
+    const std::vector<HttpRequest> tooLarge = {
+        {.url = server.baseUrl() + "/told", .maxBytes = 9'999},
+        {.url = server.baseUrl() + "/untold", .maxBytes = 9'999},
+        {.url = server.baseUrl() + "/untold", .maxBytes = 9'999, .downloadTo = docs / "big.jsp"},
+    };
+    for (const auto& request : tooLarge) {
+        SCOPED_TRACE(request.url);
+        auto answer = exchange(request);
+        ASSERT_TRUE(answer);
+        EXPECT_TRUE(answer->isError);
+        EXPECT_EQ(answer->error, "the answer is larger than 9999 bytes");
+        EXPECT_TRUE(answer->body.empty());
+    }
+    for (const auto& entry : std::filesystem::directory_iterator(docs))
+        EXPECT_EQ(entry.path().filename().string().find("big"), std::string::npos) << "download or temporary file left";
+    auto fits = exchange({.url = server.baseUrl() + "/fits", .maxBytes = 10'000});
+    ASSERT_TRUE(fits);
+    EXPECT_FALSE(fits->isError) << fits->error;
+    EXPECT_EQ(fits->body, big);
+}
+
+TEST_F(HttpTest, RedirectsAreFollowedOnlyToTheSameHost) {
+    LoopbackServer elsewhere;  // "localhost" is another host name for the same machine
+    const std::string otherHost = "http://localhost:" + std::to_string(elsewhere.port());
+    const std::string otherPort = "http://127.0.0.1:" + std::to_string(elsewhere.port());
+    auto moved = [](int status, std::string to) {
+        return [status, to](const auto&) { return ScriptedAnswer{.status = status, .headers = {{"Location", to}}}; };
+    };
+    server.on("/old", moved(302, "/new"));
+    server.on("/new", [](const testing_support::RecordedRequest& r) {
+        return ScriptedAnswer{.body = r.method + " " + r.body};
+    });
+    server.on("/posted", moved(303, "/new"));
+    server.on("/kept", moved(307, "/new"));
+    server.on("/port", moved(301, otherPort + "/there"));
+    server.on("/away", moved(302, otherHost + "/there"));
+    server.on("/loop", moved(302, "/loop"));
+    elsewhere.setDefault({.body = "there"});
+
+    auto body = [&](HttpRequest request) {
+        auto answer = exchange(std::move(request));
+        return !answer ? "no answer" : answer->isError ? "error: " + answer->error : answer->body;
+    };
+    EXPECT_EQ(body({.url = server.baseUrl() + "/old"}), "GET ");
+    EXPECT_EQ(body({.method = "POST", .url = server.baseUrl() + "/posted", .body = "a=1"}), "GET ");
+    EXPECT_EQ(body({.method = "POST", .url = server.baseUrl() + "/kept", .body = "a=1"}), "POST a=1");
+    EXPECT_EQ(body({.url = server.baseUrl() + "/port"}), "there");
+    EXPECT_EQ(body({.url = server.baseUrl() + "/away"}), "error: refused a redirect to another host (localhost)");
+    EXPECT_EQ(body({.url = server.baseUrl() + "/loop"}), "error: more than 5 redirects");
+    EXPECT_EQ(elsewhere.requestCount(), 1u) << "only the same host's other port was reached";
+}
+
 TEST_F(HttpTest, TimerStartedByAnAnswerFiresWithinTheSameStep) {
     http.setOffline(true);  // answered (as an error) on the first poll
     double firedAt = -1;

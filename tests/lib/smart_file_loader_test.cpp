@@ -157,4 +157,27 @@ TEST_F(LanguageTest, BrokenServerTableIsIgnoredAndSaysSo) {
     EXPECT_TRUE(shown);
 }
 
+// An error page or an endless answer must never be written over the good copy that
+// is read at every start.
+TEST_F(LanguageTest, AServedTableThatIsNoTableOrTooLargeLeavesTheDevicesCopy) {
+    const std::string good = R"({"hello": {"en": "Hello from the device"}})";
+    for (const ScriptedAnswer& served : {
+             ScriptedAnswer{.body = "<html><body>Service unavailable</body></html>", .contentType = "text/html"},
+             ScriptedAnswer{.body = std::string(9 << 20, ' '), .chunked = true},
+         }) {
+        SCOPED_TRACE(served.body.substr(0, 20));
+        TestApp app{options(server.baseUrl())};
+        ASSERT_TRUE(app.runtime->files().writeDocument("language.jsp", good));
+        server.on("/quarn/language.jsp", [served](const auto&) { return served; });
+        const std::size_t before = fetches("language.jsp");
+        app.app->start();
+        ASSERT_TRUE(waitUntil(*app.runtime, [&] {
+            return fetches("language.jsp") == before + 1 && app.runtime->http().inFlight() == 0;
+        }));
+        app.step(100);
+        EXPECT_EQ(app.runtime->files().readDocument("language.jsp"), good);
+        EXPECT_EQ(app.app->language->get("hello", std::string("en")), "Hello from the device");
+    }
+}
+
 }  // namespace

@@ -107,7 +107,7 @@ TEST(SettingsOfflineTest, NetworkErrorGoesOnAtOnceAndSavesNothing) {
 
 TEST_F(SettingsTest, BadAnswersChangeNothingTheyShouldNot) {
     const std::vector<std::string> bodies = {
-        "not json", "[1,2,3]", "42", std::string(engine::kMaxJsonBytes, ' ') + "{}", std::string(10000, '[') + std::string(10000, ']'),
+        "not json", "[1,2,3]", "42", std::string(10000, '[') + std::string(10000, ']'),
     };
     int launches = 0;
     for (const auto& body : bodies) {
@@ -121,6 +121,16 @@ TEST_F(SettingsTest, BadAnswersChangeNothingTheyShouldNot) {
         EXPECT_EQ(record["t"], nlohmann::json::object());
         EXPECT_EQ(settings().getInt("lives_max_basic"), 8);
     }
+}
+
+// Longer than any document may be: the transfer is cut off, as a network error.
+TEST_F(SettingsTest, AnAnswerPastTheTransferLimitIsAFailedExchange) {
+    answer({.body = std::string(engine::kMaxJsonBytes, ' ') + "{\"lives_max_basic\": 5}", .chunked = true});
+    launch();
+    ASSERT_TRUE(waitUntil(*t.runtime, [&] { return onTitle(); }));
+    EXPECT_LT(t.runtime->now(), glimmerly::Settings::kTimeLimitMs);
+    EXPECT_FALSE(saved());
+    EXPECT_EQ(settings().getInt("lives_max_basic"), 8);
 }
 
 TEST_F(SettingsTest, WrongTypesAreKeptButReadAsTheDefault) {

@@ -28,7 +28,16 @@ LoopbackServer::LoopbackServer() : server_(std::make_unique<httplib::Server>()) 
         ScriptedAnswer reply = answer(request);
         res.status = reply.status;
         for (const auto& [name, value] : reply.headers) res.set_header(name, value);
-        res.set_content(reply.body, reply.contentType.c_str());
+        if (!reply.chunked) {
+            res.set_content(reply.body, reply.contentType.c_str());
+            return;
+        }
+        res.set_chunked_content_provider(reply.contentType, [body = reply.body](size_t offset, httplib::DataSink& sink) {
+            constexpr size_t kChunk = 4096;
+            if (offset < body.size()) sink.write(body.data() + offset, std::min(kChunk, body.size() - offset));
+            if (offset + kChunk >= body.size()) sink.done();
+            return true;
+        });
     };
     server_->Get(".*", serve);
     server_->Post(".*", serve);

@@ -45,6 +45,7 @@ struct ScriptedAnswer {
     std::vector<std::pair<std::string, std::string>> headers{};
     int delayMs = 0;    // real time before answering
     bool hold = false;  // answer only after release() (or when the server stops)
+    bool chunked = false;  // sent in chunks without a Content-Length: the size is not told ahead
 };
 
 using Handler = std::function<ScriptedAnswer(const RecordedRequest&)>;
