@@ -1,5 +1,7 @@
 #include "lib/string_extensions.h"
 
+#include <algorithm>
+
 #include <cmath>
 #include <cstdio>
 
@@ -78,6 +80,11 @@ std::string getTambloHashText(std::string_view s) {
     char buffer[32];
     std::snprintf(buffer, sizeof buffer, "%.14g", getTambloHash(s));
     return buffer;
+}
+
+std::size_t characterCount(std::string_view s) {
+    return static_cast<std::size_t>(
+        std::count_if(s.begin(), s.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
 }
 
 }  // namespace glimmerly

@@ -19,6 +19,8 @@ std::string urlEncode(std::string_view s);
 // The largest size from startSize down whose one-line text is no wider than maxWidth
 // (never below 1). font: a font file under the resources, empty for the system font.
 int getFontSizeThatFit(std::string_view s, int startSize, float maxWidth, const std::string& font);
+// Characters of UTF-8 text, not its bytes.
+std::size_t characterCount(std::string_view s);
 // Sum of byte x position^1.1 (positions from 1); names the cached picture files.
 double getTambloHash(std::string_view s);
 // The same sum as text, printf "%.14g".

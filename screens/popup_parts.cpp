@@ -50,6 +50,12 @@ void growIn(const PopupParts& parts) {
     engine::transition::to(parts.dim, darken);
 }
 
+void runWhenPopped(PopupGroup& popup, std::function<void()> onClosed) {
+    popup.onPopped = [onClosed = std::move(onClosed)](bool) {
+        if (onClosed) onClosed();
+    };
+}
+
 ButtonAction closing(const PopupPtr& popup, std::function<void()> then) {
     std::weak_ptr<PopupGroup> weak = popup;
     return [weak, then = std::move(then)] {

@@ -41,6 +41,8 @@ constexpr float kDimAlpha = 0.67f;
 PopupParts open(App& app, const std::string& module, engine::Group* parent, float dimScale = 1);
 // The body grows in from a little smaller, easing outBack, while the layer darkens.
 void growIn(const PopupParts& parts);
+// onClosed, if given, runs once the popup has been popped (by a button or the back key).
+void runWhenPopped(PopupGroup& popup, std::function<void()> onClosed);
 // A button action that closes the popup and then runs `then`, if given.
 ButtonAction closing(const PopupPtr& popup, std::function<void()> then = {});
 // A rounded panel of the given size and fill with its outline and a soft shadow, centred on the body.

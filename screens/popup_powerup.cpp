@@ -60,9 +60,7 @@ PopupPtr PopupPowerup::show(engine::Group* parent, int type, std::function<void(
     picture(body, type, 0, kPictureY);
     popup_parts::text(app_, body, about->firstLine, kLineSize, colors::darkgray, 0, kFirstLineY);
     popup_parts::text(app_, body, about->secondLine, kLineSize, colors::darkgray, 0, kSecondLineY);
-    parts.popup->onPopped = [onClosed = std::move(onClosed)](bool) {
-        if (onClosed) onClosed();
-    };
+    popup_parts::runWhenPopped(*parts.popup, std::move(onClosed));
     popup_parts::growIn(parts);
     return parts.popup;
 }

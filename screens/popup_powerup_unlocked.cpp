@@ -77,9 +77,7 @@ PopupPtr PopupPowerupUnlocked::show(engine::Group* parent, int type, std::functi
         },
         1, weakOk);
 
-    parts.popup->onPopped = [onClosed = std::move(onClosed)](bool) {
-        if (onClosed) onClosed();
-    };
+    popup_parts::runWhenPopped(*parts.popup, std::move(onClosed));
     popup_parts::growIn(parts);
     return parts.popup;
 }

@@ -77,15 +77,9 @@ void setStock(Progress& progress, int type, std::int64_t count) {
     }
 }
 
-std::size_t letters(const std::string& text) {
-    return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
-        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-    }));
-}
-
-// When the next text starts typing after one of these letters started.
+// When the next text starts typing after this one started.
 double typingTime(const std::string& text) {
-    return static_cast<double>(letters(text) + kTypingGapLetters) * kPerLetter + kTypingPause;
+    return static_cast<double>(characterCount(text) + kTypingGapLetters) * kPerLetter + kTypingPause;
 }
 
 }  // namespace
