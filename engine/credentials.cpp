@@ -11,12 +11,15 @@ namespace {
 
 constexpr const char* kFallbackFile = "credentials.json";
 
-// The app's entries: one string attribute, the key. `name` must outlive the schema.
+// The app's entries: the key, and the install (documents directory) they belong to, so
+// each install keeps its own as each app on a device has its own keychain items. `name`
+// must outlive the schema.
 SecretSchema schemaNamed(const std::string& name) {
     SecretSchema schema{};
     schema.name = name.c_str();
     schema.flags = SECRET_SCHEMA_NONE;
     schema.attributes[0] = {"key", SECRET_SCHEMA_ATTRIBUTE_STRING};
+    schema.attributes[1] = {"install", SECRET_SCHEMA_ATTRIBUTE_STRING};
     return schema;
 }
 
@@ -61,7 +64,8 @@ void Credentials::decide() {
     if (useSecretService_) {
         GError* error = nullptr;
         const SecretSchema schema = schemaNamed(schemaName_);
-        gchar* probe = secret_password_lookup_sync(&schema, nullptr, &error, "key", "", nullptr);
+        gchar* probe = secret_password_lookup_sync(&schema, nullptr, &error, "key", "", "install",
+                                                     fallbackDir_.c_str(), nullptr);
         secret_password_free(probe);
         if (error) {
             g_error_free(error);
@@ -84,7 +88,8 @@ bool Credentials::store(const std::string& key, const std::string& secret) {
     GError* error = nullptr;
     const SecretSchema schema = schemaNamed(schemaName_);
     bool stored = secret_password_store_sync(&schema, SECRET_COLLECTION_DEFAULT, label_.c_str(), secret.c_str(),
-                                             nullptr, &error, "key", key.c_str(), nullptr);
+                                             nullptr, &error, "key", key.c_str(), "install",
+                                             fallbackDir_.c_str(), nullptr);
     return !failed(error, "store a credential") && stored;
 }
 
@@ -98,7 +103,8 @@ std::optional<std::string> Credentials::load(const std::string& key) {
     }
     GError* error = nullptr;
     const SecretSchema schema = schemaNamed(schemaName_);
-    gchar* secret = secret_password_lookup_sync(&schema, nullptr, &error, "key", key.c_str(), nullptr);
+    gchar* secret = secret_password_lookup_sync(&schema, nullptr, &error, "key", key.c_str(), "install",
+                                             fallbackDir_.c_str(), nullptr);
     if (failed(error, "read a credential") || !secret) return std::nullopt;
     std::string value = secret;
     secret_password_free(secret);
@@ -114,7 +120,8 @@ bool Credentials::erase(const std::string& key) {
     }
     GError* error = nullptr;
     const SecretSchema schema = schemaNamed(schemaName_);
-    secret_password_clear_sync(&schema, nullptr, &error, "key", key.c_str(), nullptr);
+    secret_password_clear_sync(&schema, nullptr, &error, "key", key.c_str(), "install",
+                                             fallbackDir_.c_str(), nullptr);
     return !failed(error, "erase a credential");
 }
 

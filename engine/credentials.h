@@ -12,7 +12,8 @@ namespace engine {
 class Credentials {
 public:
     // appId (reverse-domain) names the app's schema in the secret service and label is the
-    // entries' readable name; fallbackDir holds the 0600 file when needed.
+    // entries' readable name; fallbackDir (the documents directory) tells this install's
+    // entries from another's and holds the 0600 file when needed.
     Credentials(const std::string& appId, std::string label, std::filesystem::path fallbackDir,
                 bool useSecretService = true);
     bool store(const std::string& key, const std::string& secret);

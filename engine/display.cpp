@@ -29,19 +29,31 @@ Bounds transformBox(const Affine& m, const Bounds& box) {
     return out;
 }
 
+// The part of a that lies in b; a box of no size on b's edge when they do not meet.
+Bounds intersect(const Bounds& a, const Bounds& b) {
+    Bounds out{std::max(a.xMin, b.xMin), std::max(a.yMin, b.yMin), std::min(a.xMax, b.xMax),
+               std::min(a.yMax, b.yMax)};
+    out.xMax = std::max(out.xMax, out.xMin);
+    out.yMax = std::max(out.yMax, out.yMin);
+    return out;
+}
+
 // The box of an object placed by `world`; a group's is the union of its visible
-// children, or its origin point when it shows none.
+// children (within its clip), or its origin point when it shows none.
 Bounds boundsUnder(const DisplayObject& object, const Affine& world) {
     if (!object.isGroup()) return transformBox(world, object.localBounds());
+    const auto& group = static_cast<const Group&>(object);
     std::optional<Bounds> box;
-    for (const auto& child : static_cast<const Group&>(object).children()) {
+    for (const auto& child : group.children()) {
         if (!child->isVisible) continue;
         Bounds b = boundsUnder(*child, world * child->localTransform());
         box = box ? unite(*box, b) : b;
     }
-    if (box) return *box;
-    Point origin = world.apply(0, 0);
-    return {origin.x, origin.y, origin.x, origin.y};
+    if (!box) {
+        Point origin = world.apply(0, 0);
+        box = Bounds{origin.x, origin.y, origin.x, origin.y};
+    }
+    return group.clip ? intersect(*box, transformBox(world, *group.clip)) : *box;
 }
 
 template <class T>
@@ -167,8 +179,14 @@ void Group::moveToBack(DisplayObject* child) {
 
 Bounds Group::localBounds() const { return boundsUnder(*this, Affine{}); }
 
+std::optional<Bounds> Group::contentClip() const {
+    if (!clip) return std::nullopt;
+    return transformBox(contentTransform(), *clip);
+}
+
 // A group is hit where one of its children is, not across the gaps between them.
 bool Group::hitTest(float cx, float cy) const {
+    if (auto window = contentClip(); window && !window->contains(cx, cy)) return false;
     return std::any_of(children_.begin(), children_.end(), [&](const DisplayPtr& child) {
         bool catches = (child->isVisible && child->alpha > 0) || child->isHitTestable;
         return catches && child->hitTest(cx, cy);

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -121,6 +122,11 @@ public:
     // Detaches without marking removed (re-parenting).
     DisplayPtr detach(DisplayObject* child);
     std::size_t numChildren() const { return children_.size(); }
+    // Children are drawn, touched and measured only inside this local box (for groups
+    // that are not rotated: a scrolling list's window).
+    std::optional<Bounds> clip;
+    // The clip box on the content area, when there is one.
+    std::optional<Bounds> contentClip() const;
     const DisplayPtr& child(std::size_t i) const { return children_[i]; }
     const std::vector<DisplayPtr>& children() const { return children_; }
     void moveToFront(DisplayObject* child);

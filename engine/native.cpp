@@ -28,23 +28,6 @@ bool isOpenable(const std::string& url) {
     return (scheme == "http" || scheme == "https") && rest.size() > 2 && rest.starts_with("//");
 }
 
-// Everything but the unreserved characters is escaped, so a subject cannot add fields.
-std::string percentEncode(const std::string& text, std::string_view keep = "") {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : text) {
-        if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~' ||
-            keep.find(static_cast<char>(c)) != std::string_view::npos) {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += kHex[c >> 4];
-            out += kHex[c & 0x0f];
-        }
-    }
-    return out;
-}
-
 }  // namespace
 
 int Native::showAlert(std::string title, std::string message, std::vector<std::string> buttons,

@@ -74,10 +74,12 @@ struct ImageTexture {
 
 // One draw of a frame, recorded before anything is drawn so an unchanged frame is seen.
 struct DrawCall {
-    enum Kind { image, sprite, rect, roundedRect, circle, line, text, embossedText } kind;
-    const DisplayObject* object;
+    enum Kind { image, sprite, rect, roundedRect, circle, line, text, embossedText, clip } kind;
+    const DisplayObject* object;  // null for a clip
     Affine world;
     float alpha;
+    SDL_Rect clipBox{};           // a clip: the pixel box drawing is held to from here on
+    bool clipped = false;         // a clip: false lifts it
 };
 
 // FNV-1a over what a frame shows.
@@ -196,6 +198,7 @@ struct Renderer::Impl {
     std::vector<SDL_Vertex> vertices, triangles;
     std::vector<int> indices;
     std::vector<SDL_FPoint> outline, miters;
+    std::vector<SDL_Rect> clips;  // pixel boxes, innermost last
 
     Impl(SDL_Renderer* renderer, const ContentMetrics& m) : sdl(renderer), textures(renderer), shapes(renderer) {
         setMetrics(m);
@@ -261,6 +264,38 @@ struct Renderer::Impl {
         }
     }
 
+    // The window a clipping group sets, within any set by the groups around it.
+    void pushClip(const Bounds& local, const Affine& world) {
+        Affine m = toPixel * world;
+        Point a = m.apply(local.xMin, local.yMin), b = m.apply(local.xMax, local.yMax);
+        int x0 = int(std::floor(std::min(a.x, b.x))), y0 = int(std::floor(std::min(a.y, b.y)));
+        int x1 = int(std::ceil(std::max(a.x, b.x))), y1 = int(std::ceil(std::max(a.y, b.y)));
+        SDL_Rect box{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+        if (!clips.empty()) {
+            SDL_Rect inner;
+            if (!SDL_IntersectRect(&clips.back(), &box, &inner)) inner = {box.x, box.y, 0, 0};
+            box = inner;
+        }
+        clips.push_back(box);
+        recordClip();
+    }
+
+    void popClip() {
+        if (clips.empty()) return;
+        clips.pop_back();
+        recordClip();
+    }
+
+    void recordClip() {
+        DrawCall call{DrawCall::clip, nullptr, {}, 1};
+        call.clipped = !clips.empty();
+        if (call.clipped) call.clipBox = clips.back();
+        look.add(DrawCall::clip);
+        look.add(call.clipped);
+        look.add(call.clipBox.x), look.add(call.clipBox.y), look.add(call.clipBox.w), look.add(call.clipBox.h);
+        calls.push_back(call);
+    }
+
     void recordAlerts(const std::vector<Alert>& alerts) {
         for (const Alert& alert : alerts) {
             look.add(alert.title);
@@ -270,8 +305,13 @@ struct Renderer::Impl {
     }
 
     void replay(const DrawCall& call) {
+        if (call.kind == DrawCall::clip) {
+            if (sdl) SDL_RenderSetClipRect(sdl, call.clipped ? &call.clipBox : nullptr);
+            return;
+        }
         const DisplayObject& o = *call.object;
         switch (call.kind) {
+            case DrawCall::clip: break;
             case DrawCall::image: drawImage(static_cast<const Image&>(o), call.world, call.alpha); break;
             case DrawCall::sprite: drawSprite(static_cast<const Sprite&>(o), call.world, call.alpha); break;
             case DrawCall::rect: {
@@ -671,6 +711,7 @@ struct Renderer::Impl {
 
     void beginFrame() {
         calls.clear();
+        clips.clear();
         look = {};
     }
 
@@ -683,6 +724,7 @@ struct Renderer::Impl {
             SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_BLEND);
         }
         for (const DrawCall& call : calls) replay(call);
+        if (sdl) SDL_RenderSetClipRect(sdl, nullptr);
         for (const Alert& alert : alerts) drawAlert(alert);
         if (sdl) SDL_RenderPresent(sdl);
         presentedLook = look.value();
@@ -721,6 +763,10 @@ bool Renderer::drawFrame(const Group& stage, const std::vector<Alert>& alerts) {
 }
 
 void Renderer::redrawNextFrame() { impl_->presentedLook.reset(); }
+
+void Renderer::pushClip(const Bounds& local, const Affine& world) { impl_->pushClip(local, world); }
+
+void Renderer::popClip() { impl_->popClip(); }
 
 void Renderer::drawImage(const Image& image, const Affine& world, float alpha) {
     impl_->record(DrawCall::image, image, world, alpha);

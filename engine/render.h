@@ -41,6 +41,10 @@ public:
     void drawLine(const Line& line, const Affine& world, float alpha);
     void drawText(const Text& text, const Affine& world, float alpha);
     void drawEmbossedText(const EmbossedText& text, const Affine& world, float alpha);
+    // Limits drawing to a local box placed by world (within any clip already set) until
+    // the matching popClip.
+    void pushClip(const Bounds& local, const Affine& world);
+    void popClip();
 
     SDL_Renderer* sdl() const;
 

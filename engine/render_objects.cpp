@@ -7,10 +7,12 @@
 namespace engine {
 
 void Group::draw(Renderer& renderer, const Affine& world, float worldAlpha) const {
+    if (clip) renderer.pushClip(*clip, world);
     for (const DisplayPtr& child : children()) {
         if (!child->isVisible || child->alpha <= 0 || child->removed()) continue;
         child->draw(renderer, world * child->localTransform(), worldAlpha * child->alpha);
     }
+    if (clip) renderer.popClip();
 }
 
 void Rect::draw(Renderer& renderer, const Affine& world, float alpha) const { renderer.drawRect(*this, world, alpha); }

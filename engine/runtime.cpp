@@ -13,6 +13,7 @@
 
 #include "engine/clock.h"
 #include "engine/render.h"
+#include "engine/simulated_facebook.h"
 #include "engine/util.h"
 #include "engine/window.h"
 
@@ -68,7 +69,11 @@ void collectTouchable(const Group& group, bool seen, float x, float y, std::vect
     for (auto it = children.rbegin(); it != children.rend(); ++it) {
         const DisplayPtr& child = *it;
         bool childSeen = seen && child->isVisible && child->alpha > 0;
-        if (child->isGroup()) collectTouchable(static_cast<const Group&>(*child), childSeen, x, y, out);
+        if (child->isGroup()) {
+            const auto& inner = static_cast<const Group&>(*child);
+            auto window = inner.contentClip();
+            if (!window || window->contains(x, y)) collectTouchable(inner, childSeen, x, y, out);
+        }
         if (child->hasTouchListener() && (childSeen || child->isHitTestable) && child->hitTest(x, y)) {
             out.push_back(child);
         }
@@ -109,6 +114,7 @@ Runtime::Runtime(RuntimeOptions options)
     audio_ = std::make_unique<Audio>(options_.headless);
     credentials_ =
         std::make_unique<Credentials>(options_.appId, options_.appName, options_.documentsDir, options_.useSecretService);
+    facebook_ = std::make_unique<SimulatedFacebook>(*this, SimulatedFacebookOptions{});
     device_ = desktopDeviceInfo(options_.documentsDir.string());
     native_.headless = options_.headless;
     if (!options_.headless) openWindow();
@@ -249,6 +255,10 @@ bool Runtime::screenshot(const std::filesystem::path& file) {
     if (!saved) consoleLog("screenshot: cannot write " + file.string() + " (" + SDL_GetError() + ")");
     SDL_FreeSurface(surface);
     return saved;
+}
+
+void Runtime::setFacebook(std::unique_ptr<Facebook> facebook) {
+    if (facebook) facebook_ = std::move(facebook);
 }
 
 // Touch --------------------------------------------------------------------------

@@ -17,6 +17,7 @@
 #include "engine/device.h"
 #include "engine/display.h"
 #include "engine/events.h"
+#include "engine/facebook.h"
 #include "engine/files.h"
 #include "engine/http.h"
 #include "engine/native.h"
@@ -145,6 +146,9 @@ public:
     Audio& audio() { return *audio_; }
     Native& native() { return native_; }
     Credentials& credentials() { return *credentials_; }
+    // The bridge to Facebook: the simulated provider until one is set.
+    Facebook& facebook() { return *facebook_; }
+    void setFacebook(std::unique_ptr<Facebook> facebook);
     const DeviceInfo& device() const { return device_; }
     void setDevice(DeviceInfo info) { device_ = std::move(info); }
     void setStatusBarHidden(bool hidden) { statusBarHidden_ = hidden; }
@@ -177,6 +181,7 @@ private:
     std::unique_ptr<Audio> audio_;
     Native native_;
     std::unique_ptr<Credentials> credentials_;
+    std::unique_ptr<Facebook> facebook_;  // after the services it uses, so it ends first
     DeviceInfo device_;
     bool statusBarHidden_ = false;
     std::unique_ptr<Renderer> renderer_;

@@ -14,6 +14,10 @@ namespace engine {
 // Lower-case hexadecimal MD5 of the bytes (OpenSSL EVP).
 std::string md5Hex(std::string_view data);
 
+// Every byte but the unreserved characters (letters, digits, "-._~") and those in keep
+// becomes %XX, so a value cannot add fields to an address or a form.
+std::string percentEncode(std::string_view text, std::string_view keep = "");
+
 // Every JSON document read (saves, catalogues, server answers, driver commands, tool
 // input) passes these limits before it is parsed. No document of the game comes near
 // them, and copying or writing a deeper value would recurse until the stack overflows.

@@ -9,21 +9,37 @@ namespace glimmerly {
 
 namespace {
 
-void collect(const engine::DisplayPtr& object, std::vector<Control>& found) {
+// The part of a control's box a finger can reach inside the clipping windows above it,
+// or nothing when its centre lies outside them (scrolled out of a list).
+std::optional<engine::Bounds> reachablePart(engine::Bounds box, const std::optional<engine::Bounds>& window) {
+    if (!window) return box;
+    float cx = (box.xMin + box.xMax) / 2, cy = (box.yMin + box.yMax) / 2;
+    if (!window->contains(cx, cy)) return std::nullopt;
+    return engine::Bounds{std::max(box.xMin, window->xMin), std::max(box.yMin, window->yMin),
+                          std::min(box.xMax, window->xMax), std::min(box.yMax, window->yMax)};
+}
+
+void collect(const engine::DisplayPtr& object, std::optional<engine::Bounds> window, std::vector<Control>& found) {
     if (!object->isVisible) return;
     if (auto* button = dynamic_cast<Button*>(object.get())) {
-        if (button->listens()) {
-            found.push_back({button->id.empty() ? button->name : button->id, object, button->enabled(),
-                             object->contentBounds()});
-        }
+        auto box = reachablePart(object->contentBounds(), window);
+        if (button->listens() && box)
+            found.push_back({button->id.empty() ? button->name : button->id, object, button->enabled(), *box});
         return;
     }
     if (object->hasTouchListener() && !object->name.empty()) {
         const auto* tappable = dynamic_cast<const TappableControl*>(object.get());
-        found.push_back({object->name, object, !tappable || tappable->tapEnabled(), object->contentBounds()});
+        if (auto box = reachablePart(object->contentBounds(), window))
+            found.push_back({object->name, object, !tappable || tappable->tapEnabled(), *box});
     }
     if (!object->isGroup()) return;
-    for (const auto& child : static_cast<engine::Group&>(*object).children()) collect(child, found);
+    auto& group = static_cast<engine::Group&>(*object);
+    if (auto clip = group.contentClip()) {
+        window = window ? engine::Bounds{std::max(window->xMin, clip->xMin), std::max(window->yMin, clip->yMin),
+                                         std::min(window->xMax, clip->xMax), std::min(window->yMax, clip->yMax)}
+                        : *clip;
+    }
+    for (const auto& child : group.children()) collect(child, window, found);
 }
 
 }  // namespace
@@ -36,7 +52,7 @@ std::vector<Control> reachableControls(App& app) {
         root = scene->viewPtr();
     }
     std::vector<Control> found;
-    if (root->isShown()) collect(root, found);
+    if (root->isShown()) collect(root, std::nullopt, found);
     return found;
 }
 

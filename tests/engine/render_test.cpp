@@ -406,3 +406,27 @@ TEST(Renderer, SeesASpriteTurnToItsNextFrame) {
     t.step(60);
     EXPECT_TRUE(canvas.draw());
 }
+
+namespace {
+
+TEST(Screenshot, AClippingGroupDrawsOnlyInsideItsWindowAndNestedWindowsMeet) {
+    testing_support::TestRuntime t(640, 960);
+    auto outer = engine::Group::create();
+    outer->x = 100;
+    outer->y = 100;
+    outer->clip = engine::Bounds{0, 0, 50, 40};  // content 100..150 x 100..140
+    auto inner = engine::Group::create(outer.get());
+    inner->clip = engine::Bounds{25, -100, 200, 100};  // meets the outer at 125..150
+    auto big = engine::Rect::create(inner.get(), 0, 0, 1000, 1000);
+    big->setFillColor({1, 0, 0, 1});
+    auto after = engine::Rect::create(nullptr, 10, 10, 4, 4);  // drawn after the clip ends
+    after->setFillColor({1, 1, 1, 1});
+    Shot shot(t);
+    EXPECT_EQ(shot.count(kRed, 0), 50 * 80);  // 25 by 40 content units at scale 2
+    EXPECT_THAT(shot.at(260, 210), IsPixel(kRed, 0));
+    EXPECT_THAT(shot.at(240, 210), IsPixel(kBlack, 0));
+    EXPECT_THAT(shot.at(260, 290), IsPixel(kBlack, 0));
+    EXPECT_EQ(shot.count(kWhite, 0), 8 * 8);
+}
+
+}  // namespace
