@@ -24,8 +24,10 @@
 #include "meta/progress.h"
 #include "meta/settings.h"
 #include "play/block.h"
+#include "play/board.h"
 #include "play/bubble.h"
 #include "play/capture_obj.h"
+#include "play/chain.h"
 #include "play/dot.h"
 #include "play/drop_obj.h"
 #include "play/empty.h"
@@ -139,6 +141,8 @@ void App::start() {
     block = std::make_unique<BlockModule>(*this);
     tutorialPointer = std::make_unique<TutorialPointer>(*this);
     empty = std::make_unique<EmptyModule>(*this);
+    chain = std::make_unique<Chain>(*this);
+    board = std::make_unique<Board>(*this);
     popupResultQuarn = std::make_unique<PopupResultQuarn>(*this);
 
     runtime.scenes().registerScene("scene_title", [this] { return std::make_unique<SceneTitle>(*this); });

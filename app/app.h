@@ -64,6 +64,8 @@ class BlockModule;
 class TutorialPointer;
 class EmptyModule;
 class GameEvents;
+class Chain;
+class Board;
 class OutOfLivesPopup;
 class ResultPopup;
 class HeartDisplay;
@@ -155,12 +157,13 @@ public:
     std::unique_ptr<BlockModule> block;
     std::unique_ptr<TutorialPointer> tutorialPointer;
     std::unique_ptr<EmptyModule> empty;
+    std::unique_ptr<Chain> chain;  // _currentDotsInSequence and the rest of the chain state
+    std::unique_ptr<Board> board;
     std::unique_ptr<ResultPopup> popupResultQuarn;  // screens/popup_result_quarn
 
     // App-wide state.
     std::shared_ptr<LevelSpec> currentLevel;      // _currentLevel
     std::optional<int> levelToAutoShow;           // _levelToAutoShow
-    std::vector<std::shared_ptr<Dot>> currentDotsInSequence;  // _currentDotsInSequence
     bool inPlay = false;                          // _inPlay
     bool inPopperMode = false;                    // _inPopperMode
     bool firstTimeCallingNewDots = true;          // _firstTimeCallingNewDots

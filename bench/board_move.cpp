@@ -13,6 +13,7 @@
 #include "engine/runtime.h"
 #include "play/block.h"
 #include "play/bubble.h"
+#include "play/chain.h"
 #include "play/dot.h"
 #include "play/gameplay_utils.h"
 #include "play/level.h"
@@ -78,9 +79,9 @@ void BM_BoardMove(benchmark::State& state) {
         // Let the previous move's animations finish, so every move starts alike.
         bench.runtime->step(1000);
         bench.restoreObstacles();
-        app.currentDotsInSequence.clear();
+        app.chain->dots.clear();
         for (int column = 1; column <= 6; ++column)
-            app.currentDotsInSequence.push_back(app.dot->getDot(column, kChainRow));
+            app.chain->dots.push_back(app.dot->getDot(column, kChainRow));
         state.ResumeTiming();
 
         auto removed = app.dot->remove_all_in_sequence(100);

@@ -15,6 +15,7 @@
 #include "play/block.h"
 #include "play/board_piece.h"
 #include "play/bubble.h"
+#include "play/chain.h"
 #include "play/capture_obj.h"
 #include "play/drop_obj.h"
 #include "play/game_event.h"
@@ -108,7 +109,7 @@ void Dot::growAndShrink() {
 }
 
 void Dot::beep() {
-    int n = static_cast<int>(app_.currentDotsInSequence.size());
+    int n = static_cast<int>(app_.chain->dots.size());
     float volume = std::max(1.0f, std::ceil(4.0f - n / 2.0f));
     app_.sounds->playEntry("dotBeeps", std::clamp(n, 1, kBeeps), volume);
     app_.dot->lastBeepIndex = index;
@@ -116,9 +117,9 @@ void Dot::beep() {
 }
 
 void Dot::addToSequenceAndBeep() {
-    auto& chain = app_.currentDotsInSequence;
+    auto& chain = app_.chain->dots;
     auto me = self();
-    if (app_.dot->isInSequence(*this))
+    if (app_.chain->contains(*this))
         for (const auto& other : chain)
             if (other != me) other->growAndShrink();
     auto lines = app_.dot->disgroup_lines.lock();
@@ -140,7 +141,7 @@ bool Dot::touch(const engine::TouchEvent& event) {
         case engine::TouchPhase::began:
             if (!app_.inPopperMode) {
                 addToSequenceAndBeep();
-                app_.currentDotsInSequence.front() = keepAlive;
+                app_.chain->dots.front() = keepAlive;
             }
             previousTouchBegan = lastTouchBegan;
             lastTouchBegan = app_.runtime.now();
@@ -160,7 +161,7 @@ bool Dot::touch(const engine::TouchEvent& event) {
 }
 
 void Dot::onMoved() {
-    auto& chain = app_.currentDotsInSequence;
+    auto& chain = app_.chain->dots;
     if (chain.empty()) {
         addToSequenceAndBeep();
         return;
@@ -180,7 +181,7 @@ void Dot::onMoved() {
 
 // Undoes the last step: this dot is second to last, joined to the last by its line.
 void Dot::backtrackTo() {
-    app_.currentDotsInSequence.pop_back();
+    app_.chain->dots.pop_back();
     if (auto connector = line.lock()) connector->remove();
     line.reset();
     beep();
@@ -218,7 +219,7 @@ void Dot::onEnded(const engine::TouchEvent& event) {
         app_.analytics->logEvent("Used Popper slow method");
     } else {
         bool doubleTap = previousTouchBegan > 0 && app_.runtime.now() - previousTouchBegan < kDoubleTapMs &&
-                         app_.currentDotsInSequence.size() <= 1 &&
+                         app_.chain->dots.size() <= 1 &&
                          app_.gameplayUtils->isPowerupAllowed(GameplayUtils::POWERUP_TYPE_POPPER) &&
                          previousTouchSequenceMovement <= kTapSlop && movement <= kTapSlop;
         if (doubleTap) firePopperByDoubleTap();
@@ -341,11 +342,6 @@ DotPtr DotModule::create(engine::Group& group, const DotOptions& options) {
     return dot;
 }
 
-bool DotModule::isInSequence(const Dot& dot) const {
-    const auto& chain = app_.currentDotsInSequence;
-    return std::any_of(chain.begin(), chain.end(), [&](const DotPtr& d) { return d.get() == &dot; });
-}
-
 void DotModule::remove_all(double time) {
     for (const auto& dot : dots.inIndexOrder()) dot->remove(time, dot->index % 2 == 0 ? -360.0f : 360.0f);
     dots.clear();
@@ -363,7 +359,7 @@ RemovalCount DotModule::remove_all_in_sequence(double time) {
     const int cells = app_.gameplayUtils->columns() * app_.gameplayUtils->rows();
     for (int i = 1; i <= cells; ++i) {
         Dot* dot = dots.peek(i);
-        if (!dot || !isInSequence(*dot)) continue;
+        if (!dot || !app_.chain->contains(*dot)) continue;
         auto keepAlive = dot->self();
         int column = dot->column, row = dot->row;
         dot->remove(time);
@@ -383,7 +379,7 @@ RemovalCount DotModule::remove_all_of_color(int colour, double time) {
         if (!dot || dot->color != colour) continue;
         auto keepAlive = dot->self();
         int column = dot->column, row = dot->row;
-        if (isInSequence(*dot)) {
+        if (app_.chain->contains(*dot)) {
             dot->remove(time);
         } else {
             if (!poppedOne) app_.sounds->play("pop", 1, true);
@@ -501,13 +497,7 @@ bool DotModule::fillGaps(engine::Group& group, std::optional<int> colorToExclude
     auto reshuffle = engine::timer::performWithDelay(
         kAutoReshuffleDelay,
         [this, weakBoard](int) {
-            auto board = weakBoard.lock();
-            if (!board) return;
-            // A chain begun on the old board ends with it; otherwise a dot dealt next to
-            // its removed dot could join it and the move would count a dot never cleared.
-            app_.currentDotsInSequence.clear();
-            app_.line->remove_all();
-            reshuffleBoard(*board, true);
+            if (auto board = weakBoard.lock()) reshuffleBoard(*board, true);
         },
         1, group.weak());
     if (app_.utils) app_.utils->timerStash[Utils::stashKey(group, "auto reshuffle")] = reshuffle;
@@ -540,7 +530,7 @@ bool DotModule::isBoardDeadLocked() const {
 
 bool DotModule::reshuffleBoard(engine::Group& group, bool animated) {
     if (animated) app_.sounds->play("reshuffle", 3, true);
-    remove_all(0);
+    dealAnew();
     return fillGaps(group, std::nullopt, animated, true);
 }
 
@@ -555,9 +545,16 @@ void DotModule::yinYangBoard(engine::Group& group) {
     if (std::any_of(colours.begin(), colours.end(), [first](int c) { return c != first; }))
         while (second == first) second = colours[pick(app_.random)];
     yinyang_colors = std::array<int, 2>{first, second};
-    remove_all(0);
+    dealAnew();
     fillGaps(group, std::nullopt, true, true);
     yinyang_colors.reset();
+}
+
+void DotModule::dealAnew() {
+    // A chain begun on the old board ends with it; otherwise a dot dealt next to its
+    // removed dot could join it and the move would count a dot never cleared.
+    app_.chain->clear();
+    remove_all(0);
 }
 
 void DotModule::setAlphaOfAllDots(float alpha) {
@@ -579,7 +576,7 @@ bool DotModule::exitPopperMode() {
 // Chain geometry -------------------------------------------------------------------------
 
 SequenceDimensions DotModule::getDimensionsOfCurrentSequence() const {
-    const auto& chain = app_.currentDotsInSequence;
+    const auto& chain = app_.chain->dots;
     if (chain.empty()) return {};
     SequenceDimensions box{0, 0, chain.front()->column, chain.front()->column, chain.front()->row, chain.front()->row};
     for (const auto& dot : chain) {
@@ -598,7 +595,7 @@ bool DotModule::isIndexInsideOfLoop(int index) const {
     auto box = getDimensionsOfCurrentSequence();
     if (!(column > box.minColumn && column < box.maxColumn && row > box.minRow && row < box.maxRow)) return false;
     bool left = false, right = false, above = false, below = false;
-    for (const auto& dot : app_.currentDotsInSequence) {
+    for (const auto& dot : app_.chain->dots) {
         if (dot->row == row) {
             left = left || dot->column < column;
             right = right || dot->column > column;

@@ -142,13 +142,12 @@ public:
     int holesBelow(int column, int row) const;
     int fallDistance(int column, int row) const;
 
-    // The chain ------------------------------------------------------------------
-    bool isInSequence(const Dot& dot) const;
-
 private:
     friend class Dot;
     bool cellIsHole(int index) const;
     bool fillGaps(engine::Group& group, std::optional<int> colorToExclude, bool dropFromTop, bool wholeBoard);
+    // Every dot goes at once, and the chain with them, before a new deal.
+    void dealAnew();
     void setAlphaOfAllDots(float alpha);
     App& app_;
 };

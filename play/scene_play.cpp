@@ -22,8 +22,10 @@
 #include "meta/progress.h"
 #include "meta/settings.h"
 #include "play/block.h"
+#include "play/board.h"
 #include "play/bubble.h"
 #include "play/capture_obj.h"
+#include "play/chain.h"
 #include "play/dot.h"
 #include "play/drop_obj.h"
 #include "play/empty.h"
@@ -31,7 +33,6 @@
 #include "play/gameplay_utils.h"
 #include "play/guage.h"
 #include "play/level.h"
-#include "play/line.h"
 #include "play/objective.h"
 #include "play/play_popups.h"
 #include "play/play_text.h"
@@ -58,8 +59,6 @@ constexpr float kShakeAmount = 3;
 constexpr int kMaxLengthBonus = 50;
 constexpr double kFrenzyDecisionPad = 500;
 constexpr double kFrenzyBurstTime = 200;
-constexpr double kTearDownTime = 500;
-constexpr double kObstacleFadeTime = 400;
 constexpr double kPointsRiseDelay = 150, kPointsRiseTime = 600;
 constexpr int kDotsAchievement = 1000;
 constexpr int kLoopsAchievement = 80;
@@ -213,19 +212,9 @@ void ScenePlay::hide(engine::ScenePhase phase) {
     if (footer_) footer_->removeSelf();
     footer_.reset();
 
-    app_.dot->remove_all(0);
-    app_.empty->remove_all(0);
-    app_.bubble->remove_all(0);
-    app_.block->remove_all(0);
-    app_.captureObj->remove_all(0);
-    app_.dropObj->remove_all(0);
+    app_.board->removeAll();
     app_.objective->remove_all(0);
-    app_.line->remove_all();
     app_.tips->removeTips();
-    app_.currentDotsInSequence.clear();
-    currentLine_.reset();
-    currentSequenceIsCompleteCircuit_ = false;
-    beganTouchWithoutEnd_ = false;
     for (auto* group : {&boardGroup_, &connectorGroup_, &objectiveGroup_, &overlay_}) {
         if (*group) (*group)->removeSelf();
         group->reset();
@@ -275,10 +264,9 @@ void ScenePlay::startLevelPlay() {
     }
     background_->setFillColor(GameplayUtils::getBgDefaultColorForPlaySetup());
     perPlay_ = {};
-    app_.currentDotsInSequence.clear();
+    app_.chain->reset();
     app_.inPlay = true;
     app_.inPopperMode = false;
-    app_.firstTimeCallingNewDots = true;
     app_.analytics->logEvent("Game start");
 
     clock_.cancel();
@@ -294,7 +282,7 @@ void ScenePlay::startLevelPlay() {
         });
     }
 
-    setUpBoard();
+    app_.board->setUp(*boardGroup_);
 
     const auto& path = app_.currentLevel->tutorialPointerPath;
     if (!path.empty()) {
@@ -304,44 +292,6 @@ void ScenePlay::startLevelPlay() {
     }
 
     placeBoard();
-}
-
-void ScenePlay::setUpBoard() {
-    const auto& level = *app_.currentLevel;
-    auto& board = *boardGroup_;
-    app_.gameplayUtils->drawBoard(board);
-    for (int index : level.empties) app_.empty->create(board, {index});
-    for (int index : level.bubbles) {
-        auto bubble = app_.bubble->bubbles.get(index);
-        if (!bubble) bubble = app_.bubble->create(board, {index});
-        if (bubble) bubble->incrementThickness();
-    }
-    for (int index : level.blocks) {
-        auto block = app_.block->blocks.get(index);
-        if (!block) block = app_.block->create(board, {index});
-        if (block) block->incrementThickness();
-    }
-    app_.dot->reshuffleBoard(board, false);
-    app_.firstTimeCallingNewDots = false;
-    bringOnAnimals();
-    bringOnCupcakes();
-}
-
-void ScenePlay::bringOnCupcakes() {
-    const auto& level = *app_.currentLevel;
-    if (level.drops.empty()) return;
-    // Each new piece takes the place of the dot in its cell.
-    while (app_.dropObj->numberOnScreen < level.dropsOnScreenAtOnce) {
-        if (!app_.dropObj->createNewFromLevelSpec(*boardGroup_)) break;
-    }
-}
-
-void ScenePlay::bringOnAnimals() {
-    const auto& level = *app_.currentLevel;
-    if (level.captures.empty()) return;
-    while (app_.captureObj->numberOnScreen < level.capturesOnScreenAtOnce) {
-        if (!app_.captureObj->createNewFromLevelSpec(*boardGroup_)) break;
-    }
 }
 
 void ScenePlay::placeBoard() {
@@ -362,27 +312,22 @@ void ScenePlay::placeBoard() {
 
 bool ScenePlay::backgroundTouch(const engine::TouchEvent& event) {
     if (!app_.inPlay) return false;
+    auto& chain = *app_.chain;
     if (pointer_) {
         pointer_->destroy();
         pointer_.reset();
     }
     switch (event.phase) {
         case engine::TouchPhase::began:
-            if (beganTouchWithoutEnd_) onFingerLifted();
-            beganTouchWithoutEnd_ = true;
+            if (chain.beganTouchWithoutEnd) onFingerLifted();
+            chain.beganTouchWithoutEnd = true;
             break;
         case engine::TouchPhase::moved:
-            if (!app_.currentDotsInSequence.empty()) {
-                if (auto line = currentLine_.lock()) line->remove();
-                LineOptions options;
-                options.startDot = app_.currentDotsInSequence.back();
-                options.endPoint = engine::Point{event.x, event.y};
-                currentLine_ = app_.line->create(*connectorGroup_, options);
-            }
+            if (!chain.empty()) chain.drawToFinger({event.x, event.y});
             break;
         case engine::TouchPhase::ended:
         case engine::TouchPhase::cancelled:
-            beganTouchWithoutEnd_ = false;
+            chain.beganTouchWithoutEnd = false;
             later(FINGER_LIFT_DELAY, [this] { onFingerLifted(); });
             break;
     }
@@ -409,29 +354,15 @@ double ScenePlay::loopMovesBack(int n, double givenBack, const LevelSpec& level)
 }
 
 void ScenePlay::onFingerLifted() {
-    app_.line->remove_all();
-    const auto& chain = app_.currentDotsInSequence;
-    const bool mixedUp = chain.size() >= 2 &&
-                         (chain[1] == chain[0] || (chain.size() >= 3 && (chain[2] == chain[0] || chain[2] == chain[1])) ||
-                          (chain.size() >= 4 && (chain[3] == chain[0] || chain[3] == chain[1] || chain[3] == chain[2])));
-    if (chain.size() >= 2 && !mixedUp && app_.inPlay) scoreMove();
-    app_.currentDotsInSequence.clear();
-    if (auto line = currentLine_.lock()) line->remove();
-    currentLine_.reset();
-    currentSequenceIsCompleteCircuit_ = false;
+    auto& chain = *app_.chain;
+    if (chain.dots.size() >= 2 && !chain.isMixedUp() && app_.inPlay) scoreMove();
+    chain.clear();
 }
 
 void ScenePlay::scoreMove() {
     const auto& level = *app_.currentLevel;
-    const auto chain = app_.currentDotsInSequence;
-    bool loop = false;
-    for (const auto& dot : chain) {
-        if (++dot->numberOfTimesInSequence == 2) {
-            loop = true;
-            break;
-        }
-    }
-    currentSequenceIsCompleteCircuit_ = loop;
+    const auto chain = app_.chain->dots;
+    const bool loop = app_.chain->judgeLoop();
     const int entries = static_cast<int>(chain.size());
     const int n = loop ? entries - 1 : entries;
     const int color = chain.front()->color;
@@ -474,8 +405,8 @@ void ScenePlay::scoreMove() {
     move.drops = pieceRefs(app_.dot->dropToFillInGaps());
     move.deadlocked =
         app_.dot->newDotsToFillInGaps(*boardGroup_, loop ? std::optional<int>(color) : std::nullopt, true);
-    bringOnCupcakes();
-    bringOnAnimals();
+    app_.board->bringOnCupcakes(*boardGroup_);
+    app_.board->bringOnAnimals(*boardGroup_);
 
     app_.gameEvents->dispatch(GameEvent::ofChain(move));
     sendMoveAchievements(move);
@@ -726,16 +657,7 @@ void ScenePlay::showResultNotice() {
 
 void ScenePlay::tearDownBoard() {
     clock_.cancel();
-    app_.dot->remove_all(kTearDownTime);
-    app_.captureObj->remove_all(kTearDownTime);
-    app_.dropObj->remove_all(0);
-    app_.line->remove_all();
-    app_.currentDotsInSequence.clear();
-    if (auto line = currentLine_.lock()) line->remove();
-    currentLine_.reset();
-    currentSequenceIsCompleteCircuit_ = false;
-    app_.empty->remove_all(kObstacleFadeTime);
-    app_.bubble->remove_all(kObstacleFadeTime);
+    app_.board->clearAtEnd();
     app_.tips->removeTips();
 }
 
@@ -807,7 +729,7 @@ nlohmann::json ScenePlay::snapshot() const {
     std::vector<int> empties;
     for (const auto& empty : app_.empty->emptiesInIndexOrder()) empties.push_back(empty->index);
     json chain = json::array();
-    for (const auto& dot : app_.currentDotsInSequence) chain.push_back(dot->index);
+    for (const auto& dot : app_.chain->dots) chain.push_back(dot->index);
     auto gaugeValue = [](const std::shared_ptr<GuageBox>& gauge) { return gauge ? json(gauge->getValue()) : json(); };
     json result;
     if (result_) {

@@ -22,7 +22,6 @@ namespace glimmerly {
 class App;
 struct DirectLevel;
 struct LevelSpec;
-class Connector;
 class GuageBox;
 class PopupGroup;
 class PowerupButtonBox;
@@ -113,10 +112,6 @@ private:
     void powerupShortage(PowerupButtonBox& button);
     bool backgroundTouch(const engine::TouchEvent& event);
     void startLevelPlay();
-    void setUpBoard();
-    // Animals and cupcakes come on while fewer than the level allows stand on the board.
-    void bringOnAnimals();
-    void bringOnCupcakes();
     void placeBoard();
     void scoreMove();
     void showPointsText(int points, int color, const engine::Point& at);
@@ -150,10 +145,6 @@ private:
 
     std::optional<int> timeLimit_, movesLimit_;
     PerPlay perPlay_;
-    // Chain state that only the background and the finger-lift step share.
-    std::weak_ptr<Connector> currentLine_;               // _currentLine
-    bool currentSequenceIsCompleteCircuit_ = false;      // _currentSequenceIsCompleteCircuit
-    bool beganTouchWithoutEnd_ = false;                  // _beganTouchWithoutEnd
     bool frenzyRunning_ = false;
     PlayResult leftOver_;  // what the frenzy turned into points
     std::optional<PlayResult> result_;

@@ -31,8 +31,10 @@
 #include "lib/toast.h"
 #include "meta/progress.h"
 #include "play/block.h"
+#include "play/board.h"
 #include "play/bubble.h"
 #include "play/capture_obj.h"
+#include "play/chain.h"
 #include "play/dot.h"
 #include "play/drop_obj.h"
 #include "play/empty.h"
@@ -138,14 +140,7 @@ protected:
     // Takes the previous board away, as the play scene does when it leaves.
     void tearDown() {
         if (!board) return;
-        app.currentDotsInSequence.clear();
-        app.line->remove_all();
-        app.dot->remove_all(0);
-        app.empty->remove_all(0);
-        app.bubble->remove_all(0);
-        app.block->remove_all(0);
-        app.captureObj->remove_all(0);
-        app.dropObj->remove_all(0);
+        app.board->removeAll();
         board->removeSelf();
         lines->removeSelf();
     }
@@ -207,7 +202,7 @@ protected:
     // The chain as "c,r c,r ...".
     std::string chain() const {
         std::string out;
-        for (const auto& dot : app.currentDotsInSequence) {
+        for (const auto& dot : app.chain->dots) {
             if (!out.empty()) out += " ";
             out += std::to_string(dot->column) + "," + std::to_string(dot->row);
         }

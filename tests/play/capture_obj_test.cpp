@@ -62,7 +62,7 @@ TEST_F(CaptureObjTest, ALoopCapturesTheAnimalsInsideIt) {
     build("B B B B / B @4 @2 B / B B B B / B @1 B B");
     auto ring = std::vector<std::pair<int, int>>{{1, 1}, {2, 1}, {3, 1}, {4, 1}, {4, 2}, {4, 3},
                                                  {3, 3}, {2, 3}, {1, 3}, {1, 2}, {1, 1}};
-    for (auto [c, r] : ring) app.currentDotsInSequence.push_back(dotAt(c, r));
+    for (auto [c, r] : ring) app.chain->dots.push_back(dotAt(c, r));
     auto inside = app.captureObj->getAllInsideCurrentLoop();
     ASSERT_EQ(inside.size(), 2u);
     EXPECT_EQ(inside[0]->type, 4);

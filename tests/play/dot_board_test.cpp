@@ -14,8 +14,8 @@ class BoardOpsTest : public BoardTest {
 protected:
     // Makes these cells the chain, in order.
     void chainOf(const std::vector<std::pair<int, int>>& cells) {
-        app.currentDotsInSequence.clear();
-        for (auto [c, r] : cells) app.currentDotsInSequence.push_back(dotAt(c, r));
+        app.chain->dots.clear();
+        for (auto [c, r] : cells) app.chain->dots.push_back(dotAt(c, r));
     }
     bool contains(const std::vector<std::string>& list, const std::string& item) {
         return std::find(list.begin(), list.end(), item) != list.end();
@@ -152,7 +152,7 @@ TEST_F(BoardOpsTest, TheAutomaticReshuffleEndsAChainBegunOnTheOldBoard) {
     EXPECT_TRUE(app.dot->newDotsToFillInGaps(*board, std::nullopt, true));
     chainOf({{1, 1}});
     t.step(610);
-    EXPECT_TRUE(app.currentDotsInSequence.empty());
+    EXPECT_TRUE(app.chain->dots.empty());
 }
 
 TEST_F(BoardOpsTest, NoReshuffleOutsidePlay) {

@@ -119,7 +119,7 @@ protected:
         touch(TouchPhase::began, column, row);
         t.step(50);
         touch(TouchPhase::ended, column, row, slop, 0);
-        app.currentDotsInSequence.clear();  // the finger-lift step's last step
+        app.chain->dots.clear();  // the finger-lift step's last step
     }
     std::vector<glimmerly::GameEvent> events;
     glimmerly::GameEvents::Subscription listening;

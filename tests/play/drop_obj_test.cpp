@@ -32,11 +32,11 @@ TEST_F(DropObjTest, RandomEntriesTakeTheTopFreeCellOfAColumn) {
 
 TEST_F(DropObjTest, ACupcakeAboveABlockWaitsForIt) {
     build("c1 / B / ## / B");
-    app.currentDotsInSequence = {dotAt(1, 2)};
+    app.chain->dots = {dotAt(1, 2)};
     app.dot->remove_all_in_sequence(0);
     EXPECT_EQ(app.dot->dropToFillInGaps().size(), 0u);
     EXPECT_EQ(dump(), ". / c1 / # / B") << "held up by what is left of the block";
-    app.currentDotsInSequence = {dotAt(1, 4)};
+    app.chain->dots = {dotAt(1, 4)};
     app.dot->remove_all_in_sequence(0);
     auto collected = app.dot->dropToFillInGaps();
     ASSERT_EQ(collected.size(), 1u);

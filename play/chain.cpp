@@ -1,0 +1,65 @@
+#include "play/chain.h"
+
+#include <algorithm>
+
+#include "app/app.h"
+#include "play/dot.h"
+#include "play/line.h"
+
+namespace glimmerly {
+
+namespace {
+// A loop needs four entries before it can run into a dot again.
+constexpr std::size_t kShortestLoopStart = 4;
+}  // namespace
+
+Chain::Chain(App& app) : app_(app) {}
+
+bool Chain::contains(const Dot& dot) const {
+    return std::any_of(dots.begin(), dots.end(), [&](const std::shared_ptr<Dot>& d) { return d.get() == &dot; });
+}
+
+bool Chain::isMixedUp() const {
+    const std::size_t checked = std::min(dots.size(), kShortestLoopStart);
+    for (std::size_t k = 1; k < checked; ++k)
+        for (std::size_t j = 0; j < k; ++j)
+            if (dots[k] == dots[j]) return true;
+    return false;
+}
+
+bool Chain::judgeLoop() {
+    isCompleteCircuit = false;
+    for (const auto& dot : dots) {
+        if (++dot->numberOfTimesInSequence == 2) {
+            isCompleteCircuit = true;
+            break;
+        }
+    }
+    return isCompleteCircuit;
+}
+
+void Chain::drawToFinger(engine::Point finger) {
+    if (auto line = fingerLine_.lock()) line->remove();
+    fingerLine_.reset();
+    auto group = app_.dot->disgroup_lines.lock();
+    if (dots.empty() || !group) return;
+    LineOptions options;
+    options.startDot = dots.back();
+    options.endPoint = finger;
+    fingerLine_ = app_.line->create(*group, options);
+}
+
+void Chain::clear() {
+    // The finger's connector is registered like every other, so this takes it too.
+    app_.line->remove_all();
+    fingerLine_.reset();
+    dots.clear();
+    isCompleteCircuit = false;
+}
+
+void Chain::reset() {
+    clear();
+    beganTouchWithoutEnd = false;
+}
+
+}  // namespace glimmerly

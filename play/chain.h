@@ -1,0 +1,52 @@
+#pragma once
+
+// The chain the finger draws on the board: the dots joined so far, the connector to the
+// finger, whether it closed a loop, and the touch that draws it. The dots, the board
+// work and the play scene all share this one record.
+
+#include <memory>
+#include <vector>
+
+#include "engine/geometry.h"
+
+namespace glimmerly {
+
+class App;
+class Connector;
+class Dot;
+
+class Chain {
+public:
+    explicit Chain(App& app);
+
+    // _currentDotsInSequence: the dots joined so far, in order; a dot is listed twice
+    // once the chain has run into it again.
+    std::vector<std::shared_ptr<Dot>> dots;
+    // _currentSequenceIsCompleteCircuit: set by the finger-lift step for a loop.
+    bool isCompleteCircuit = false;
+    // _beganTouchWithoutEnd: a touch began on the board and has not ended.
+    bool beganTouchWithoutEnd = false;
+
+    bool empty() const { return dots.empty(); }
+    bool contains(const Dot& dot) const;
+
+    // A very fast new touch can begin before the old chain is consumed and mix its first
+    // dot into it: a repeat among the first four entries gives it away.
+    bool isMixedUp() const;
+    // Walks the chain raising each dot's numberOfTimesInSequence until one reaches 2;
+    // that makes the chain a loop. Sets and returns isCompleteCircuit.
+    bool judgeLoop();
+
+    // Replaces the connector from the last dot to the finger (_currentLine).
+    void drawToFinger(engine::Point finger);
+    // Empties the chain: every connector goes, the finger's too, and the loop flag is cleared.
+    void clear();
+    // clear(), and the touch on the board is forgotten: for a new board.
+    void reset();
+
+private:
+    App& app_;
+    std::weak_ptr<Connector> fingerLine_;
+};
+
+}  // namespace glimmerly
