@@ -68,6 +68,8 @@ std::optional<std::string> freshDatabase(const std::string& backend) {
 
 void ServerTest::SetUp() {
     auto database = freshDatabase(GetParam());
+    // CI must run both back-ends: there a missing PostgreSQL is a failure, not a skip.
+    if (!database && std::getenv("GLIMMERLY_REQUIRE_POSTGRESQL")) FAIL() << "PostgreSQL is required but not installed";
     if (!database) GTEST_SKIP() << "PostgreSQL is not installed";
     database_ = *database;
     startServer();
