@@ -63,9 +63,12 @@ Commands::Commands(Store& store, Tokens& tokens, WatchedFile& settings, std::str
     };
 }
 
-Answer Commands::run(const Form& form, std::string& command) {
+Answer Commands::run(const std::string& method, const Form& form, std::string& command) {
     try {
         command = form.text("Command", 64);
+        if ((method == "GET") != (command == "Games_GetSettings2")) {
+            return commandError(kBadRequest, command + (method == "GET" ? " is sent by POST" : " is sent by GET"));
+        }
         if (command == "Games_ReportLTV") return {204, "", "text/plain"};
         if (command == "Games_GetSettings2") {
             checkGame(form);
@@ -175,6 +178,7 @@ json Commands::newUser(const Form& form) {
 json Commands::getFriends(const Form& form) {
     checkGame(form);
     const auto id = player(form);
+    // Read only to refuse a malformed value: every friend is listed either way.
     form.flag("getTopFriends", false);
     form.flag("forceFBV2", true);
     json friends = json::array(), invitable = json::array();

@@ -48,8 +48,10 @@ public:
 
     Commands(Store& store, Tokens& tokens, WatchedFile& settings, std::string appId, Clock clock);
 
-    // Runs the form's command; `command` receives its name for the log.
-    Answer run(const Form& form, std::string& command);
+    // Runs the form's command arrived by `method` ("GET" or "POST"); `command` receives its
+    // name for the log. Only the settings are fetched by GET: every other command changes or
+    // reveals a player's data and comes in a POST body, never in an address.
+    Answer run(const std::string& method, const Form& form, std::string& command);
 
 private:
     using Handler = nlohmann::json (Commands::*)(const Form&);

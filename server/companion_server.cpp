@@ -204,7 +204,7 @@ void CompanionServer::installRoutes() {
             const auto question = req.target.find('?');
             std::string text = question == std::string::npos ? std::string() : req.target.substr(question + 1);
             if (req.method == "POST") text = req.body + (text.empty() ? "" : "&" + text);
-            answer = commands_->run(Form::parse(text), requestCommand);
+            answer = commands_->run(req.method, Form::parse(text), requestCommand);
         } catch (const BadField& e) {
             answer = commandError(kBadRequest, e.what());
         }

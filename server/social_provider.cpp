@@ -153,7 +153,7 @@ void SocialProvider::install(httplib::Server& http) {
         const std::string id = req.matches[1];
         const int width = static_cast<int>(form.optionalWhole("width", 1, kMaxPictureSide).value_or(kDefaultPictureSide));
         const int height = static_cast<int>(form.optionalWhole("height", 1, kMaxPictureSide).value_or(width));
-        form.optionalText("type", 16);
+        form.optionalText("type", 16);  // any size class: the width and height decide
         if (!store_.user(id)) throw unknownObject("unknown user " + id);
         res.set_header("Cache-Control", "max-age=86400");
         res.set_content(profilePicturePng(id, width, height), "image/png");

@@ -272,7 +272,7 @@ TEST_P(Commands, AppRequestsAreFetchedWithFakesAndDeletedOnRequest) {
     EXPECT_EQ(command("Games_GetAppRequests", ann + "&delete=maybe").status, 400);
 }
 
-TEST_P(Commands, LtvIsAnsweredWithNothingAndUnknownCommandsAreRefused) {
+TEST_P(Commands, LtvIsAnsweredWithNothingAndUnknownOrMisroutedCommandsAreRefused) {
     auto ltv = command("Games_ReportLTV", "value=3");
     EXPECT_EQ(ltv.status, 204);
     EXPECT_TRUE(ltv.text.empty());
@@ -283,6 +283,10 @@ TEST_P(Commands, LtvIsAnsweredWithNothingAndUnknownCommandsAreRefused) {
     }
     auto noCommand = post("/es/s/CP", "game=quarn");
     EXPECT_EQ(noCommand.body["status"], 1);
+    // Only the settings come by GET, and they only by GET.
+    EXPECT_EQ(getCommand("Games_ReportLevelStats", kStatsL12).status, 400);
+    EXPECT_EQ(command("Games_GetSettings2", "game=quarn").status, 400);
+    EXPECT_FALSE(store().levelStats(12));
 }
 
 TEST_P(Commands, AHugeBodyIsRefusedAndChangesNothing) {
