@@ -178,6 +178,8 @@ int run(const Options& options) {
         requests.flush();
         report("tokens and app requests", tokens.total() + requests.total(), start);
     }
+    // Fresh statistics, so the first load run is planned like the later ones.
+    db->write([](Transaction& tx) { tx.query("ANALYZE"); });
     return 0;
 }
 
