@@ -19,6 +19,7 @@
 #include "meta/settings.h"
 #include "play/game_event.h"
 #include "play/level.h"
+#include "play/play_snapshot.h"
 #include "play/scene_play.h"
 
 namespace glimmerly {
@@ -365,7 +366,7 @@ json Driver::snapshot() {
     s["controls"] = controlsSnapshot(app);
     s["texts"] = textsSnapshot(app);
     ScenePlay* play = ScenePlay::onScreen(app);
-    s["play"] = play ? play->snapshot() : json();
+    s["play"] = play ? playSnapshot(app, *play) : json();
     s["gameEvents"] = std::exchange(gameEvents_, json::array());
     s["sounds"] = app.sounds ? app.sounds->soundsSince() : mixerPlays(runtime_->audio().takePlays());
     s["music"] = app.sounds ? app.sounds->musicState() : json();

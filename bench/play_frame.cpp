@@ -95,7 +95,7 @@ public:
     // As the result's close does: the popup goes, then the scene leaves for the map.
     void closeResult() {
         app_->popups->pop();
-        glimmerly::ScenePlay::onScreen(*app_)->close();
+        glimmerly::ScenePlay::onScreen(*app_)->levelEnd().close();
         stepUntil([&] { return runtime_->scenes().currentName() == "scene_map"; });
     }
 
@@ -138,9 +138,9 @@ void BM_FrenzyFrameDrawn(benchmark::State& state) {
         game.startLevel();
         game.drag({14, 15, 16});
         auto* scene = glimmerly::ScenePlay::onScreen(game.app());
-        game.stepUntil([&] { return scene->frenzyRunning(); }, 2000);
+        game.stepUntil([&] { return scene->levelEnd().frenzyRunning(); }, 2000);
         state.ResumeTiming();
-        for (int after = 0; after < kFramesAfterDecision; after += scene->result().has_value()) {
+        for (int after = 0; after < kFramesAfterDecision; after += scene->levelEnd().result().has_value()) {
             auto start = std::chrono::steady_clock::now();
             game.runtime().step(kFrameMs);
             auto stepped = std::chrono::steady_clock::now();
@@ -182,8 +182,8 @@ void BM_ScriptedLevelHeadless(benchmark::State& state) {
             game.runtime().step(400);
         }
         auto* scene = glimmerly::ScenePlay::onScreen(game.app());
-        game.stepUntil([&] { return scene->result().has_value(); });
-        benchmark::DoNotOptimize(scene->result()->score);
+        game.stepUntil([&] { return scene->levelEnd().result().has_value(); });
+        benchmark::DoNotOptimize(scene->levelEnd().result()->score);
         game.closeResult();
         ++plays;
     }

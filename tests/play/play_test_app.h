@@ -15,6 +15,7 @@
 #include "lib/controls.h"
 #include "play/game_event.h"
 #include "play/level.h"
+#include "play/play_snapshot.h"
 #include "play/scene_play.h"
 #include "test_app.h"
 
@@ -58,7 +59,7 @@ protected:
     }
 
     glimmerly::ScenePlay& scene() { return *glimmerly::ScenePlay::onScreen(app); }
-    nlohmann::json snapshot() { return scene().snapshot(); }
+    nlohmann::json snapshot() { return glimmerly::playSnapshot(app, scene()); }
 
     engine::Point centre(int cell) {
         auto point = scene().cellCentre(cell);

@@ -14,6 +14,7 @@
 
 namespace {
 
+using glimmerly::LevelEnd;
 using glimmerly::ScenePlay;
 using nlohmann::json;
 using testing_support::PlayTest;
@@ -50,7 +51,7 @@ TEST_F(PlayTest, MovesLevelEndsOnItsLastMoveAndIsLostWithObjectivesUnmet) {
     EXPECT_EQ(snapshot()["gauges"]["moves"], 0);
     EXPECT_FALSE(app.inPlay) << "the end check runs 1 ms after the event";
     EXPECT_TRUE(snapshot()["result"].is_null());
-    t.step(ScenePlay::END_SEQUENCE_DELAY + 20);
+    t.step(LevelEnd::END_SEQUENCE_DELAY + 20);
     auto result = snapshot()["result"];
     ASSERT_FALSE(result.is_null());
     EXPECT_FALSE(result["won"]);
@@ -78,32 +79,6 @@ TEST_F(PlayTest, LoopGivesMovesBackOnlyWithAMovesBonus) {
         tapControl("back_button");
         ASSERT_TRUE(t.stepUntil([&] { return t.runtime->scenes().currentName() == "scene_map"; }));
     }
-}
-
-TEST(ScenePlayRules, LoopTimeBonusIsNerfedByThresholdsAndCapped) {
-    glimmerly::LevelSpec level;
-    level.time_bonus_nerf = 2;
-    const ScenePlay::NerfThresholds nerf{240, 480};
-    EXPECT_EQ(ScenePlay::loopTimeBonus(8, 0, level, nerf), 3);
-    EXPECT_EQ(ScenePlay::loopTimeBonus(8, 240, level, nerf), 3) << "the threshold must be passed";
-    EXPECT_EQ(ScenePlay::loopTimeBonus(8, 241, level, nerf), 2);
-    EXPECT_EQ(ScenePlay::loopTimeBonus(8, 481, level, nerf), 1);
-    level.max_time_bonus = 20;
-    EXPECT_EQ(ScenePlay::loopTimeBonus(8, 19, level, nerf), 3) << "below the cap the full bonus still comes";
-    EXPECT_EQ(ScenePlay::loopTimeBonus(8, 20, level, nerf), 0);
-
-    level.max_moves_bonus = 0;
-    EXPECT_EQ(ScenePlay::loopMovesBack(4, 0, level), 0);
-    level.max_moves_bonus = 10;
-    EXPECT_EQ(ScenePlay::loopMovesBack(4, 0, level), 2);
-    EXPECT_EQ(ScenePlay::loopMovesBack(9, 9, level), 3);
-    EXPECT_EQ(ScenePlay::loopMovesBack(9, 10, level), 0);
-}
-
-TEST(ScenePlayRules, LengthBonus) {
-    const std::vector<std::pair<int, int>> cases{{2, 0}, {3, 0}, {4, 2}, {5, 4}, {6, 7}, {7, 12},
-                                                 {8, 20}, {9, 33}, {10, 50}, {20, 50}};
-    for (auto [n, bonus] : cases) EXPECT_EQ(ScenePlay::lengthBonus(n), bonus) << "n = " << n;
 }
 
 TEST_F(PlayTest, TimedLevelTicksAndLoopEarnsNerfedSeconds) {
@@ -142,7 +117,7 @@ TEST_F(PlayTest, FrenzyTurnsMovesLeftIntoPointsAndDecidesAfterIt) {
     const double eventAt = chainEvents()[0]["at"];
     EXPECT_EQ(soundsNamed(app.sounds->soundsSince(), "dingding").size(), 1u);
 
-    const double frenzyStart = eventAt + ScenePlay::END_CHECK_DELAY + ScenePlay::END_SEQUENCE_DELAY;
+    const double frenzyStart = eventAt + LevelEnd::END_CHECK_DELAY + LevelEnd::END_SEQUENCE_DELAY;
     const double decision = frenzyStart + 7 * 500 + 500;
     t.step(decision - t.runtime->now() - 5);
     EXPECT_TRUE(snapshot()["result"].is_null());
@@ -167,7 +142,7 @@ TEST_F(PlayTest, FrenzyTurnsMovesLeftIntoPointsAndDecidesAfterIt) {
 TEST_F(PlayTest, LevelWithoutObjectivesIsWonOnScoreWithoutFrenzy) {
     playOnly({{"moves_limit", 1}, {"starting_board", kBlueRow}, {"star_thresholds", {3, 10, 20}}});
     drag({1, 2, 3});
-    t.step(ScenePlay::END_SEQUENCE_DELAY + 20);
+    t.step(LevelEnd::END_SEQUENCE_DELAY + 20);
     auto result = snapshot()["result"];
     ASSERT_FALSE(result.is_null());
     EXPECT_TRUE(result["won"]);
@@ -190,7 +165,7 @@ TEST_F(PlayTest, BackButtonBeforePlayIsFreeAndDuringPlayCostsALife) {
     ASSERT_TRUE(tapControl("back_button"));
     t.step(50);
     EXPECT_FALSE(app.inPlay);
-    t.step(ScenePlay::END_SEQUENCE_DELAY + 20);
+    t.step(LevelEnd::END_SEQUENCE_DELAY + 20);
     EXPECT_EQ(t.runtime->scenes().currentName(), "scene_map");
     EXPECT_EQ(app.progress->getLives(), lives - 1);
     const auto& logged = app.analytics->logged();
@@ -211,9 +186,9 @@ TEST_F(PlayTest, NextAndRetryTargets) {
         ASSERT_TRUE(ScenePlay::startLevel(app, c.from));
         ASSERT_TRUE(t.stepUntil([&] { return ScenePlay::onScreen(app) != nullptr; }));
         if (c.retry) {
-            scene().retry();
+            scene().levelEnd().retry();
         } else {
-            scene().next();
+            scene().levelEnd().next();
         }
         // The map takes the level on arrival and starts it.
         const char* expected = c.shown ? "scene_play" : "scene_map";
@@ -385,7 +360,7 @@ TEST_F(PlayTest, PlayAchievementsAreSentOnceWhenTheirCountIsReached) {
 TEST_F(PlayTest, ResultNoticeGoesWithTheSceneThatShowedIt) {
     playOnly({{"moves_limit", 1}, {"starting_board", kBlueRow}});
     drag({1, 2, 3});
-    t.step(ScenePlay::END_SEQUENCE_DELAY + 20);
+    t.step(LevelEnd::END_SEQUENCE_DELAY + 20);
     ASSERT_EQ(app.popups->getTypeOfTopPopup(), std::optional<std::string>("result"));
 
     // A new play scene replaces this one while its notice is still up.

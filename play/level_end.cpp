@@ -1,0 +1,249 @@
+#include "play/level_end.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "app/app.h"
+#include "engine/runtime.h"
+#include "lib/analytics.h"
+#include "lib/log.h"
+#include "lib/popups.h"
+#include "lib/screen.h"
+#include "lib/sounds.h"
+#include "meta/progress.h"
+#include "play/board.h"
+#include "play/dot.h"
+#include "play/guage.h"
+#include "play/level.h"
+#include "play/objective.h"
+#include "play/pending_work.h"
+#include "play/play_text.h"
+#include "play/scene_play.h"
+#include "play/tips.h"
+#include "social/gamenetwork_utils.h"
+
+namespace glimmerly {
+
+namespace {
+
+// The all-done banner grows in at the centre, then fades away.
+constexpr float kAllDoneWidth = 177, kAllDoneHeight = 74;
+constexpr float kBannerStartScale = 0.1f;
+constexpr double kAllDoneGrowTime = 300, kAllDoneFadeDelay = 500, kAllDoneFadeTime = 500;
+// The frenzy banner slides in from the left, waits and slides out to the right.
+constexpr float kFrenzyWidth = 229, kFrenzyHeight = 81;
+constexpr float kFrenzyOffScreen = 200;
+constexpr double kFrenzySlideTime = 500, kFrenzySlideOutDelay = 2500;
+// The frenzy shares about 8 s among what is left, 250 to 500 ms a step.
+constexpr double kFrenzySpan = 8000, kFrenzyShortestStep = 250, kFrenzyLongestStep = 500;
+constexpr double kFrenzyBurstTime = 200;
+constexpr double kFrenzyDecisionPad = 500;
+constexpr double kDecisionWithoutFrenzy = 1;
+constexpr double kPointsAchievement = 2000;
+
+int stageOfLevel(int index) { return (index + Progress::kLevelsPerStage - 1) / Progress::kLevelsPerStage; }
+
+}  // namespace
+
+LevelEnd::LevelEnd(App& app, ScenePlay& scene, PendingWork& pending, engine::TimerHandle& clock)
+    : app_(app), scene_(scene), pending_(pending), clock_(clock) {}
+
+void LevelEnd::reset() {
+    result_.reset();
+    frenzyRunning_ = false;
+}
+
+void LevelEnd::check() {
+    auto& objectives = *app_.objective;
+    auto* moves = scene_.movesGuage();
+    auto* time = scene_.timeGuage();
+    if (objectives.numObjectives() > 0 &&
+        (objectives.areAllObjectivesCompleted() || objectives.hasOneObjectiveFailedPermanently())) {
+        endGame(true);
+    } else if (moves && moves->shouldEndGame()) {
+        endGame(true);
+    } else if (time && time->shouldEndGame()) {
+        endGame(true);
+    }
+}
+
+void LevelEnd::endGame(bool ranItsCourse) {
+    if (!app_.inPlay) return;
+    app_.inPlay = false;
+    clock_.pause();
+    auto& objectives = *app_.objective;
+    if (ranItsCourse && objectives.numObjectives() > 0 && objectives.areAllObjectivesCompleted()) {
+        app_.sounds->play("dingding", 1, true);
+        showAllDoneBanner();
+    }
+    pending_.later(END_SEQUENCE_DELAY, [this, ranItsCourse] { endSequence(ranItsCourse); });
+}
+
+void LevelEnd::showAllDoneBanner() {
+    auto& screen = *app_.screen;
+    auto banner = engine::Image::create(scene_.overlay(), {"images/banner_all_done.png", engine::BaseDir::resources,
+                                                           kAllDoneWidth, kAllDoneHeight});
+    banner->x = screen.centerX;
+    banner->y = screen.centerY;
+    banner->xScale = banner->yScale = kBannerStartScale;
+    engine::TransitionOptions grow;
+    grow.xScale = grow.yScale = 1;
+    grow.time = kAllDoneGrowTime;
+    grow.easing = engine::Easing::outBack;
+    pending_.animate(banner, grow);
+    engine::TransitionOptions fade;
+    fade.alpha = 0;
+    fade.delay = kAllDoneFadeDelay;
+    fade.time = kAllDoneFadeTime;
+    pending_.animateAway(banner, fade);
+}
+
+void LevelEnd::endSequence(bool ranItsCourse) {
+    if (!ranItsCourse) {
+        tearDownBoard();
+        app_.analytics->logEvent("Game aborted");
+        app_.progress->subtractLife();
+        goToMap(std::nullopt);
+        return;
+    }
+    app_.analytics->logEvent("Game end");
+    const auto& level = *app_.currentLevel;
+    leftOver_ = {};
+    if (app_.objective->areAllObjectivesCompleted()) {
+        GuageBox* left = nullptr;
+        double bonusPerUnit = 0;
+        if (auto* time = scene_.timeGuage(); time && time->getValue() > 0) {
+            left = time;
+            bonusPerUnit = level.bonusPointsForExtraTime;
+        }
+        if (auto* moves = scene_.movesGuage(); moves && moves->getValue() > 0) {
+            left = moves;
+            bonusPerUnit = level.bonusPointsForExtraMoves;
+        }
+        if (left) {
+            runFrenzy(*left, bonusPerUnit);
+            return;
+        }
+    }
+    pending_.later(kDecisionWithoutFrenzy, [this] { decide(); });
+}
+
+void LevelEnd::runFrenzy(GuageBox& left, double bonusPerUnit) {
+    auto& screen = *app_.screen;
+    frenzyRunning_ = true;
+    auto banner = engine::Image::create(scene_.overlay(), {"images/banner_popping_frenzy.png",
+                                                           engine::BaseDir::resources, kFrenzyWidth, kFrenzyHeight});
+    banner->x = screen.screenLeft - kFrenzyOffScreen;
+    banner->y = screen.centerY;
+    engine::TransitionOptions slideIn;
+    slideIn.x = screen.centerX;
+    slideIn.time = kFrenzySlideTime;
+    slideIn.easing = engine::Easing::outQuad;
+    pending_.animate(banner, slideIn);
+    engine::TransitionOptions slideOut;
+    slideOut.x = screen.screenRight + kFrenzyOffScreen;
+    slideOut.delay = kFrenzySlideOutDelay;
+    slideOut.time = kFrenzySlideTime;
+    slideOut.easing = engine::Easing::inQuad;
+    pending_.animateAway(banner, slideOut);
+
+    const auto r = static_cast<int>(left.getValue());
+    const double interval = std::clamp(std::ceil(kFrenzySpan / r), kFrenzyShortestStep, kFrenzyLongestStep);
+    if (&left == scene_.movesGuage()) {
+        leftOver_.movesLeft = r;
+    } else {
+        leftOver_.timeLeft = r;
+    }
+    auto* gauge = &left;
+    pending_.later(
+        interval,
+        [this, gauge, bonusPerUnit] {
+            auto* score = scene_.scoreGuage();
+            app_.sounds->play("pop", 1);
+            score->setValue(score->getValue() + bonusPerUnit);
+            gauge->setValue(gauge->getValue() - 1);
+            for (const auto& dot : app_.dot->getRandomDots(static_cast<int>(bonusPerUnit))) {
+                dot->popAndRemove(kFrenzyBurstTime, false);
+            }
+            app_.dot->dropToFillInGaps();
+            app_.dot->newDotsToFillInGaps(*scene_.boardGroup(), std::nullopt, true);
+        },
+        r);
+    pending_.later(r * interval + kFrenzyDecisionPad, [this] {
+        frenzyRunning_ = false;
+        decide();
+    });
+}
+
+void LevelEnd::decide() {
+    const auto& level = *app_.currentLevel;
+    const double score = scene_.scoreGuage()->getValue();
+    const double firstThreshold = level.star_thresholds.empty() ? 0 : level.star_thresholds.front();
+    result_ = leftOver_;
+    result_->score = score;
+    result_->won = score >= firstThreshold && app_.objective->areAllObjectivesCompleted();
+    tearDownBoard();
+    app_.log->show(std::string(result_->won ? "Level won" : "Level lost") + " with " + formatCount(score) +
+                   " points");
+    showResult();
+    if (score >= kPointsAchievement) app_.gamenetworkUtils->sendAchievementProgress(app_.globals.ACH_ID_POINTS_2000, 100);
+    app_.progress->incrementNumGamesPlayed();
+    app_.analytics->logEvent("Game played");
+}
+
+// Stands in for the result popup until it is wired in: the decision with the actions
+// that popup offers (Next and Retry after a win, Retry after a loss; the back key closes).
+void LevelEnd::showResult() {
+    MessagePopupOptions options;
+    options.type = "result";
+    options.title = result_->won ? "Level passed!" : "Level failed";
+    options.text = "Score: " + formatCount(result_->score);
+    options.okText = result_->won ? "Next" : "Retry";
+    options.okCallBackFn = [this, won = result_->won] { won ? next() : retry(); };
+    if (result_->won) {
+        options.cancelText = "Retry";
+        options.cancelCallBackFn = [this] { retry(); };
+    }
+    auto popup = app_.popups->create(options);
+    resultNotice_ = popup;
+    popup->onPopped = [this, dismiss = popup->onPopped](bool usedHardwareBackButton) {
+        if (dismiss) dismiss(usedHardwareBackButton);
+        if (usedHardwareBackButton) close();
+    };
+}
+
+void LevelEnd::leave() {
+    // The scene may be replaced while its result is up; the result must not outlive it.
+    if (auto notice = resultNotice_.lock(); notice && app_.popups->getTopPopup() == notice) app_.popups->pop();
+    resultNotice_.reset();
+}
+
+void LevelEnd::tearDownBoard() {
+    clock_.cancel();
+    app_.board->clearAtEnd();
+    app_.tips->removeTips();
+}
+
+void LevelEnd::goToMap(std::optional<int> levelToShow) {
+    app_.levelToAutoShow = levelToShow;
+    app_.runtime.scenes().gotoScene("scene_map");
+}
+
+void LevelEnd::retry() {
+    goToMap(app_.currentLevel ? std::optional<int>(app_.currentLevel->index) : std::nullopt);
+}
+
+void LevelEnd::next() {
+    const int i = app_.currentLevel ? app_.currentLevel->index + 1 : 0;
+    if (i >= 1 && i <= static_cast<int>(app_.level->levels.size()) && app_.progress->isStageUnlocked(stageOfLevel(i))) {
+        app_.currentLevel = app_.level->getLevel(i);
+        goToMap(i);
+        return;
+    }
+    goToMap(std::nullopt);
+}
+
+void LevelEnd::close() { goToMap(std::nullopt); }
+
+}  // namespace glimmerly

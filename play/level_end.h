@@ -1,0 +1,78 @@
+#pragma once
+
+// The end of a level: the end check after every gameEvent, _endGame, the all-done
+// banner, the popping frenzy that turns the moves or seconds left into points, the
+// decision, and the Retry, Next and Close the decided level offers. The result is shown
+// in one place, showResult, with those three actions.
+
+#include <memory>
+#include <optional>
+
+#include "engine/timer.h"
+
+namespace glimmerly {
+
+class App;
+class GuageBox;
+class PendingWork;
+class PopupGroup;
+class ScenePlay;
+
+// How a level that ran its course was decided.
+struct PlayResult {
+    bool won = false;
+    double score = 0;
+    double timeLeft = 0;   // 0 unless a frenzy ran on the time gauge
+    double movesLeft = 0;  // 0 unless a frenzy ran on the moves gauge
+};
+
+class LevelEnd {
+public:
+    static constexpr double END_CHECK_DELAY = 1;
+    static constexpr double END_SEQUENCE_DELAY = 700;
+
+    // Works on the scene's gauges, board and overlay with the scene's pending work;
+    // `clock` is the scene's game clock, paused at the end and cancelled at teardown.
+    LevelEnd(App& app, ScenePlay& scene, PendingWork& pending, engine::TimerHandle& clock);
+
+    // A new showing of the scene: nothing is decided yet.
+    void reset();
+    // Ends the level when its objectives are all met or one has failed for good, or when
+    // the moves or the time are used up.
+    void check();
+    // _endGame: ends the level being played; ranItsCourse is false when abandoned.
+    void endGame(bool ranItsCourse);
+    // The scene is hiding: a result still on screen goes with it.
+    void leave();
+
+    bool frenzyRunning() const { return frenzyRunning_; }
+    // The decision once made.
+    const std::optional<PlayResult>& result() const { return result_; }
+
+    // The actions of a decided level; each leaves for the map, which opens the start
+    // popup of the level to play next (none for Close).
+    void retry();
+    void next();
+    void close();
+
+private:
+    void endSequence(bool ranItsCourse);
+    void showAllDoneBanner();
+    void runFrenzy(GuageBox& left, double bonusPerUnit);
+    void decide();
+    // Shows the decided result with the three actions.
+    void showResult();
+    void tearDownBoard();
+    void goToMap(std::optional<int> levelToShow);
+
+    App& app_;
+    ScenePlay& scene_;
+    PendingWork& pending_;
+    engine::TimerHandle& clock_;
+    bool frenzyRunning_ = false;
+    PlayResult leftOver_;  // what the frenzy turned into points
+    std::optional<PlayResult> result_;
+    std::weak_ptr<PopupGroup> resultNotice_;  // its buttons call back into this scene
+};
+
+}  // namespace glimmerly

@@ -1,0 +1,90 @@
+#include "play/play_snapshot.h"
+
+#include "app/app.h"
+#include "play/block.h"
+#include "play/bubble.h"
+#include "play/capture_obj.h"
+#include "play/chain.h"
+#include "play/dot.h"
+#include "play/drop_obj.h"
+#include "play/empty.h"
+#include "play/game_event.h"
+#include "play/gameplay_utils.h"
+#include "play/guage.h"
+#include "play/level.h"
+#include "play/level_end.h"
+#include "play/objective.h"
+#include "play/scene_play.h"
+#include "play/tips.h"
+
+namespace glimmerly {
+
+namespace {
+
+using nlohmann::json;
+
+template <class Piece>
+json thicknessList(const std::vector<std::shared_ptr<Piece>>& pieces) {
+    json list = json::array();
+    for (const auto& piece : pieces) list.push_back({{"index", piece->index}, {"thickness", piece->thickness}});
+    return list;
+}
+
+json dotList(const DotModule& dots) {
+    json list = json::array();
+    for (const auto& dot : dots.dotsInIndexOrder())
+        list.push_back({{"index", dot->index}, {"color", dot->color}, {"alpha", dot->alpha}});
+    return list;
+}
+
+json chainList(const Chain& chain) {
+    json list = json::array();
+    for (const auto& dot : chain.dots) list.push_back(dot->index);
+    return list;
+}
+
+json emptyList(const EmptyModule& empties) {
+    json list = json::array();
+    for (const auto& empty : empties.emptiesInIndexOrder()) list.push_back(empty->index);
+    return list;
+}
+
+json gaugeValue(const GuageBox* gauge) { return gauge ? json(gauge->getValue()) : json(); }
+
+json resultOf(const std::optional<PlayResult>& result) {
+    if (!result) return nullptr;
+    return {{"won", result->won},
+            {"score", result->score},
+            {"timeLeft", result->timeLeft},
+            {"movesLeft", result->movesLeft}};
+}
+
+}  // namespace
+
+json playSnapshot(const App& app, const ScenePlay& scene) {
+    if (!app.currentLevel) return nullptr;
+    const auto& level = *app.currentLevel;
+    return {{"inPlay", app.inPlay},
+            {"popperMode", app.inPopperMode},
+            {"level", {{"index", level.index}, {"name", level.name}}},
+            {"columns", level.columns},
+            {"rows", level.rows},
+            {"dotSize", app.gameplayUtils->dotSize()},
+            {"dots", dotList(*app.dot)},
+            {"empties", emptyList(*app.empty)},
+            {"blocks", thicknessList(app.block->blocksInIndexOrder())},
+            {"bubbles", thicknessList(app.bubble->bubblesInIndexOrder())},
+            {"animals", toJson(pieceRefs(app.captureObj->captureObjsInIndexOrder()))},
+            {"cupcakes", toJson(pieceRefs(app.dropObj->dropObjsInIndexOrder()))},
+            {"chain", chainList(*app.chain)},
+            {"gauges",
+             {{"score", gaugeValue(scene.scoreGuage())},
+              {"time", gaugeValue(scene.timeGuage())},
+              {"moves", gaugeValue(scene.movesGuage())}}},
+            {"objectives", app.objective->snapshot()},
+            {"tips", app.tips->shown()},
+            {"pointer", scene.pointerShown()},
+            {"result", resultOf(scene.levelEnd().result())}};
+}
+
+}  // namespace glimmerly

@@ -1,0 +1,40 @@
+#include "play/scoring.h"
+
+#include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
+
+#include "play/level.h"
+
+namespace {
+
+using glimmerly::Scoring;
+
+TEST(ScoringRules, LoopTimeBonusIsNerfedByThresholdsAndCapped) {
+    glimmerly::LevelSpec level;
+    level.time_bonus_nerf = 2;
+    const Scoring::NerfThresholds nerf{240, 480};
+    EXPECT_EQ(Scoring::loopTimeBonus(8, 0, level, nerf), 3);
+    EXPECT_EQ(Scoring::loopTimeBonus(8, 240, level, nerf), 3) << "the threshold must be passed";
+    EXPECT_EQ(Scoring::loopTimeBonus(8, 241, level, nerf), 2);
+    EXPECT_EQ(Scoring::loopTimeBonus(8, 481, level, nerf), 1);
+    level.max_time_bonus = 20;
+    EXPECT_EQ(Scoring::loopTimeBonus(8, 19, level, nerf), 3) << "below the cap the full bonus still comes";
+    EXPECT_EQ(Scoring::loopTimeBonus(8, 20, level, nerf), 0);
+
+    level.max_moves_bonus = 0;
+    EXPECT_EQ(Scoring::loopMovesBack(4, 0, level), 0);
+    level.max_moves_bonus = 10;
+    EXPECT_EQ(Scoring::loopMovesBack(4, 0, level), 2);
+    EXPECT_EQ(Scoring::loopMovesBack(9, 9, level), 3);
+    EXPECT_EQ(Scoring::loopMovesBack(9, 10, level), 0);
+}
+
+TEST(ScoringRules, LengthBonus) {
+    const std::vector<std::pair<int, int>> cases{{2, 0}, {3, 0}, {4, 2}, {5, 4}, {6, 7}, {7, 12},
+                                                 {8, 20}, {9, 33}, {10, 50}, {20, 50}};
+    for (auto [n, bonus] : cases) EXPECT_EQ(Scoring::lengthBonus(n), bonus) << "n = " << n;
+}
+
+}  // namespace
