@@ -163,9 +163,13 @@ void CompanionServer::installRoutes() {
         requestStart = {};
         requestCommand.clear();
     });
-    http.set_error_handler(httplib::Server::HandlerWithResponse([](const httplib::Request&, httplib::Response& res) {
+    http.set_error_handler(httplib::Server::HandlerWithResponse([](const httplib::Request& req, httplib::Response& res) {
         if (!res.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
-        if (res.status == 413) {
+        if (res.status == 413 && req.path.starts_with("/graph/")) {
+            res.set_content(json({{"error", {{"message", "the request is larger than 1 MiB"}, {"type", "GraphMethodException"}, {"code", 100}}}})
+                                .dump(),
+                            "application/json");
+        } else if (res.status == 413) {
             auto answer = commandError(kTooLarge, "the request is larger than 1 MiB");
             res.set_content(answer.body, answer.contentType);
         } else {

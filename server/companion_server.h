@@ -25,7 +25,9 @@ struct ServerOptions {
     std::filesystem::path dataDir;
     std::string database;  // "postgresql://..."; empty for SQLite in the data directory
     int port = 8080;       // 0: any free port
-    int threads = 4;
+    // Worker threads, and as many database connections. A kept-alive connection holds its
+    // worker while it waits, so there are more than a few clients' worth.
+    int threads = 16;
     bool demo = false;
     std::filesystem::path resourcesDir;  // the game's built resources, for the first copies
     Clock clock;                         // the system clock when empty

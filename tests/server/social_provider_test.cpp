@@ -112,6 +112,9 @@ TEST_P(SocialProvider, PicturesArePngsOfTheAskedSize) {
     EXPECT_EQ(get("/graph/2/picture").status, 404);
     EXPECT_EQ(get("/graph/1/picture?width=100000").status, 400);
     EXPECT_EQ(get("/graph/1/picture?width=-3").status, 400);
+    auto huge = post("/graph/me/apprequests", "to=1&data=" + std::string(2 * 1024 * 1024, 'x'));
+    EXPECT_EQ(huge.status, 413);
+    EXPECT_EQ(huge.body["error"]["code"], 100);
 }
 
 TEST_P(SocialProvider, TheDemoGraphHasTheDefaultPlayerAndFriendsWhoPlay) {
