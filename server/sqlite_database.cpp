@@ -38,7 +38,7 @@ public:
         execute("PRAGMA foreign_keys=ON");
         // Reads come straight from the mapped file and a cache of each connection's own.
         execute("PRAGMA mmap_size=17179869184");
-        execute("PRAGMA cache_size=-65536");
+        execute("PRAGMA cache_size=-16384");
     }
 
     ~SqliteConnection() override {
