@@ -10,6 +10,7 @@
 #include "lib/bsi.h"
 #include "lib/buttons.h"
 #include "lib/fonts.h"
+#include "lib/kiip_utils.h"
 #include "lib/language.h"
 #include "lib/log.h"
 #include "lib/popups.h"
@@ -20,7 +21,9 @@
 #include "lib/sounds.h"
 #include "lib/toast.h"
 #include "lib/utils.h"
+#include "meta/catalogue_loader.h"
 #include "meta/level_stats.h"
+#include "meta/map_data.h"
 #include "meta/progress.h"
 #include "meta/settings.h"
 #include "play/block.h"
@@ -50,6 +53,8 @@
 #include "screens/scene_map.h"
 #include "screens/scene_title.h"
 #include "social/friend_requests.h"
+#include "social/facebook_session.h"
+#include "social/friends_progress.h"
 #include "social/gamenetwork_utils.h"
 #include "social/leaderboards.h"
 #include "social/rating.h"
@@ -117,17 +122,22 @@ void App::start() {
     friendRequests = std::make_unique<NoFriendRequests>(*this);
     leaderboards = std::make_unique<NoLeaderboards>();
     gamenetworkUtils = std::make_unique<GamenetworkUtils>(*this);
+    fbUtils = std::make_unique<NoFacebookSession>(*this);
+    friendsProgress = std::make_unique<NoFriendsProgress>();
+    kiipUtils = std::make_unique<KiipUtils>(*this);
 
     skin::apply(globals);
     analytics = std::make_unique<Analytics>(*this);
     gameplayUtils = std::make_unique<GameplayUtils>(*this);
     level = std::make_unique<LevelModule>(*this);
+    catalogueLoader = std::make_unique<CatalogueLoader>(*this);
     objective = std::make_unique<Objective>(*this);
     heartDisplay = std::make_unique<HeartDisplay>(*this);
     levelStats = std::make_unique<LevelStats>(*this);
     progress = std::make_unique<Progress>(*this);
     popupOol = std::make_unique<PopupOol>(*this);
     popupReady = std::make_unique<PopupReady>(*this);
+    mapData = std::make_unique<MapData>(*this);
     powerupButton = std::make_unique<PowerupButton>(*this);
     popupPowerup = std::make_unique<PopupPowerup>(*this);
     popupPowerupUnlocked = std::make_unique<PopupPowerupUnlocked>(*this);
@@ -145,14 +155,14 @@ void App::start() {
     board = std::make_unique<Board>(*this);
     popupResultQuarn = std::make_unique<PopupResultQuarn>(*this);
 
-    runtime.scenes().registerScene("scene_title", [this] { return std::make_unique<SceneTitle>(*this); });
-    runtime.scenes().registerScene("scene_map", [this] { return std::make_unique<SceneMap>(*this); });
+    runtime.scenes().registerScene(SceneTitle::NAME, [this] { return std::make_unique<SceneTitle>(*this); });
+    runtime.scenes().registerScene(SceneMap::NAME, [this] { return std::make_unique<SceneMap>(*this); });
     runtime.scenes().registerScene(ScenePlay::NAME, [this] { return std::make_unique<ScenePlay>(*this); });
 
     runtime.setStatusBarHidden(true);
     settings->callServer([this] {
         if (!options.directLevel || !ScenePlay::openDirectLevel(*this, *options.directLevel)) {
-            runtime.scenes().gotoScene("scene_title");
+            runtime.scenes().gotoScene(SceneTitle::NAME);
         }
     });
 

@@ -39,18 +39,23 @@ class Language;
 class AndroidBackButton;
 class Ads;
 class Analytics;
+class KiipUtils;
 // Game modules (play/, meta/, screens/, social/)
 class Settings;
 class Rating;
 class FriendRequests;
 class Leaderboards;
 class GamenetworkUtils;
+class FacebookSession;
+class FriendsProgress;
 class GameplayUtils;
 class LevelModule;
+class CatalogueLoader;
 struct LevelSpec;
 class Objective;
 class LevelStats;
 class Progress;
+class MapData;
 class PowerupButton;
 class Guage;
 class DotModule;
@@ -134,16 +139,21 @@ public:
     std::unique_ptr<FriendRequests> friendRequests;  // fb_apprequests_popup, fb_askfriends_popup
     std::unique_ptr<Leaderboards> leaderboards;      // fb_leaderboard, fb_leaderboard_widget
     std::unique_ptr<GamenetworkUtils> gamenetworkUtils;
+    std::unique_ptr<FacebookSession> fbUtils;
+    std::unique_ptr<FriendsProgress> friendsProgress;
+    std::unique_ptr<KiipUtils> kiipUtils;
 
     // Game modules, in start-up order.
     std::unique_ptr<GameplayUtils> gameplayUtils;
     std::unique_ptr<LevelModule> level;
+    std::unique_ptr<CatalogueLoader> catalogueLoader;  // the level module's loadLevels
     std::unique_ptr<Objective> objective;
     std::unique_ptr<HeartDisplay> heartDisplay;
     std::unique_ptr<LevelStats> levelStats;
     std::unique_ptr<Progress> progress;
     std::unique_ptr<OutOfLivesPopup> popupOol;  // screens/popup_ool
     std::unique_ptr<PopupReady> popupReady;
+    std::unique_ptr<MapData> mapData;
     std::unique_ptr<PowerupButton> powerupButton;
     std::unique_ptr<PopupPowerup> popupPowerup;
     std::unique_ptr<PopupPowerupUnlocked> popupPowerupUnlocked;
@@ -167,6 +177,7 @@ public:
     bool inPlay = false;                          // _inPlay
     bool inPopperMode = false;                    // _inPopperMode
     bool firstTimeCallingNewDots = true;          // _firstTimeCallingNewDots
+    bool fbInvitationShown = false;               // the title's Facebook invitation, once per run
 };
 
 }  // namespace glimmerly

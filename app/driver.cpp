@@ -15,12 +15,14 @@
 #include "lib/screen_texts.h"
 #include "lib/sounds.h"
 #include "lib/toast.h"
+#include "meta/catalogue_loader.h"
 #include "meta/progress.h"
 #include "meta/settings.h"
 #include "play/game_event.h"
 #include "play/level.h"
 #include "play/play_snapshot.h"
 #include "play/scene_play.h"
+#include "screens/scene_map.h"
 
 namespace glimmerly {
 
@@ -325,7 +327,7 @@ json Driver::loadCatalogue(const json& command) {
         if (problems.size() > 1) error += " (and " + std::to_string(problems.size() - 1) + " more)";
         return {{"ok", false}, {"error", error}, {"problems", reasons}};
     }
-    app_->level->buildCatalogue(levels);
+    app_->catalogueLoader->buildGiven(levels);
     return ok({{"count", app_->level->levels.size()}});
 }
 
@@ -367,6 +369,9 @@ json Driver::snapshot() {
     s["texts"] = textsSnapshot(app);
     ScenePlay* play = ScenePlay::onScreen(app);
     s["play"] = play ? playSnapshot(app, *play) : json();
+    SceneMap* map = SceneMap::onScreen(app);
+    s["map"] = map ? map->snapshot() : json();
+    s["catalogue"] = app.catalogueLoader ? app.catalogueLoader->snapshot() : json();
     s["gameEvents"] = std::exchange(gameEvents_, json::array());
     s["sounds"] = app.sounds ? app.sounds->soundsSince() : mixerPlays(runtime_->audio().takePlays());
     s["music"] = app.sounds ? app.sounds->musicState() : json();

@@ -5,6 +5,7 @@
 #include "app/app.h"
 #include "engine/runtime.h"
 #include "lib/popups.h"
+#include "lib/screen.h"
 
 namespace glimmerly {
 
@@ -12,25 +13,29 @@ namespace {
 
 int channel(float component) { return static_cast<int>(std::lround(component * 255)); }
 
-// Texts under object that can be seen; popups inside it are left for their own turn.
-void collect(const engine::DisplayObject& object, float alpha, nlohmann::json& found) {
+// Texts under object that can be seen on the screen; popups inside it are left for their
+// own turn.
+void collect(const engine::DisplayObject& object, float alpha, const Screen& screen, nlohmann::json& found) {
     alpha *= object.alpha;
     if (!object.isVisible || object.removed() || alpha <= 0) return;
     if (dynamic_cast<const PopupGroup*>(&object)) return;
     if (const auto* text = dynamic_cast<const engine::Text*>(&object)) {
         if (text->text().empty()) return;
         const auto box = text->contentBounds();
+        const float x = (box.xMin + box.xMax) / 2, y = (box.yMin + box.yMax) / 2;
+        // A page of the map scrolled off to the side is not on screen.
+        if (x < screen.screenLeft || x > screen.screenRight || y < screen.screenTop || y > screen.screenBottom) return;
         const auto scale = text->contentTransform();
         const float size = text->fontSize() * std::hypot(scale.c, scale.d);
         found.push_back({{"text", text->text()},
-                         {"x", (box.xMin + box.xMax) / 2},
-                         {"y", (box.yMin + box.yMax) / 2},
+                         {"x", x},
+                         {"y", y},
                          {"size", size},
                          {"color", {channel(text->fillColor.r), channel(text->fillColor.g), channel(text->fillColor.b)}}});
         return;
     }
     if (!object.isGroup()) return;
-    for (const auto& child : static_cast<const engine::Group&>(object).children()) collect(*child, alpha, found);
+    for (const auto& child : static_cast<const engine::Group&>(object).children()) collect(*child, alpha, screen, found);
 }
 
 // The alpha an object is seen through from its ancestors.
@@ -44,14 +49,16 @@ float inheritedAlpha(const engine::DisplayObject& object) {
 
 nlohmann::json textsSnapshot(App& app) {
     auto found = nlohmann::json::array();
+    if (!app.screen) return found;
+    const Screen& screen = *app.screen;
     if (auto* scene = app.runtime.scenes().current(); scene && scene->view().isShown()) {
-        collect(scene->view(), inheritedAlpha(scene->view()), found);
+        collect(scene->view(), inheritedAlpha(scene->view()), screen, found);
     }
     for (const auto& popup : app.popups->stack()) {
         if (!popup->isShown()) continue;
         float alpha = inheritedAlpha(*popup) * popup->alpha;
         if (alpha <= 0) continue;
-        for (const auto& child : popup->children()) collect(*child, alpha, found);
+        for (const auto& child : popup->children()) collect(*child, alpha, screen, found);
     }
     return found;
 }

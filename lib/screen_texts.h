@@ -1,7 +1,7 @@
 #pragma once
 
 // Every visible text on screen, for the automation driver: the scene's first, then each
-// popup's, bottom first.
+// popup's, bottom first. Texts outside the visible screen (a map page scrolled aside) are left out.
 
 #include <nlohmann/json.hpp>
 

@@ -48,6 +48,8 @@ public:
     void hide();
 
     bool showing() const { return static_cast<bool>(toast_); }
+    // The text of the toast on screen, empty when none.
+    std::string text() const { return toast_ ? text_ : std::string(); }
     // The toast on screen (its text and frame), null when none.
     const std::shared_ptr<engine::Group>& group() const { return toast_; }
     // {"text", "color": [r, g, b]} of the toast on screen, or null.

@@ -203,6 +203,31 @@ void Utils::shakeGroup(const engine::DisplayPtr& group, float amount) {
     move(x, y, 2 * kShakeStepTime + 1);
 }
 
+void Utils::repeatLegs(const engine::DisplayPtr& object, std::vector<engine::TransitionOptions> legs,
+                       const std::string& stashKey) {
+    if (!object || legs.empty()) return;
+    struct Cycle {
+        std::vector<engine::TransitionOptions> legs;
+        std::string key;
+        std::size_t next = 0;
+    };
+    auto cycle = std::make_shared<Cycle>(Cycle{std::move(legs), stashKey});
+    std::weak_ptr<engine::DisplayObject> weak = object;
+    auto run = std::make_shared<std::function<void()>>();
+    // The completion refers to the runner weakly, so a stopped cycle frees itself.
+    std::weak_ptr<std::function<void()>> weakRun = run;
+    *run = [this, weak, cycle, weakRun] {
+        auto alive = weak.lock();
+        auto self = weakRun.lock();
+        if (!alive || !self) return;
+        engine::TransitionOptions leg = cycle->legs[cycle->next];
+        cycle->next = (cycle->next + 1) % cycle->legs.size();
+        leg.onComplete = [self] { (*self)(); };
+        transitionStash[cycle->key] = engine::transition::to(alive, leg);
+    };
+    (*run)();
+}
+
 double Utils::typeOutTextObject(const std::shared_ptr<engine::Text>& text, double startDelay, double perChar,
                                 bool clicky, std::function<void()> onDone) {
     if (!text) return 0;

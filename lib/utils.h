@@ -65,6 +65,10 @@ public:
     void pulseMove1(const engine::DisplayPtr& object);
     void pulseMove2(const engine::DisplayPtr& object);
     void shakeGroup(const engine::DisplayPtr& group, float amount = 10);
+    // Runs the legs one after the other and starts over without end, the running leg
+    // kept in the transition stash under stashKey so that a scene's hide stops it.
+    void repeatLegs(const engine::DisplayPtr& object, std::vector<engine::TransitionOptions> legs,
+                    const std::string& stashKey);
 
     // Reveals the text one character every perChar ms after startDelay; returns the
     // estimated total time. A second call on the same text replaces the first.

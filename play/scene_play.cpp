@@ -206,6 +206,8 @@ bool ScenePlay::startLevel(App& app, int index, engine::Group* parent) {
         app.popupOol->show(parent ? parent : scene ? &scene->view() : nullptr);
         return true;
     }
+    // Nothing of the screens before belongs over the board.
+    app.popups->popOffAll();
     app.runtime.scenes().gotoScene(NAME);
     return true;
 }

@@ -1,7 +1,7 @@
 #include "screens/scene_map.h"
 
 #include <algorithm>
-#include <optional>
+#include <cmath>
 #include <string>
 #include <utility>
 
@@ -10,73 +10,309 @@
 #include "lib/buttons.h"
 #include "lib/colors.h"
 #include "lib/fonts.h"
+#include "lib/log.h"
 #include "lib/screen.h"
+#include "lib/sounds.h"
+#include "lib/toast.h"
 #include "lib/utils.h"
+#include "meta/catalogue_loader.h"
+#include "meta/map_data.h"
+#include "meta/progress.h"
+#include "play/gameplay_utils.h"
 #include "play/level.h"
-#include "play/scene_play.h"
+#include "screens/map_padlock.h"
+#include "screens/popup_ready.h"
+#include "screens/scenery.h"
+#include "social/facebook_session.h"
+#include "social/friends_progress.h"
 
 namespace glimmerly {
 
 namespace {
 
-constexpr int kLevelsPerPage = 15;
-constexpr int kColumns = 3;
-constexpr float kCircleSize = 58;
-constexpr float kColumnSpacing = 84;
-constexpr float kRowSpacing = 70;
-constexpr float kGridCentreBelowMiddle = 20;
-constexpr float kTitleFontSize = 26;
-constexpr float kNumberFontSize = 22;
+constexpr float kNumberXOffset = 0.5f;
+constexpr float kNumberSizeDivisor = 2.5f;
+constexpr float kStarsBelow = 25;
+constexpr float kPadlockRightOfSegment = 5;
+constexpr float kComingSoonInset = 10, kComingSoonHeightDivisor = 5, kComingSoonRadius = 8;
+constexpr float kComingSoonAlpha = 0.8f;
+constexpr float kComingSoonFontSize = 28;
+
+// Friends' faces around a circle: offsets and rotation for each of 1, 2 or 3 faces shown.
+struct FacePlace {
+    float dx, dy, rotation;
+};
+const std::vector<FacePlace>& facePlaces(std::size_t shown) {
+    static const std::vector<FacePlace> one = {{0, -36, 0}};
+    static const std::vector<FacePlace> two = {{15, -35, 10}, {-15, -35, -10}};
+    static const std::vector<FacePlace> three = {{0, -36, 0}, {-27, -32, -15}, {27, -32, 15}};
+    return shown == 1 ? one : shown == 2 ? two : three;
+}
+
+// The clouds that drift over the map: size, start edge, height, time of one leg, alpha.
+struct MapCloud {
+    Scenery::Cloud cloud;
+    float alpha;
+};
 
 }  // namespace
+
+SceneMap::~SceneMap() {
+    if (dragListener_) app_.runtime.removeTouchListener(dragListener_);
+}
+
+SceneMap* SceneMap::onScreen(App& app) {
+    auto& scenes = app.runtime.scenes();
+    return scenes.currentName() == NAME ? dynamic_cast<SceneMap*>(scenes.current()) : nullptr;
+}
 
 void SceneMap::create(const nlohmann::json& params) {
     const Screen& screen = *app_.screen;
     engine::Group& group = view();
-    auto background = engine::Rect::create(&group, screen.centerX, screen.centerY, screen.screenWidth,
-                                           screen.screenHeight);
-    background->setFillColor(colors::lumo_tan);
-
-    engine::Text::create(&group, defaultFontText(app_, "Levels", kTitleFontSize, colors::lumo_brown2,
-                                                 screen.centerX, screen.screenTop + Buttons::kBackButtonHeight / 2));
-
+    Scenery scenery(app_, group);
+    scenery.fillScreen("images/map_background.png");
+    const MapCloud clouds[] = {
+        {{Scenery::kBigCloud, Scenery::Edge::left, screen.H4, 32000}, 0.6f},
+        {{Scenery::kSmallCloud, Scenery::Edge::right, screen.H2, 37000}, 0.55f},
+        {{Scenery::kSmallCloud, Scenery::Edge::left, screen.H34, 45000}, 0.5f},
+    };
+    for (const auto& [cloud, alpha] : clouds) scenery.drift(cloud)->alpha = alpha;
+    pagesLayer_ = engine::Group::create(&group);
+    scenery.header();
+    scenery.livesDisplay();
     app_.buttons->newBackButton(&group, [this] { app_.runtime.scenes().gotoScene("scene_title"); });
-
-    createLevelCircles();
-}
-
-// The first page of the catalogue, row by row; a circle starts its level.
-void SceneMap::createLevelCircles() {
-    const Screen& screen = *app_.screen;
-    const int count = std::min(kLevelsPerPage, static_cast<int>(app_.level->levels.size()));
-    const int rows = (count + kColumns - 1) / kColumns;
-    const float firstRowY = screen.centerY + kGridCentreBelowMiddle - (rows - 1) * kRowSpacing / 2;
-    for (int index = 1; index <= count; ++index) {
-        ButtonOptions circle;
-        circle.id = "level_" + std::to_string(index);
-        circle.text = std::to_string(index);
-        circle.fontSize = kNumberFontSize;
-        circle.emboss = true;
-        circle.fixedWidth = kCircleSize;
-        circle.fixedHeight = kCircleSize;
-        circle.group = &view();
-        auto button = app_.buttons->newGraphical(
-            "images/map_level.png", [this, index] { ScenePlay::startLevel(app_, index); }, circle);
-        const int column = (index - 1) % kColumns;
-        const int row = (index - 1) / kColumns;
-        button->x = screen.centerX + (column - (kColumns - 1) / 2.0f) * kColumnSpacing;
-        button->y = firstRowY + row * kRowSpacing;
-    }
 }
 
 void SceneMap::show(engine::ScenePhase phase, const nlohmann::json& params) {
-    if (phase != engine::ScenePhase::did || !app_.levelToAutoShow) return;
-    const int index = *std::exchange(app_.levelToAutoShow, std::nullopt);
-    ScenePlay::startLevel(app_, index);
+    if (phase != engine::ScenePhase::did) return;
+    // The loading message has done its work; a failure message stays for its time.
+    if (app_.toast->text() == CatalogueLoader::kLoadingText) app_.toast->hide();
+    buildPages();
+    dragListener_ = app_.runtime.addTouchListener([this](const engine::TouchEvent& event) { return onDrag(event); });
+    showFirstPage();
+    if (lockPage_) pages_[static_cast<std::size_t>(*lockPage_ - 1)].group->toFront();
+    if (app_.levelToAutoShow) chooseLevel(*std::exchange(app_.levelToAutoShow, std::nullopt));
 }
 
 void SceneMap::hide(engine::ScenePhase phase) {
-    if (phase == engine::ScenePhase::will) app_.utils->cancelAllTimersAndTransitions();
+    if (phase != engine::ScenePhase::will) return;
+    app_.utils->cancelAllTimersAndTransitions();
+    if (dragListener_) app_.runtime.removeTouchListener(std::exchange(dragListener_, 0));
+    removePages();
+}
+
+// Pages ---------------------------------------------------------------------------------
+
+void SceneMap::buildPages() {
+    const int numLevels = static_cast<int>(app_.level->levels.size());
+    const int numPages = (numLevels + MapData::kLevelsPerPage - 1) / MapData::kLevelsPerPage + 1;
+    const float width = app_.screen->screenWidth;
+    for (int stage = 1; stage <= numPages; ++stage) {
+        Page page;
+        page.group = engine::Group::create(pagesLayer_.get());
+        for (auto* layer : {&page.paths, &page.circles, &page.stars, &page.faces, &page.lock}) {
+            *layer = engine::Group::create(page.group.get());
+        }
+        pages_.push_back(page);
+        for (int n = 1; n <= MapData::kLevelsPerPage; ++n) buildLevel(pages_.back(), stage, n);
+        if (stage == numPages) {
+            addMoreComingSoon(pages_.back());
+        } else if (app_.progress->isStageUnlocked(stage) && !app_.progress->isStageUnlocked(stage + 1)) {
+            addPadlock(pages_.back(), stage);
+        }
+        pages_.back().restX = static_cast<float>(stage - 1) * width;
+        pages_.back().group->x = pages_.back().restX;
+    }
+}
+
+void SceneMap::buildLevel(Page& page, int stage, int n) {
+    const MapData& map = *app_.mapData;
+    const int level = MapData::getLevelIndex(stage, n);
+    const auto at = map.getScreenCoords(stage, n);
+    map.getIncomingLineDisplayObject(page.paths.get(), stage, n);
+    map.getOutgoingLineDisplayObject(page.paths.get(), stage, n);
+
+    auto circle = map.getCircleDisplayObject(page.circles.get(), stage, n, [this](int index) { chooseLevel(index); });
+    const auto colour = circle->isUnlocked ? GameplayUtils::getTextColorForUnlockedLevelNumber()
+                                           : GameplayUtils::getTextColorForLockedLevelNumber();
+    // The number is a child of the circle, so it stands where the circle is: (x + 0.5, y).
+    engine::Text::create(circle.get(), defaultFontText(app_, std::to_string(level), map.CIRCLE_SIZE / kNumberSizeDivisor,
+                                                       colour, kNumberXOffset, 0));
+
+    CircleInfo info{level, stage, circle->isUnlocked};
+    info.stars = app_.progress->getLevelProgress(level).stars;
+    if (auto strip = app_.gameplayUtils->getStarsImageForMap(page.stars.get(), static_cast<int>(info.stars))) {
+        strip->x = at.x;
+        strip->y = at.y + kStarsBelow;
+    }
+    if (circle->isUnlocked && info.stars == 0) {
+        app_.utils->pulseToBigger(circle);
+        info.pulsing = true;
+    }
+    addFaces(page, info, at.x, at.y);
+    circles_.push_back(std::move(info));
+}
+
+void SceneMap::addFaces(Page& page, CircleInfo& info, float x, float y) {
+    auto friends = app_.friendsProgress->getFriendsAtLevel(info.level);
+    if (friends.size() > kMaxFacesPerLevel) friends.resize(kMaxFacesPerLevel);
+    if (friends.empty()) return;
+    const auto& places = facePlaces(friends.size());
+    for (std::size_t i = 0; i < friends.size(); ++i) {
+        auto face = app_.fbUtils->getFacebookPicAsDisplayObject(page.faces.get(), friends[i].id, colors::orange);
+        face->xScale = face->yScale = kFaceScale;
+        face->x = x + places[i].dx;
+        face->y = y + places[i].dy;
+        face->rotation = places[i].rotation;
+        info.friends.push_back(friends[i].id);
+    }
+}
+
+void SceneMap::addMoreComingSoon(Page& page) {
+    const Screen& screen = *app_.screen;
+    auto panel = engine::RoundedRect::create(page.group.get(), screen.W2, screen.H2, screen.screenWidth - kComingSoonInset,
+                                             screen.screenWidth / kComingSoonHeightDivisor, kComingSoonRadius);
+    panel->setFillColor(colors::black);
+    panel->alpha = kComingSoonAlpha;
+    engine::Text::create(page.group.get(),
+                         defaultFontText(app_, "More coming soon", kComingSoonFontSize, colors::white, screen.W2, screen.H2));
+}
+
+void SceneMap::addPadlock(Page& page, int stage) {
+    const MapData& map = *app_.mapData;
+    const auto last = map.getScreenCoords(stage, MapData::kLevelsPerPage);
+    auto padlock = MapPadlock::create(app_, page.lock.get(), stage + 1,
+                                      last.x + map.CIRCLE_SPACING_X / 2 + kPadlockRightOfSegment, last.y);
+    padlock_ = padlock;
+    lockPage_ = stage;
+    const int lastLevel = MapData::getLevelIndex(stage, MapData::kLevelsPerPage);
+    if (app_.progress->getLevelProgress(lastLevel).stars <= 0) return;
+    App& app = app_;
+    padlock->activate([&app] { app.runtime.scenes().gotoScene(NAME); });
+    const int lowest = app_.progress->lowestStageStillLocked();
+    if (lowest != stage + 1) {
+        LogOptions options;
+        options.textColor = colors::red;
+        options.pos = 1;
+        app_.log->show("stageNeedingToBeUnlocked ~= " + std::to_string(lowest), options);
+    }
+}
+
+void SceneMap::removePages() {
+    if (pages_.empty()) {
+        app_.log->show("ERROR: maps was nil");
+        return;
+    }
+    for (auto page = pages_.rbegin(); page != pages_.rend(); ++page) page->group->removeSelf();
+    pages_.clear();
+    circles_.clear();
+}
+
+// Moving between pages ----------------------------------------------------------------------
+
+void SceneMap::showFirstPage() {
+    const int target = app_.levelToAutoShow ? *app_.levelToAutoShow
+                                            : static_cast<int>(app_.progress->getNumLevelsFinished()) + 1;
+    int page = (target - 1) / MapData::kLevelsPerPage + 1;
+    if (!app_.progress->isStageUnlocked(page)) --page;
+    if (page < 1 || page > numPages()) {
+        app_.log->print("ERROR currentMapShowing = " + std::to_string(page));
+        return;
+    }
+    offset_ = static_cast<float>(page - 1) * app_.screen->screenWidth;
+    slideTo(std::clamp(page * kFirstSlidePerPageMs, kFirstSlideMinMs, kFirstSlideMaxMs));
+    restingOffset_ = offset_;
+}
+
+void SceneMap::slideTo(double time) {
+    for (std::size_t i = 0; i < pages_.size(); ++i) {
+        engine::TransitionOptions options;
+        options.x = pages_[i].restX - offset_;
+        options.time = time;
+        options.easing = engine::Easing::outBack;
+        app_.utils->transitionStash["makeMapActive" + std::to_string(i + 1)] =
+            engine::transition::to(pages_[i].group, options);
+    }
+}
+
+// Touches that nothing on the map took: the swipe between pages.
+bool SceneMap::onDrag(const engine::TouchEvent& event) {
+    if (dragFinger_ && *dragFinger_ != event.id) return false;
+    switch (event.phase) {
+        case engine::TouchPhase::began:
+            dragFinger_ = event.id;
+            dragStart_ = event.x;
+            return true;
+        case engine::TouchPhase::moved: {
+            dragFinger_ = event.id;
+            if (!dragStart_) dragStart_ = event.x;
+            const float moved = event.x - *dragStart_;
+            for (auto& page : pages_) page.group->x += moved;
+            offset_ -= moved;
+            dragStart_ = event.x;
+            return true;
+        }
+        case engine::TouchPhase::ended:
+        case engine::TouchPhase::cancelled:
+            releaseDrag();
+            return true;
+    }
+    return false;
+}
+
+void SceneMap::releaseDrag() {
+    const float width = app_.screen->screenWidth;
+    const float max = static_cast<float>(numPages() - 1) * width;
+    bool turned = false;
+    if (offset_ <= 0) {
+        offset_ = 0;
+    } else if (offset_ >= max) {
+        offset_ = max;
+    } else if (restingOffset_ - offset_ > kPageTurnDrag) {
+        offset_ = restingOffset_ - width;
+        turned = true;
+    } else if (restingOffset_ - offset_ < -kPageTurnDrag) {
+        offset_ = restingOffset_ + width;
+        turned = true;
+    } else {
+        offset_ = restingOffset_;
+    }
+    if (turned) {
+        const int page = static_cast<int>(std::lround(offset_ / width)) + 1;
+        app_.sounds->playEntry("dotBeeps", std::min(page, kMaxBeep), 3);
+    }
+    slideTo(kSlideMs);
+    restingOffset_ = offset_;
+    dragStart_.reset();
+    dragFinger_.reset();
+}
+
+void SceneMap::chooseLevel(int levelIndex) {
+    app_.currentLevel = app_.level->getLevel(levelIndex);
+    if (app_.currentLevel) app_.popupReady->show(&view());
+}
+
+// Driver ----------------------------------------------------------------------------------
+
+nlohmann::json SceneMap::snapshot() const {
+    auto circles = nlohmann::json::array();
+    for (const auto& c : circles_) {
+        circles.push_back({{"level", c.level},
+                           {"page", c.page},
+                           {"unlocked", c.unlocked},
+                           {"stars", c.stars},
+                           {"pulsing", c.pulsing},
+                           {"friends", c.friends}});
+    }
+    auto padlock = padlock_.lock();
+    return {{"pages", numPages()},
+            {"currentPage", offset_ / app_.screen->screenWidth + 1},
+            {"offset", offset_},
+            {"restingOffset", restingOffset_},
+            {"lockPage", lockPage_ ? nlohmann::json(*lockPage_) : nlohmann::json()},
+            {"padlock", padlock ? nlohmann::json{{"stage", padlock->stage()}, {"active", padlock->active()}}
+                                : nlohmann::json()},
+            {"circles", std::move(circles)}};
 }
 
 }  // namespace glimmerly

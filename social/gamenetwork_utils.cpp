@@ -23,6 +23,15 @@ void GamenetworkUtils::sendHighScore(const std::optional<std::string>& leaderboa
     record({Report::Kind::highScore, leaderboardId, value});
 }
 
+void GamenetworkUtils::showLeaderboards() { showScreen("leaderboards"); }
+
+void GamenetworkUtils::showAchievements() { showScreen("achievements"); }
+
+void GamenetworkUtils::showScreen(std::string screen) {
+    engine::consoleLog("gamenetwork: no game network to show the " + screen + " of");
+    screensShown_.push_back(std::move(screen));
+}
+
 void GamenetworkUtils::record(Report report) {
     engine::consoleLog(std::string("gamenetwork: ") + kindName(report.kind) + " " + report.id.value_or("(no id)") +
                        " " + std::to_string(report.value));

@@ -109,17 +109,17 @@ TEST_F(DriverTest, TheSceneFlowAndTheBackKey) {
         R"({"cmd": "state"})",
         R"({"cmd": "step", "ms": 500})",
         R"({"cmd": "state"})",
+        R"({"cmd": "tap", "id": "cancel_button"})",
+        R"({"cmd": "step", "ms": 100})",
         R"({"cmd": "tap", "id": "play_button"})",
+        R"({"cmd": "step", "ms": 1500})",
+        R"({"cmd": "state"})",
+        R"({"cmd": "tap", "id": "start_button"})",
         R"({"cmd": "step", "ms": 500})",
         R"({"cmd": "state"})",
         R"({"cmd": "tap", "id": "back_button"})",
         R"({"cmd": "step", "ms": 3000})",
         R"({"cmd": "state"})",
-        R"({"cmd": "tap", "id": "level_3"})",
-        R"({"cmd": "step", "ms": 500})",
-        R"({"cmd": "state"})",
-        R"({"cmd": "tap", "id": "back_button"})",
-        R"({"cmd": "step", "ms": 3000})",
         R"({"cmd": "key", "key": "back"})",
         R"({"cmd": "step", "ms": 500})",
         R"({"cmd": "key", "key": "back"})",
@@ -132,28 +132,32 @@ TEST_F(DriverTest, TheSceneFlowAndTheBackKey) {
     for (const auto& reply : result.replies) EXPECT_EQ(reply["ok"], true) << reply.dump();
 
     const json& first = result.replies[0];
-    for (const char* member : {"time", "wall", "scene", "popups", "toast", "alerts", "log", "controls", "play",
-                               "gameEvents", "sounds", "music", "http", "progress", "settings"}) {
+    for (const char* member : {"time", "wall", "scene", "popups", "toast", "alerts", "log", "controls", "texts",
+                               "play", "map", "catalogue", "gameEvents", "sounds", "music", "http", "progress",
+                               "settings"}) {
         EXPECT_TRUE(first.contains(member)) << member;
     }
     EXPECT_TRUE(first["scene"].is_null());  // nothing shows until the settings exchange ends
 
+    // The title opens with the Facebook invitation over it.
     const json& title = result.replies[2];
     EXPECT_EQ(title["scene"], "scene_title");
-    EXPECT_EQ(controlIds(title), std::vector<std::string>{"play_button"});
+    EXPECT_EQ(controlIds(title), (std::vector<std::string>{"ok_button", "cancel_button"}));
 
-    // A player who has finished no level goes straight to level 1 of the packaged catalogue.
-    const json& firstLevel = result.replies[5];
+    // A player who has finished no level meets level 1's start on the map at once.
+    const json& briefing = result.replies[7];
+    EXPECT_EQ(briefing["scene"], "scene_map");
+    ASSERT_EQ(briefing["popups"].size(), 1u);
+    EXPECT_EQ(briefing["popups"][0]["module"], "popup_ready");
+    const json& firstLevel = result.replies[10];
     EXPECT_EQ(firstLevel["scene"], "scene_play");
     EXPECT_EQ(firstLevel["play"]["level"]["index"], 1);
 
-    const json& map = result.replies[8];
+    // Level 1 was left unfinished, so it is the one level open on the map.
+    const json& map = result.replies[13];
     EXPECT_EQ(map["scene"], "scene_map");
     EXPECT_TRUE(map["play"].is_null());
-    std::vector<std::string> expected{"back_button"};
-    for (int i = 1; i <= 10; ++i) expected.push_back("level_" + std::to_string(i));
-    EXPECT_EQ(controlIds(map), expected);
-    EXPECT_EQ(result.replies[11]["play"]["level"]["index"], 3);
+    EXPECT_EQ(controlIds(map), (std::vector<std::string>{"level_1", "lives_display", "back_button"}));
 
     const json& asking = result.replies[17];
     EXPECT_EQ(asking["scene"], "scene_title");
@@ -169,6 +173,7 @@ TEST_F(DriverTest, AlertsAndScreenshots) {
     const auto shot = dir.path() / "title.png";
     auto result = run({
         R"({"cmd": "step", "ms": 500})",
+        R"({"cmd": "key", "key": "back"})",  // closes the Facebook invitation
         R"({"cmd": "key", "key": "back"})",
         R"({"cmd": "alert", "dismiss": true})",
         R"({"cmd": "key", "key": "back"})",
@@ -179,21 +184,21 @@ TEST_F(DriverTest, AlertsAndScreenshots) {
         json({{"cmd", "screenshot"}, {"path", shot.string()}}).dump(),
         json({{"cmd", "screenshot"}, {"path", (dir.path() / "no" / "such" / "dir.png").string()}}).dump(),
     });
-    ASSERT_EQ(result.replies.size(), 10u);
-    EXPECT_EQ(result.replies[2]["ok"], true);
-    EXPECT_EQ(result.replies[4]["ok"], false);  // the alert has two buttons
-    EXPECT_EQ(result.replies[5]["ok"], true);
-    EXPECT_EQ(result.replies[6]["ok"], false);  // no alert is open any more
-    EXPECT_TRUE(result.replies[7]["alerts"].empty());
-    EXPECT_EQ(result.replies[7]["exitRequested"], false);
-    EXPECT_EQ(result.replies[7]["scene"], "scene_title");
-    EXPECT_EQ(result.replies[8]["ok"], true);
+    ASSERT_EQ(result.replies.size(), 11u);
+    EXPECT_EQ(result.replies[3]["ok"], true);
+    EXPECT_EQ(result.replies[5]["ok"], false);  // the alert has two buttons
+    EXPECT_EQ(result.replies[6]["ok"], true);
+    EXPECT_EQ(result.replies[7]["ok"], false);  // no alert is open any more
+    EXPECT_TRUE(result.replies[8]["alerts"].empty());
+    EXPECT_EQ(result.replies[8]["exitRequested"], false);
+    EXPECT_EQ(result.replies[8]["scene"], "scene_title");
+    EXPECT_EQ(result.replies[9]["ok"], true);
     std::ifstream png(shot, std::ios::binary);
     std::string magic(8, '\0');
     png.read(magic.data(), 8);
     EXPECT_EQ(magic, "\x89PNG\r\n\x1a\n");
-    EXPECT_EQ(result.replies[9]["ok"], false);
-    EXPECT_TRUE(result.replies[9]["error"].is_string());
+    EXPECT_EQ(result.replies[10]["ok"], false);
+    EXPECT_TRUE(result.replies[10]["error"].is_string());
 }
 
 TEST_F(DriverTest, ClocksWallAndRelaunch) {

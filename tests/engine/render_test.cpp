@@ -153,6 +153,28 @@ TEST(Screenshot, ScalesAndRotatesThroughGeometry) {
     }
 }
 
+// A turned picture far larger than the screen (the title's sun rays): SDL's software
+// triangles read the wrong texels or crash at this size unless it is drawn in tiles.
+TEST(Screenshot, DrawsALargeTurnedImageInTiles) {
+    testing_support::TestRuntime t(640, 960);
+    SDL_Surface* halves = SDL_CreateRGBSurfaceWithFormat(0, 640, 960, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Rect bottom{0, 480, 640, 480};
+    SDL_FillRect(halves, nullptr, 0xFFFF0000);
+    SDL_FillRect(halves, &bottom, 0xFF0000FF);
+    ASSERT_EQ(IMG_SavePNG(halves, (t.documents.path() / "halves.png").c_str()), 0);
+    SDL_FreeSurface(halves);
+    auto image = engine::Image::create(nullptr, {.file = "halves.png", .baseDir = BaseDir::documents,
+                                                  .width = 320, .height = 480});
+    image->x = 160;
+    image->y = 160;
+    image->xScale = image->yScale = 2.5f;
+    image->rotation = 18;
+    Shot shot(t);
+    // Above the centre lies the top (red) half, below it the bottom (blue) half.
+    EXPECT_THAT(shot.at(320, 200), IsPixel(kRed, 0));
+    EXPECT_THAT(shot.at(320, 900), IsPixel((Pixel{0, 0, 255}), 0));
+}
+
 TEST(Screenshot, DrawsImageVariantsForTheScale) {
     testing_support::TestRuntime t(640, 960);
     writePng(t.documents.path() / "pic.png", 10, 10, 0xFFFF0000);

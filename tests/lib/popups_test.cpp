@@ -194,7 +194,8 @@ TEST_F(PopupsTest, TouchablePictureClosesThePopupUnlessDontPopThenCallsBack) {
 }
 
 TEST_F(PopupsTest, ControlsAreTheTopPopupsOrTheScenesWhenNoneShows) {
-    EXPECT_EQ(controlIds(), std::vector<std::string>{"play_button"});
+    const std::vector<std::string> title = {"lives_display", "play_button", "sound_switch", "music_switch"};
+    EXPECT_EQ(controlIds(), title);
 
     int cancels = 0;
     MessagePopupOptions lower;
@@ -220,7 +221,7 @@ TEST_F(PopupsTest, ControlsAreTheTopPopupsOrTheScenesWhenNoneShows) {
     EXPECT_EQ(controlIds(), (std::vector<std::string>{"ok_button", "cancel_button"}));
 
     app.popups->pop();
-    EXPECT_EQ(controlIds(), std::vector<std::string>{"play_button"});
+    EXPECT_EQ(controlIds(), title);
 }
 
 TEST_F(PopupsTest, WebPageOpensInTheBrowserAndThePopupStays) {

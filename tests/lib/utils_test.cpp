@@ -95,6 +95,7 @@ TEST_F(UtilsTest, EmbossedLinesGetABlackHighlight) {
 }
 
 TEST_F(UtilsTest, PopGoesUpAndBackAndCanBeCancelledFromTheStash) {
+    const auto titleAnimations = utils().transitionStash.size();
     auto rect = engine::Rect::create(nullptr, 100, 100, 10, 10);
     utils().pop(rect);
     t.step(200);
@@ -103,7 +104,7 @@ TEST_F(UtilsTest, PopGoesUpAndBackAndCanBeCancelledFromTheStash) {
     EXPECT_NEAR(rect->xScale, 1.0, 0.01);
 
     utils().pop(rect, 100, 2);
-    EXPECT_EQ(utils().transitionStash.size(), 2u);
+    EXPECT_EQ(utils().transitionStash.size(), titleAnimations + 2);
     t.step(50);
     utils().cancelAllTimersAndTransitions();
     EXPECT_TRUE(utils().transitionStash.empty());

@@ -190,13 +190,14 @@ TEST_F(PlayTest, NextAndRetryTargets) {
         } else {
             scene().levelEnd().next();
         }
-        // The map takes the level on arrival and starts it.
-        const char* expected = c.shown ? "scene_play" : "scene_map";
-        ASSERT_TRUE(t.stepUntil([&] { return t.runtime->scenes().currentName() == expected; }));
+        // The map takes the level on arrival and opens its start popup.
+        ASSERT_TRUE(t.stepUntil([&] { return t.runtime->scenes().currentName() == "scene_map"; }));
         EXPECT_FALSE(app.levelToAutoShow.has_value());
+        EXPECT_EQ(app.popups->getTopPopup() ? app.popups->getTopPopup()->module : "", c.shown ? "popup_ready" : "");
         if (c.shown) {
             EXPECT_EQ(app.currentLevel->index, *c.shown);
         }
+        app.popups->popOffAll();
     }
 }
 

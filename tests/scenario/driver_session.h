@@ -11,6 +11,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,12 +24,30 @@ namespace scenario {
 
 class DriverSession {
 public:
-    // `extra`: more command-line arguments for the game (for instance --server URL).
-    explicit DriverSession(int seed = 1, std::vector<std::string> extra = {}) {
+    // How the binary is started: further options (for instance --server URL), and files to
+    // put into its documents directory before it starts.
+    struct Launch {
+        int seed = 1;
+        std::vector<std::string> args{};
+        std::function<void(const std::filesystem::path& documents)> prepare{};
+    };
+
+    explicit DriverSession(int seed = 1, std::vector<std::string> extra = {})
+        : DriverSession(Launch{seed, std::move(extra)}) {}
+
+    explicit DriverSession(const Launch& launch) {
         const char* env = std::getenv("GLIMMERLY_BINARY");
         const std::string binary = env ? env : "glimmerly";
-        const std::string docs = (dir_.path() / "docs").string();
-        const std::string seedText = std::to_string(seed);
+        const std::string docs = documents().string();
+        if (launch.prepare) {
+            std::filesystem::create_directories(docs);
+            launch.prepare(docs);
+        }
+        std::vector<std::string> argv = {binary, "--headless", "--documents", docs, "--seed", std::to_string(launch.seed)};
+        argv.insert(argv.end(), launch.args.begin(), launch.args.end());
+        std::vector<char*> pointers;
+        for (auto& arg : argv) pointers.push_back(arg.data());
+        pointers.push_back(nullptr);
         int toChild[2], fromChild[2];
         if (pipe(toChild) != 0 || pipe(fromChild) != 0) return;
         pid_ = fork();
@@ -37,12 +57,7 @@ public:
             std::freopen("/dev/null", "w", stderr);
             close(toChild[1]);
             close(fromChild[0]);
-            std::vector<std::string> args = {binary, "--headless", "--documents", docs, "--seed", seedText};
-            args.insert(args.end(), extra.begin(), extra.end());
-            std::vector<char*> argv;
-            for (auto& arg : args) argv.push_back(arg.data());
-            argv.push_back(nullptr);
-            execv(binary.c_str(), argv.data());
+            execv(binary.c_str(), pointers.data());
             _exit(127);
         }
         close(toChild[0]);
@@ -50,6 +65,8 @@ public:
         in_ = fdopen(toChild[1], "w");
         out_ = fdopen(fromChild[0], "r");
     }
+
+    std::filesystem::path documents() const { return dir_.path() / "docs"; }
 
     ~DriverSession() {
         if (in_) std::fclose(in_);

@@ -50,12 +50,29 @@ bool onMap(const json& s) { return s["scene"] == "scene_map"; }
 bool decided(const json& s) { return !s["play"].is_null() && !s["play"]["result"].is_null(); }
 int lives(const json& s) { return s["progress"]["lives"]; }
 
-// After a result action: the level the map opened on arrival, or null when it opened
-// none. Leaves the game on the map.
+// After a result action: the level whose start popup the map opened on arrival, or null
+// when it opened none. Leaves the game on the map.
 json levelOpenedFromMap(DriverSession& game) {
     game.step(1500);
     auto s = game.state();
-    if (s["scene"] != "scene_play") return nullptr;
+    EXPECT_TRUE(onMap(s));
+    if (s["popups"].empty()) return nullptr;
+    EXPECT_EQ(s["popups"][0]["module"], "popup_ready");
+    // A first meeting with a powerup opens its news over the start popup; its OK comes
+    // once the news is told.
+    if (s["popups"].back()["module"] != "popup_ready") {
+        game.stepUntil(
+            [](const json& s) {
+                for (const auto& control : s["controls"])
+                    if (control["id"] == "ok_button") return true;
+                return false;
+            },
+            10000, 250);
+        game.tap("ok_button");
+        game.step(500);
+    }
+    game.tap("start_button");
+    s = game.stepUntil([](const json& s) { return !s["play"].is_null(); }, 3000, 50);
     EXPECT_TRUE(s["play"]["result"].is_null()) << "a fresh play of the level";
     game.tap("back_button");
     game.stepUntil(onMap);

@@ -90,6 +90,7 @@ TEST(PopupOolStandIn, WithoutFacebookNobodyIsAskedAndThePlayerIsTold) {
     testing_support::TestApp t;
     t.app->start();
     ASSERT_TRUE(t.stepUntil([&] { return t.runtime->scenes().currentName() == "scene_title"; }));
+    t.app->popups->popOffAll();  // the title's Facebook invitation
     t.app->popupOol->show(nullptr);
     t.step(400);
     auto control = glimmerly::findControl(*t.app, "ask_friends_button");

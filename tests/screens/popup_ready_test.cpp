@@ -205,7 +205,7 @@ TEST_F(PopupReadyTest, StartGoesToPlayOrWithNoLifeToTheOutOfLivesPopup) {
     open();
     ASSERT_TRUE(tap("start_button"));
     EXPECT_EQ(popupModules(), std::vector<std::string>{"popup_ool"});
-    EXPECT_EQ(t.runtime->scenes().currentName(), "scene_title");
+    EXPECT_EQ(t.runtime->scenes().currentName(), "popup_test_scene");
 
     app.popups->popOffAll();
     app.progress->setLives(1);

@@ -1,6 +1,6 @@
 #pragma once
 
-// A started app for the popups around a level: a small catalogue, taps by control id,
+// A started app for the popups around a level, on a scene of their own: a small catalogue, taps by control id,
 // the texts on screen, and recording stand-ins for the leaderboards and friend requests
 // so a test sees what the popups asked of them.
 
@@ -18,6 +18,7 @@
 #include "lib/controls.h"
 #include "lib/popups.h"
 #include "lib/screen_texts.h"
+#include "lib/sounds.h"
 #include "play/level.h"
 #include "social/friend_requests.h"
 #include "social/leaderboards.h"
@@ -90,6 +91,11 @@ class PopupTest : public StartedAppTest {
 protected:
     void SetUp() override {
         StartedAppTest::SetUp();
+        // A bare scene under the popups: the title's own controls, texts and sounds (its
+        // lives display, its logo's reveal) stay out of what the tests look at.
+        t.runtime->scenes().registerScene("popup_test_scene", [] { return std::make_unique<engine::Scene>(); });
+        t.runtime->scenes().gotoScene("popup_test_scene");
+        app.sounds->soundsSince();
         auto recordingLeaderboards = std::make_unique<RecordingLeaderboards>();
         leaderboards = recordingLeaderboards.get();
         app.leaderboards = std::move(recordingLeaderboards);

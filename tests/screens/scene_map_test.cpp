@@ -1,92 +1,155 @@
-// The interim map: a page of level circles that start their levels, and the level the
-// play scene asks for started on arrival.
+// The map's pieces that a player cannot see through the driver: where friends' faces
+// stand, the on-screen notes when the map's pictures of progress disagree, and that
+// nothing of the map outlives it.
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <map>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "app/app.h"
-#include "lib/controls.h"
+#include "engine/runtime.h"
+#include "lib/log.h"
 #include "lib/popups.h"
+#include "lib/saver.h"
+#include "meta/map_data.h"
 #include "meta/progress.h"
 #include "play/level.h"
-#include "play/scene_play.h"
+#include "screens/scene_map.h"
+#include "social/friends_progress.h"
 #include "test_app.h"
 
 namespace {
 
-using glimmerly::ScenePlay;
+using glimmerly::SceneMap;
 using nlohmann::json;
+
+// Friends standing at levels, as the social features will report them.
+class FriendsAt final : public glimmerly::FriendsProgress {
+public:
+    explicit FriendsAt(std::map<int, std::vector<std::string>> atLevel) : atLevel_(std::move(atLevel)) {}
+    bool isDataStale() const override { return false; }
+    void getFriendsProgress(std::function<void()> onSuccess, std::function<void()>) override { onSuccess(); }
+    std::vector<Entry> getFriendsAtLevel(int levelIndex) const override {
+        std::vector<Entry> entries;
+        if (auto it = atLevel_.find(levelIndex); it != atLevel_.end())
+            for (const auto& id : it->second) entries.push_back({id, levelIndex - 1});
+        return entries;
+    }
+
+private:
+    std::map<int, std::vector<std::string>> atLevel_;
+};
 
 class SceneMapTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    // Starts the game for a player who won the first `finished` levels, one star each,
+    // with a catalogue of `levels` and these stages opened with tickets.
+    void launch(int levels, int finished, const std::vector<int>& unlocked = {}) {
+        json won = json::object();
+        for (int n = 1; n <= finished; ++n) won[std::to_string(n)] = {{"best", 100}, {"stars", 1}, {"when", 1}, {"avwr", 147}};
+        json stages = json::object();
+        for (int stage : unlocked) stages[std::to_string(stage)] = {{"unlocked", true}};
+        glimmerly::Saver(t.documents.path(), app.config.saveDigestPrefix, app.config.saveDigestSuffix)
+            .Save({{"numLevelsFinished", finished}, {"levels", won}, {"stages", stages}}, "scores.txt");
         app.start();
-        ASSERT_TRUE(t.stepUntil([&] { return scene() == "scene_title"; }));
+        ASSERT_TRUE(t.stepUntil([&] { return t.runtime->scenes().currentName() == "scene_title"; }));
+        app.popups->popOffAll();
+        json list = json::array();
+        for (int n = 1; n <= levels; ++n)
+            list.push_back({{"name", "L"}, {"columns", 6}, {"rows", 6}, {"star_thresholds", {1, 2, 3}}});
+        app.level->buildCatalogue(list);
     }
 
-    std::string scene() const { return t.runtime->scenes().currentName(); }
-
-    void tap(const std::string& id) {
-        auto control = glimmerly::findControl(app, id);
-        ASSERT_TRUE(control) << id;
-        auto at = control->centre();
-        t.runtime->dispatchTouch(engine::TouchPhase::began, at.x, at.y);
-        t.step(50);
-        t.runtime->dispatchTouch(engine::TouchPhase::ended, at.x, at.y);
-        t.step(50);
+    SceneMap& openMap() {
+        t.runtime->scenes().gotoScene(SceneMap::NAME);
+        t.step(1300);
+        return *SceneMap::onScreen(app);
     }
 
-    int playedLevel() const { return ScenePlay::onScreen(app) && app.currentLevel ? app.currentLevel->index : 0; }
+    // The faces around a circle: their offsets from it, their turns and their scale.
+    std::vector<std::vector<float>> facesAround(int level) {
+        const auto at = app.mapData->getScreenCoords((level - 1) / 15 + 1, (level - 1) % 15 + 1);
+        std::vector<std::vector<float>> faces;
+        for (const auto* face : faceGroups(t.runtime->scenes().current()->view())) {
+            if (std::abs(face->y - at.y) > 40 || std::abs(face->x - at.x) > 30) continue;
+            faces.push_back({face->x - at.x, face->y - at.y, face->rotation, face->xScale});
+        }
+        return faces;
+    }
+
+    // Friends' pictures are the groups shown at half scale.
+    static std::vector<const engine::DisplayObject*> faceGroups(const engine::Group& group) {
+        std::vector<const engine::DisplayObject*> found;
+        for (const auto& child : group.children()) {
+            if (!child->isGroup()) continue;
+            if (child->xScale == 0.5f) found.push_back(child.get());
+            auto inner = faceGroups(static_cast<const engine::Group&>(*child));
+            found.insert(found.end(), inner.begin(), inner.end());
+        }
+        return found;
+    }
+
+    bool logShows(const std::string& text, int row) {
+        for (const auto& label : app.log->snapshot())
+            if (label["text"] == text && label["row"] == row) return true;
+        return false;
+    }
 
     testing_support::TestApp t;
     glimmerly::App& app = *t.app;
 };
 
-TEST_F(SceneMapTest, PlayOpensTheMapOnceALevelIsFinishedAndACircleStartsItsLevel) {
-    app.progress->incrementNumLevelsFinished();
-    tap("play_button");
-    ASSERT_EQ(scene(), "scene_map");
-    const auto levels = app.level->levels.size();
-    ASSERT_GT(levels, 0u);  // the packaged catalogue
-    EXPECT_TRUE(glimmerly::findControl(app, "level_" + std::to_string(levels)));
-    EXPECT_FALSE(glimmerly::findControl(app, "level_" + std::to_string(levels + 1)));
-
-    tap("level_2");
-    EXPECT_EQ(playedLevel(), 2);
+TEST_F(SceneMapTest, FriendsFacesStandAboveTheirLevelThreeAtMost) {
+    launch(15, 1);
+    app.friendsProgress = std::make_unique<FriendsAt>(std::map<int, std::vector<std::string>>{
+        {2, {"a"}}, {4, {"a", "b"}}, {6, {"a", "b", "c", "d"}}});
+    auto snapshot = openMap().snapshot();
+    EXPECT_EQ(snapshot["circles"][1]["friends"], json({"a"}));
+    EXPECT_EQ(snapshot["circles"][5]["friends"], json({"a", "b", "c"}));
+    using Faces = std::vector<std::vector<float>>;
+    EXPECT_EQ(facesAround(2), (Faces{{0, -36, 0, 0.5f}}));
+    EXPECT_EQ(facesAround(4), (Faces{{15, -35, 10, 0.5f}, {-15, -35, -10, 0.5f}}));
+    EXPECT_EQ(facesAround(6), (Faces{{0, -36, 0, 0.5f}, {-27, -32, -15, 0.5f}, {27, -32, 15, 0.5f}}));
 }
 
-TEST_F(SceneMapTest, TheBackButtonReturnsToTheTitle) {
-    app.progress->incrementNumLevelsFinished();
-    tap("play_button");
-    tap("back_button");
-    EXPECT_EQ(scene(), "scene_title");
+TEST_F(SceneMapTest, AnActivePadlockOnAStageThatIsNotTheLowestLockedSaysSo) {
+    // Stage 4 locked, stage 5 open, stage 6 locked: padlocks after stages 3 and 5.
+    launch(90, 74, {5});
+    auto s = openMap().snapshot();
+    EXPECT_EQ(s["padlock"], json({{"stage", 6}, {"active", false}}));  // the last one is kept
+    EXPECT_FALSE(logShows("stageNeedingToBeUnlocked ~= 4", 1));
+
+    app.progress->recordLevelProgress(75, 100, 2);
+    s = openMap().snapshot();
+    EXPECT_EQ(s["padlock"], json({{"stage", 6}, {"active", true}}));
+    EXPECT_TRUE(logShows("stageNeedingToBeUnlocked ~= 4", 1));
 }
 
-TEST_F(SceneMapTest, ANewPlayerGoesStraightIntoTheFirstLevel) {
-    tap("play_button");
-    EXPECT_EQ(playedLevel(), 1);
-    EXPECT_FALSE(app.levelToAutoShow.has_value());
+TEST_F(SceneMapTest, AFirstPageBeyondTheMapLeavesPageOneInView) {
+    launch(15, 30);  // level 31 is in stage 3, beyond a map of two pages
+    testing::internal::CaptureStderr();
+    auto& map = openMap();
+    const std::string console = testing::internal::GetCapturedStderr();
+    EXPECT_NE(console.find("ERROR currentMapShowing = 3"), std::string::npos) << console;
+    EXPECT_EQ(map.offset(), 0);
+    EXPECT_EQ(map.numPages(), 2);
 }
 
-TEST_F(SceneMapTest, WithoutLivesACircleShowsTheOutOfLivesPopup) {
-    app.progress->incrementNumLevelsFinished();
-    app.progress->setLives(0);
-    tap("play_button");
-    tap("level_1");
-    EXPECT_EQ(scene(), "scene_map");
-    EXPECT_FALSE(app.popups->snapshot().empty());
-}
-
-TEST_F(SceneMapTest, TheLevelToAutoShowIsStartedOnArrival) {
-    app.progress->incrementNumLevelsFinished();
-    tap("play_button");
-    app.levelToAutoShow = 4;
-    t.runtime->scenes().gotoScene("scene_map");
-    EXPECT_EQ(playedLevel(), 4);
-    EXPECT_FALSE(app.levelToAutoShow.has_value());
+TEST_F(SceneMapTest, TouchesAfterLeavingTheMapNoLongerReachIt) {
+    launch(15, 3);
+    openMap();
+    t.runtime->scenes().gotoScene("scene_title");
+    app.popups->popOffAll();
+    t.runtime->dispatchTouch(engine::TouchPhase::began, 200, 200);
+    t.runtime->dispatchTouch(engine::TouchPhase::moved, 100, 200);
+    t.runtime->dispatchTouch(engine::TouchPhase::ended, 100, 200);
+    t.step(500);
+    EXPECT_EQ(t.runtime->scenes().currentName(), "scene_title");
 }
 
 }  // namespace

@@ -1,0 +1,96 @@
+// What the title's buttons and answers hand on: the version's wording, the invitation's
+// two answers, and the game network's screens.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/app.h"
+#include "engine/runtime.h"
+#include "lib/analytics.h"
+#include "lib/controls.h"
+#include "screens/scene_title.h"
+#include "social/facebook_session.h"
+#include "social/gamenetwork_utils.h"
+#include "test_app.h"
+
+namespace {
+
+using glimmerly::SceneTitle;
+
+TEST(SceneTitleVersion, IsTheVersionOverAHundredWithTwoDecimals) {
+    EXPECT_EQ(SceneTitle::versionText(147), "v1.47");
+    EXPECT_EQ(SceneTitle::versionText(150), "v1.50");
+    EXPECT_EQ(SceneTitle::versionText(1203), "v12.03");
+}
+
+// A session that notes the logins asked of it.
+class CountingSession final : public glimmerly::FacebookSession {
+public:
+    bool IsLoggedIn() const override { return false; }
+    void LoginOnly() override { ++logins; }
+    std::shared_ptr<engine::Group> getFacebookPicAsDisplayObject(engine::Group* parent, const std::string&,
+                                                                 std::optional<engine::Color>, float, float) override {
+        return engine::Group::create(parent);
+    }
+    int logins = 0;
+};
+
+class SceneTitleTest : public ::testing::Test {
+protected:
+    void start(const std::string& platform = "desktop") {
+        glimmerly::AppOptions options;
+        options.platform = platform;
+        t = std::make_unique<testing_support::TestApp>(options);
+        auto session = std::make_unique<CountingSession>();
+        session_ = session.get();
+        t->app->start();
+        t->app->fbUtils = std::move(session);
+        ASSERT_TRUE(t->stepUntil([&] { return t->runtime->scenes().currentName() == "scene_title"; }));
+    }
+
+    void tap(const std::string& id) {
+        auto control = glimmerly::findControl(*t->app, id);
+        ASSERT_TRUE(control) << id;
+        t->runtime->dispatchTouch(engine::TouchPhase::began, control->centre().x, control->centre().y);
+        t->step(60);
+        t->runtime->dispatchTouch(engine::TouchPhase::ended, control->centre().x, control->centre().y);
+        t->step(60);
+    }
+
+    const std::vector<std::string>& events() const { return t->app->analytics->logged(); }
+
+    std::unique_ptr<testing_support::TestApp> t;
+    CountingSession* session_ = nullptr;
+};
+
+TEST_F(SceneTitleTest, ConnectLogsInThroughTheSessionAndLaterOnlyNotesIt) {
+    start();
+    tap("ok_button");
+    EXPECT_EQ(session_->logins, 1);
+    EXPECT_EQ(events().back(), "Clicked FB Login at Startup");
+
+    start();
+    tap("cancel_button");
+    EXPECT_EQ(session_->logins, 0);
+    EXPECT_EQ(events().back(), "Clicked No Thanks for FB Connect at Startup");
+}
+
+TEST_F(SceneTitleTest, TheGameNetworkButtonsOpenItsScreens) {
+    start("android");
+    tap("cancel_button");
+    tap("leaderboards_button");
+    EXPECT_EQ(events().back(), "GPGS Leaderboard button");
+    tap("achievements_button");
+    EXPECT_EQ(events().back(), "GPGS Achievements button");
+    EXPECT_EQ(t->app->gamenetworkUtils->screensShown(), (std::vector<std::string>{"leaderboards", "achievements"}));
+
+    start("ios");
+    tap("cancel_button");
+    tap("gamecenter_button");
+    EXPECT_EQ(events().back(), "Game Center button");
+    EXPECT_EQ(t->app->gamenetworkUtils->screensShown(), std::vector<std::string>{"leaderboards"});
+}
+
+}  // namespace
