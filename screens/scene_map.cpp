@@ -224,14 +224,23 @@ void SceneMap::showFirstPage() {
     restingOffset_ = offset_;
 }
 
+std::string SceneMap::slideKey(std::size_t page) { return "makeMapActive" + std::to_string(page + 1); }
+
 void SceneMap::slideTo(double time) {
     for (std::size_t i = 0; i < pages_.size(); ++i) {
         engine::TransitionOptions options;
         options.x = pages_[i].restX - offset_;
         options.time = time;
         options.easing = engine::Easing::outBack;
-        app_.utils->transitionStash["makeMapActive" + std::to_string(i + 1)] =
-            engine::transition::to(pages_[i].group, options);
+        app_.utils->transitionStash[slideKey(i)] = engine::transition::to(pages_[i].group, options);
+    }
+}
+
+// A finger on the pages takes them over from a slide still under way.
+void SceneMap::stopSliding() {
+    auto& stash = app_.utils->transitionStash;
+    for (std::size_t i = 0; i < pages_.size(); ++i) {
+        if (auto it = stash.find(slideKey(i)); it != stash.end()) it->second.cancel();
     }
 }
 
@@ -246,6 +255,7 @@ bool SceneMap::onDrag(const engine::TouchEvent& event) {
         case engine::TouchPhase::moved: {
             dragFinger_ = event.id;
             if (!dragStart_) dragStart_ = event.x;
+            stopSliding();
             const float moved = event.x - *dragStart_;
             for (auto& page : pages_) page.group->x += moved;
             offset_ -= moved;

@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -67,6 +68,9 @@ private:
     void addPadlock(Page& page, int stage);
     void showFirstPage();
     void slideTo(double time);
+    void stopSliding();
+    // The transition stash's key of a page's slide (page from 0).
+    static std::string slideKey(std::size_t page);
     bool onDrag(const engine::TouchEvent& event);
     void releaseDrag();
     void chooseLevel(int levelIndex);

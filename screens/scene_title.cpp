@@ -24,6 +24,7 @@
 #include "social/facebook_session.h"
 #include "social/friends_progress.h"
 #include "social/gamenetwork_utils.h"
+#include "social/rating.h"
 
 namespace glimmerly {
 
@@ -240,8 +241,7 @@ void SceneTitle::makeVersionText() {
 void SceneTitle::show(engine::ScenePhase phase, const nlohmann::json& params) {
     if (phase != engine::ScenePhase::did) return;
     refreshSwitches();
-    // No rating prompt follows yet: it comes with the rating module.
-    app_.ads->show(AdMoment::startup);
+    if (!app_.ads->show(AdMoment::startup)) app_.rating->checkforRatingPopup();
     app_.sounds->playBgMusic(std::nullopt, static_cast<float>(kMusicVolume));
     showKiipNotice();
     showFacebookInvitation();

@@ -154,8 +154,8 @@ TEST(Screenshot, ScalesAndRotatesThroughGeometry) {
 }
 
 // A turned picture far larger than the screen (the title's sun rays): SDL's software
-// triangles read the wrong texels or crash at this size unless it is drawn in tiles.
-TEST(Screenshot, DrawsALargeTurnedImageInTiles) {
+// textured triangles read the wrong texels, or crash, at this size.
+TEST(Screenshot, DrawsALargeTurnedImageWithItsOwnPixels) {
     testing_support::TestRuntime t(640, 960);
     SDL_Surface* halves = SDL_CreateRGBSurfaceWithFormat(0, 640, 960, 32, SDL_PIXELFORMAT_ARGB8888);
     SDL_Rect bottom{0, 480, 640, 480};

@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
 #include "screens_support.h"
+#include "server_process.h"
 
 namespace {
 
@@ -34,6 +36,18 @@ TEST(CatalogueScenario, WithoutANetworkTheFirstLaunchPlaysThePackagedCatalogue) 
     auto map = scenario::playToMap(game, 200);
     EXPECT_EQ(map["catalogue"], json({{"count", kPackagedLevels}, {"source", "package"}}));
     EXPECT_FALSE(std::filesystem::exists(game.documents() / "levels.txt"));
+}
+
+TEST(CatalogueScenario, TheCompanionServersCatalogueIsPlayed) {
+    testing_support::ServerProcess server;
+    ASSERT_TRUE(server.running());
+    std::ofstream(server.dataDir() / "master.jsp") << scenario::catalogue(20).dump();
+    DriverSession game(scenario::launchAt(server.baseUrl(), scenario::progressRecord(1)));
+    scenario::reachTitle(game);
+    auto map = scenario::playToMap(game);
+    EXPECT_EQ(map["catalogue"], json({{"count", 20}, {"source", "server"}}));
+    EXPECT_EQ(map["map"]["pages"], 3);
+    EXPECT_TRUE(std::filesystem::exists(game.documents() / "levels.txt"));
 }
 
 TEST(CatalogueScenario, AGoodAnswerIsCachedAndServesAgainForTwoHours) {

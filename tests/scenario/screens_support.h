@@ -58,14 +58,20 @@ inline void writeProgress(const std::filesystem::path& documents, const nlohmann
     glimmerly::Saver(documents, config.saveDigestPrefix, config.saveDigestSuffix).Save(record, "scores.txt");
 }
 
-inline DriverSession::Launch launchWith(const testing_support::LoopbackServer* server, nlohmann::json progress = nullptr) {
+// The game at the wall clock of kWallStart, with this progress, pointed at a server (none
+// when the address is empty).
+inline DriverSession::Launch launchAt(const std::string& serverUrl, nlohmann::json progress = nullptr) {
     DriverSession::Launch launch;
     launch.args = {"--wall", std::to_string(static_cast<long long>(kWallStart))};
-    if (server) launch.args.insert(launch.args.end(), {"--server", server->baseUrl()});
+    if (!serverUrl.empty()) launch.args.insert(launch.args.end(), {"--server", serverUrl});
     if (!progress.is_null()) {
         launch.prepare = [progress](const std::filesystem::path& documents) { writeProgress(documents, progress); };
     }
     return launch;
+}
+
+inline DriverSession::Launch launchWith(const testing_support::LoopbackServer* server, nlohmann::json progress = nullptr) {
+    return launchAt(server ? server->baseUrl() : "", std::move(progress));
 }
 
 inline bool onScene(const nlohmann::json& s, const char* scene) { return s["scene"] == scene; }
