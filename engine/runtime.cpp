@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <optional>
 #include <system_error>
 
 #include <SDL.h>
@@ -148,7 +149,8 @@ double Runtime::wallTime() const {
 void Runtime::step(double ms) {
     const Micros length = queueMicros(ms, "step");
     const Micros stepStart = now_;
-    auto realStart = std::chrono::steady_clock::now();
+    // Read only once a request waits: an idle step reads no clock.
+    std::optional<std::chrono::steady_clock::time_point> realStart;
     // Headless virtual time may outrun the network: while requests are in flight, hold
     // the clock back to real time before each event, so a time-out never overtakes an
     // answer. A wait ends at the first batch of answers; the clock then moves on.
@@ -156,7 +158,8 @@ void Runtime::step(double ms) {
     auto awaitNetwork = [&](Micros eventTime) {
         if (!options_.headless || !paceNetwork) return;
         while (std::size_t waiting = http_->inFlight()) {
-            std::chrono::duration<double, std::milli> real = std::chrono::steady_clock::now() - realStart;
+            if (!realStart) realStart = std::chrono::steady_clock::now();
+            std::chrono::duration<double, std::milli> real = std::chrono::steady_clock::now() - *realStart;
             double ahead = double(eventTime - stepStart) / 1000 - real.count();
             if (ahead <= 0) break;
             http_->poll(static_cast<int>(std::ceil(std::min(ahead, double(kLongestNetworkWaitMs)))));
@@ -165,7 +168,7 @@ void Runtime::step(double ms) {
         }
     };
     scheduler_->advance(later(now_, length), awaitNetwork);
-    if (!polled) http_->poll();
+    if (!polled && http_->inFlight() > 0) http_->poll();
     audio_->poll();
     if (!options_.headless) drawFrame();
 }
