@@ -7,7 +7,6 @@
 #include "app/app.h"
 #include "engine/runtime.h"
 #include "lib/analytics.h"
-#include "lib/log.h"
 #include "lib/popups.h"
 #include "lib/screen.h"
 #include "lib/sounds.h"
@@ -18,7 +17,7 @@
 #include "play/level.h"
 #include "play/objective.h"
 #include "play/pending_work.h"
-#include "play/play_text.h"
+#include "play/play_popups.h"
 #include "play/scene_play.h"
 #include "play/tips.h"
 #include "social/gamenetwork_utils.h"
@@ -184,39 +183,22 @@ void LevelEnd::decide() {
     result_->score = score;
     result_->won = score >= firstThreshold && app_.objective->areAllObjectivesCompleted();
     tearDownBoard();
-    app_.log->show(std::string(result_->won ? "Level won" : "Level lost") + " with " + formatCount(score) +
-                   " points");
     showResult();
     if (score >= kPointsAchievement) app_.gamenetworkUtils->sendAchievementProgress(app_.globals.ACH_ID_POINTS_2000, 100);
     app_.progress->incrementNumGamesPlayed();
     app_.analytics->logEvent("Game played");
 }
 
-// Stands in for the result popup until it is wired in: the decision with the actions
-// that popup offers (Next and Retry after a win, Retry after a loss; the back key closes).
 void LevelEnd::showResult() {
-    MessagePopupOptions options;
-    options.type = "result";
-    options.title = result_->won ? "Level passed!" : "Level failed";
-    options.text = "Score: " + formatCount(result_->score);
-    options.okText = result_->won ? "Next" : "Retry";
-    options.okCallBackFn = [this, won = result_->won] { won ? next() : retry(); };
-    if (result_->won) {
-        options.cancelText = "Retry";
-        options.cancelCallBackFn = [this] { retry(); };
-    }
-    auto popup = app_.popups->create(options);
-    resultNotice_ = popup;
-    popup->onPopped = [this, dismiss = popup->onPopped](bool usedHardwareBackButton) {
-        if (dismiss) dismiss(usedHardwareBackButton);
-        if (usedHardwareBackButton) close();
-    };
+    resultPopup_ = app_.popupResultQuarn->showResult(
+        &scene_.view(), result_->won, result_->score, [this] { retry(); }, [this] { next(); }, [this] { close(); },
+        result_->timeLeft, result_->movesLeft);
 }
 
 void LevelEnd::leave() {
     // The scene may be replaced while its result is up; the result must not outlive it.
-    if (auto notice = resultNotice_.lock(); notice && app_.popups->getTopPopup() == notice) app_.popups->pop();
-    resultNotice_.reset();
+    if (auto popup = resultPopup_.lock(); popup && app_.popups->getTopPopup() == popup) app_.popups->pop();
+    resultPopup_.reset();
 }
 
 void LevelEnd::tearDownBoard() {

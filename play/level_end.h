@@ -72,7 +72,7 @@ private:
     bool frenzyRunning_ = false;
     PlayResult leftOver_;  // what the frenzy turned into points
     std::optional<PlayResult> result_;
-    std::weak_ptr<PopupGroup> resultNotice_;  // its buttons call back into this scene
+    std::weak_ptr<PopupGroup> resultPopup_;  // its buttons call back into this scene
 };
 
 }  // namespace glimmerly

@@ -358,13 +358,14 @@ TEST_F(PlayTest, PlayAchievementsAreSentOnceWhenTheirCountIsReached) {
     EXPECT_EQ(reportsOf(app, g.ACH_ID_POINTS_2000), 1);
 }
 
-TEST_F(PlayTest, ResultNoticeGoesWithTheSceneThatShowedIt) {
+TEST_F(PlayTest, ResultPopupGoesWithTheSceneThatShowedIt) {
     playOnly({{"moves_limit", 1}, {"starting_board", kBlueRow}});
     drag({1, 2, 3});
     t.step(LevelEnd::END_SEQUENCE_DELAY + 20);
-    ASSERT_EQ(app.popups->getTypeOfTopPopup(), std::optional<std::string>("result"));
+    ASSERT_TRUE(app.popups->getTopPopup());
+    ASSERT_EQ(app.popups->getTopPopup()->module, "popup_result_quarn");
 
-    // A new play scene replaces this one while its notice is still up.
+    // A new play scene replaces this one while its result is still up.
     ASSERT_TRUE(ScenePlay::startLevel(app, 1));
     ASSERT_TRUE(t.stepUntil([&] { return app.inPlay; }));
     EXPECT_EQ(app.popups->numPopupsShowing(), 0) << "its buttons would call into the scene that is gone";

@@ -95,9 +95,9 @@ TEST(PlayScenario, ResultTargetsOfRetryAndNext) {
         const char* press;
         json shown;
     };
-    for (const Case& c : {Case{1, false, "ok_button", 1}, Case{2, true, "ok_button", 3},
-                          Case{45, true, "cancel_button", 45}, Case{45, true, "ok_button", nullptr},
-                          Case{46, true, "ok_button", nullptr}}) {
+    for (const Case& c : {Case{1, false, "retry_button", 1}, Case{2, true, "next_button", 3},
+                          Case{45, true, "retry_button", 45}, Case{45, true, "next_button", nullptr},
+                          Case{46, true, "next_button", nullptr}}) {
         SCOPED_TRACE(c.index);
         game.startAndPlay(c.index);
         game.drag({1, 2, 3});
@@ -111,7 +111,7 @@ TEST(PlayScenario, ResultTargetsOfRetryAndNext) {
         EXPECT_EQ(s["play"]["result"]["movesLeft"], 0) << "no frenzy without moves left";
         EXPECT_TRUE(game.timesOf("dingding").empty()) << "no objectives met, no all-done banner";
         ASSERT_EQ(s["popups"].size(), 1u);
-        EXPECT_EQ(s["popups"][0]["type"], "result");
+        EXPECT_EQ(s["popups"][0]["module"], "popup_result_quarn");
         game.tap(c.press);
         EXPECT_EQ(levelOpenedFromMap(game), c.shown);
     }
@@ -191,8 +191,8 @@ TEST(PlayScenario, FrenzyTurnsWhatIsLeftIntoPointsBeforeTheDecision) {
         int shown;
     };
     // 7 moves: ceil(8000 / 7) is held to 500 ms; 40 seconds: 200 is raised to 250.
-    for (const Case& c : {Case{1, 7, 500, 10, "movesLeft", "ok_button", 2},
-                          Case{2, 40, 250, 1, "timeLeft", "cancel_button", 2}}) {
+    for (const Case& c : {Case{1, 7, 500, 10, "movesLeft", "next_button", 2},
+                          Case{2, 40, 250, 1, "timeLeft", "retry_button", 2}}) {
         SCOPED_TRACE(c.index);
         game.startAndPlay(c.index);
         game.sounds = json::array();
