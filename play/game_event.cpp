@@ -129,7 +129,8 @@ GameEvents::~GameEvents() = default;
 
 GameEvents::Subscription GameEvents::listen(Listener listener) {
     const auto id = next_++;
-    entries_->list.push_back(std::make_shared<Subscription::Entries::Entry>(id, std::move(listener)));
+    using Entry = Subscription::Entries::Entry;
+    entries_->list.push_back(std::make_shared<Entry>(Entry{id, std::move(listener)}));
     return {entries_, id};
 }
 

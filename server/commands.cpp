@@ -142,7 +142,7 @@ json Commands::reportLevelStats(const Form& form) {
             groups.back().entry.level = parseLevelId(key, value);
             continue;
         }
-        auto count = std::find_if(counts.begin(), counts.end(), [&](const auto& c) { return key == c.first; });
+        auto count = std::find_if(counts.begin(), counts.end(), [&key = key](const auto& c) { return key == c.first; });
         if (count == counts.end()) continue;  // the common device parameters
         if (groups.empty()) throw BadField("\"" + key + "\" comes before any \"level\"");
         auto& group = groups.back();

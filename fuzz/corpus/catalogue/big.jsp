@@ -1,0 +1,1 @@
+{"levels": [{"name": "L", "columns": 12, "rows": 12, "star_thresholds": [10, 20, 30], "time_limit": 60, "max_time_bonus": 30, "time_bonus_nerf": 2, "empties": [1, 12, 133, 144], "starting_board": {"2": 1, "3": 1}, "tutorialPointerPath": [2, 3]}]}
