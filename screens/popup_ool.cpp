@@ -4,6 +4,7 @@
 #include "lib/analytics.h"
 #include "lib/colors.h"
 #include "meta/progress.h"
+#include "screens/friends_gifts.h"
 #include "screens/heart_display.h"
 #include "screens/popup_parts.h"
 #include "social/friend_requests.h"
@@ -20,17 +21,6 @@ constexpr float kCloseInset = 2;
 constexpr engine::Color kTitleHighlight = colors::rgba255(0, 0, 0, 200);
 
 const PillButton kAskButton{"images/button_ask_friends.png", 126.25f, 35, "Ask Friends", "ask_friends_button"};
-const PillButton kSendButton{"images/button_send.png", 77.75f, 35, "Send", ""};
-const PillButton kAcceptButton{"images/button_accept.png", 87.5f, 35, "Accept", ""};
-
-ButtonOptions rowButton(const PillButton& look) {
-    ButtonOptions options;
-    options.text = look.caption;
-    options.fixedWidth = look.width;
-    options.fixedHeight = look.height;
-    return options;
-}
-
 }  // namespace
 
 PopupPtr PopupOol::show(engine::Group* parent) {
@@ -58,30 +48,13 @@ PopupPtr PopupOol::show(engine::Group* parent) {
         if (auto shown = weakDisplay.lock()) shown->destroy();
     };
     popup_parts::growIn(parts);
-    if (lives == 0) fetchFriendsGifts(parent);
+    if (lives == 0) fetchFriendsGifts(app_, parent, true);
     return parts.popup;
 }
 
 void PopupOol::askFriends(engine::Group* parent) {
     app_.analytics->logEvent("Clicked Ask FB Friends");
     app_.friendRequests->askFriends(parent, kAskForLife, {});
-}
-
-// Lives and tickets that friends sent: each accepted life is one more life, each ticket
-// goes to the lowest stage still locked under the friend's id.
-void PopupOol::fetchFriendsGifts(engine::Group* parent) {
-    InboxOptions options;
-    options.acceptLifeFn = [this] { app_.progress->addLives(1); };
-    options.acceptTicketFn = [this](const std::string& senderId) {
-        auto& progress = *app_.progress;
-        progress.addTicketsToStage(progress.lowestStageStillLocked(), senderId);
-    };
-    options.buttonGraphicFileSend = kSendButton.file;
-    options.buttonOptionsSend = rowButton(kSendButton);
-    options.buttonGraphicFileAccept = kAcceptButton.file;
-    options.buttonOptionsAccept = rowButton(kAcceptButton);
-    options.forceCheck = true;
-    app_.friendRequests->getAppRequests(parent, options);
 }
 
 }  // namespace glimmerly

@@ -25,7 +25,6 @@ public:
 
 private:
     void askFriends(engine::Group* parent);
-    void fetchFriendsGifts(engine::Group* parent);
 
     App& app_;
 };

@@ -19,6 +19,7 @@
 #include "meta/progress.h"
 #include "meta/settings.h"
 #include "play/level.h"
+#include "screens/friends_gifts.h"
 #include "screens/scene_map.h"
 #include "screens/scenery.h"
 #include "social/facebook_session.h"
@@ -245,6 +246,7 @@ void SceneTitle::show(engine::ScenePhase phase, const nlohmann::json& params) {
     app_.sounds->playBgMusic(std::nullopt, static_cast<float>(kMusicVolume));
     showKiipNotice();
     showFacebookInvitation();
+    fetchFriendsGifts(app_, &view(), false);
 }
 
 void SceneTitle::hide(engine::ScenePhase phase) {

@@ -12,6 +12,8 @@
 #include "lib/controls.h"
 #include "screens/scene_title.h"
 #include "social/facebook_session.h"
+#include "meta/progress.h"
+#include "social/friend_requests.h"
 #include "social/gamenetwork_utils.h"
 #include "test_app.h"
 
@@ -37,6 +39,17 @@ public:
     int logins = 0;
 };
 
+// An inbox that notes each fetch asked of it.
+class CountingRequests final : public glimmerly::FriendRequests {
+public:
+    void askFriends(engine::Group*, const glimmerly::FriendAsk&, std::function<void(int)>) override {}
+    bool getAppRequests(engine::Group*, const glimmerly::InboxOptions& options) override {
+        fetches.push_back(options);
+        return true;
+    }
+    std::vector<glimmerly::InboxOptions> fetches;
+};
+
 class SceneTitleTest : public ::testing::Test {
 protected:
     void start(const std::string& platform = "desktop") {
@@ -45,8 +58,11 @@ protected:
         t = std::make_unique<testing_support::TestApp>(options);
         auto session = std::make_unique<CountingSession>();
         session_ = session.get();
+        auto requests = std::make_unique<CountingRequests>();
+        requests_ = requests.get();
         t->app->start();
         t->app->fbUtils = std::move(session);
+        t->app->friendRequests = std::move(requests);
         ASSERT_TRUE(t->stepUntil([&] { return t->runtime->scenes().currentName() == "scene_title"; }));
     }
 
@@ -63,7 +79,22 @@ protected:
 
     std::unique_ptr<testing_support::TestApp> t;
     CountingSession* session_ = nullptr;
+    CountingRequests* requests_ = nullptr;
 };
+
+TEST_F(SceneTitleTest, EachArrivalFetchesWhatFriendsSentAndAcceptsItAsLivesAndTickets) {
+    start();
+    ASSERT_EQ(requests_->fetches.size(), 1u);
+    const auto& inbox = requests_->fetches[0];
+    EXPECT_FALSE(inbox.forceCheck) << "the inbox's own pause between fetches holds";
+    EXPECT_FLOAT_EQ(inbox.buttonOptionsSend.fixedWidth.value(), 77.75f);
+    EXPECT_FLOAT_EQ(inbox.buttonOptionsAccept.fixedWidth.value(), 87.5f);
+    t->app->progress->setLives(3);
+    inbox.acceptLifeFn();
+    inbox.acceptTicketFn("100002");
+    EXPECT_EQ(t->app->progress->getLives(), 4);
+    EXPECT_EQ(t->app->progress->getTicketsForStage(4).size(), 1u);
+}
 
 TEST_F(SceneTitleTest, ConnectLogsInThroughTheSessionAndLaterOnlyNotesIt) {
     start();

@@ -1,0 +1,40 @@
+#include "screens/friends_gifts.h"
+
+#include "app/app.h"
+#include "meta/progress.h"
+#include "screens/popup_parts.h"
+#include "social/friend_requests.h"
+
+namespace glimmerly {
+
+namespace {
+
+const PillButton kSendButton{"images/button_send.png", 77.75f, 35, "Send", ""};
+const PillButton kAcceptButton{"images/button_accept.png", 87.5f, 35, "Accept", ""};
+
+ButtonOptions rowButton(const PillButton& look) {
+    ButtonOptions options;
+    options.text = look.caption;
+    options.fixedWidth = look.width;
+    options.fixedHeight = look.height;
+    return options;
+}
+
+}  // namespace
+
+void fetchFriendsGifts(App& app, engine::Group* parent, bool forceCheck) {
+    InboxOptions options;
+    options.acceptLifeFn = [&app] { app.progress->addLives(1); };
+    options.acceptTicketFn = [&app](const std::string& senderId) {
+        auto& progress = *app.progress;
+        progress.addTicketsToStage(progress.lowestStageStillLocked(), senderId);
+    };
+    options.buttonGraphicFileSend = kSendButton.file;
+    options.buttonOptionsSend = rowButton(kSendButton);
+    options.buttonGraphicFileAccept = kAcceptButton.file;
+    options.buttonOptionsAccept = rowButton(kAcceptButton);
+    options.forceCheck = forceCheck;
+    app.friendRequests->getAppRequests(parent, options);
+}
+
+}  // namespace glimmerly

@@ -1,0 +1,18 @@
+#pragma once
+
+// What friends have sent, opened in the request inbox: each life accepted is one more
+// life, each ticket goes to the lowest stage still locked under the sending friend's id.
+// The title fetches it on arrival, the out-of-lives popup when no life is left.
+
+namespace engine {
+class Group;
+}
+
+namespace glimmerly {
+
+class App;
+
+// forceCheck fetches even within a minute of the last fetch.
+void fetchFriendsGifts(App& app, engine::Group* parent, bool forceCheck);
+
+}  // namespace glimmerly
