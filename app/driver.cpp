@@ -37,6 +37,8 @@ constexpr double kDragStepMs = 16;
 constexpr double kLongestStepMs = 24 * 3600 * 1000;
 // A drag is stepped in frames; a finger resting longer between points is a touch command.
 constexpr double kLongestDragStepMs = 10'000;
+// Two hands' worth: every finger a screen could tell apart.
+constexpr int kFingers = 10;
 // Content coordinates, far beyond any screen; more would not even fit a float.
 constexpr double kFarthestCoordinate = 1'000'000;
 
@@ -241,7 +243,12 @@ json Driver::wall(const json& command) {
 
 json Driver::touch(const json& command) {
     auto phase = touchPhase(text(command, "phase"));
-    runtime_->dispatchTouch(phase, coordinate(number(command, "x"), "x"), coordinate(number(command, "y"), "y"));
+    const int finger = command.contains("finger") ? integer(command, "finger") : 0;
+    if (finger < 0 || finger >= kFingers) {
+        throw CommandError("'finger' must be from 0 to " + std::to_string(kFingers - 1));
+    }
+    runtime_->dispatchTouch(phase, coordinate(number(command, "x"), "x"), coordinate(number(command, "y"), "y"),
+                            finger);
     return ok();
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <string_view>
+#include <utility>
 
 #include "engine/render.h"
 #include "engine/runtime.h"
@@ -83,19 +84,35 @@ Point Window::windowToPixels(float x, float y) const {
     return {x * pixelW / std::max(windowW, 1), y * pixelH / std::max(windowH, 1)};
 }
 
+Point Window::normalizedToPixels(float x, float y) const {
+    int pixelW = 0, pixelH = 0;
+    drawableSize(pixelW, pixelH);
+    return {x * pixelW, y * pixelH};
+}
+
 bool EventPump::pump() {
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         switch (event.type) {
             case SDL_QUIT: return false;
+            // SDL also reports each finger as the mouse and the mouse as a finger; only the
+            // originals count.
             case SDL_MOUSEBUTTONDOWN:
-                if (event.button.button == SDL_BUTTON_LEFT) touch(TouchPhase::began, event.button.x, event.button.y);
+                if (event.button.which != SDL_TOUCH_MOUSEID && event.button.button == SDL_BUTTON_LEFT)
+                    mouse(TouchPhase::began, event.button.x, event.button.y);
                 break;
             case SDL_MOUSEMOTION:
-                if (pressed_) touch(TouchPhase::moved, event.motion.x, event.motion.y);
+                if (event.motion.which != SDL_TOUCH_MOUSEID && pressed_)
+                    mouse(TouchPhase::moved, event.motion.x, event.motion.y);
                 break;
             case SDL_MOUSEBUTTONUP:
-                if (event.button.button == SDL_BUTTON_LEFT && pressed_) touch(TouchPhase::ended, event.button.x, event.button.y);
+                if (event.button.which != SDL_TOUCH_MOUSEID && event.button.button == SDL_BUTTON_LEFT && pressed_)
+                    mouse(TouchPhase::ended, event.button.x, event.button.y);
+                break;
+            case SDL_FINGERDOWN:
+            case SDL_FINGERMOTION:
+            case SDL_FINGERUP:
+                if (event.tfinger.touchId != SDL_MOUSE_TOUCHID) finger(event.type, event.tfinger);
                 break;
             case SDL_KEYDOWN:
             case SDL_KEYUP:
@@ -116,25 +133,50 @@ bool EventPump::pump() {
     return true;
 }
 
-void EventPump::touch(TouchPhase phase, int windowX, int windowY) {
+void EventPump::mouse(TouchPhase phase, int windowX, int windowY) {
     pressed_ = phase == TouchPhase::began || phase == TouchPhase::moved;
-    Point pixel = window_.windowToPixels(float(windowX), float(windowY));
+    touch(phase, kMouseTouch, window_.windowToPixels(float(windowX), float(windowY)));
+}
+
+void EventPump::finger(std::uint32_t type, const SDL_TouchFingerEvent& event) {
+    TouchPhase phase = TouchPhase::moved;
+    int id = 0;
+    if (type == SDL_FINGERDOWN) {
+        // The lowest touch id no finger holds, so a lone finger is always touch 1.
+        auto taken = [this](int candidate) {
+            return std::any_of(fingers_.begin(), fingers_.end(), [&](const auto& f) { return f.second == candidate; });
+        };
+        for (id = kMouseTouch + 1; taken(id);) ++id;
+        phase = TouchPhase::began;
+        fingers_[event.fingerId] = id;
+    } else {
+        auto known = fingers_.find(event.fingerId);
+        if (known == fingers_.end()) return;  // down before the window saw it
+        id = known->second;
+        if (type == SDL_FINGERUP) {
+            phase = TouchPhase::ended;
+            fingers_.erase(known);
+        }
+    }
+    touch(phase, id, window_.normalizedToPixels(event.x, event.y));
+}
+
+void EventPump::touch(TouchPhase phase, int id, Point pixel) {
     Point content = runtime_.metrics().pixelToContent(pixel.x, pixel.y);
     Native& native = runtime_.native();
     if (!native.alerts().empty()) {
-        // An open alert takes every touch; the game's touch in progress is cancelled.
-        if (touchInGame_) runtime_.dispatchTouch(TouchPhase::cancelled, content.x, content.y);
-        touchInGame_ = false;
+        // An open alert takes every touch; the game's touches in progress are cancelled.
+        for (int inGame : std::exchange(inGame_, {})) runtime_.dispatchTouch(TouchPhase::cancelled, content.x, content.y, inGame);
         if (phase == TouchPhase::ended) {
             int button = alertButtonAt(native.alerts().back(), content.x, content.y);
             if (button > 0) native.pressAlertButton(button);
         }
         return;
     }
-    if (phase == TouchPhase::began) touchInGame_ = true;
-    else if (!touchInGame_) return;  // began on an alert that has closed since
-    if (phase == TouchPhase::ended) touchInGame_ = false;
-    runtime_.dispatchTouch(phase, content.x, content.y);
+    if (phase == TouchPhase::began) inGame_.insert(id);
+    else if (!inGame_.contains(id)) return;  // began on an alert that has closed since
+    if (phase == TouchPhase::ended) inGame_.erase(id);
+    runtime_.dispatchTouch(phase, content.x, content.y, id);
 }
 
 void EventPump::backKey(bool down) {

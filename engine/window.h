@@ -3,7 +3,10 @@
 // The desktop window: an SDL window (high-DPI, resizable) with its own SDL renderer,
 // opened at a given size or at the largest 2:3 size that fits the display.
 
+#include <cstdint>
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "engine/display.h"
@@ -11,6 +14,7 @@
 
 struct SDL_Window;
 struct SDL_Renderer;
+struct SDL_TouchFingerEvent;
 
 namespace engine {
 
@@ -34,6 +38,8 @@ public:
     void drawableSize(int& width, int& height) const;
     // A mouse position (window coordinates) in device pixels.
     Point windowToPixels(float x, float y) const;
+    // A finger position (0 to 1 across the window) in device pixels.
+    Point normalizedToPixels(float x, float y) const;
 
 private:
     SDL_Window* window_ = nullptr;
@@ -43,22 +49,28 @@ private:
     std::string failure_;
 };
 
-// Turns the window's SDL events into the runtime's touches (the mouse), back key
-// (Escape, Backspace, the Android back key) and resizes; an open alert takes them first.
+// Turns the window's SDL events into the runtime's touches (the mouse is touch 0, each
+// finger on a touch screen a touch of its own from 1), back key (Escape, Backspace, the
+// Android back key) and resizes; an open alert takes them first.
 class EventPump {
 public:
+    static constexpr int kMouseTouch = 0;
+
     EventPump(Runtime& runtime, const Window& window) : runtime_(runtime), window_(window) {}
     // Handles every queued event; false once the window was closed.
     bool pump();
 
 private:
-    void touch(TouchPhase phase, int windowX, int windowY);
+    void mouse(TouchPhase phase, int windowX, int windowY);
+    void finger(std::uint32_t type, const SDL_TouchFingerEvent& event);
+    void touch(TouchPhase phase, int id, Point pixel);
     void backKey(bool down);
 
     Runtime& runtime_;
     const Window& window_;
     bool pressed_ = false;
-    bool touchInGame_ = false;
+    std::map<std::int64_t, int> fingers_;  // SDL's finger id to the touch id it is given
+    std::set<int> inGame_;                 // touches that began in the game and go on there
 };
 
 }  // namespace engine

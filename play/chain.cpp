@@ -38,6 +38,20 @@ bool Chain::judgeLoop() {
     return isCompleteCircuit;
 }
 
+bool Chain::takesTouch(const engine::TouchEvent& event) {
+    const bool began = event.phase == engine::TouchPhase::began;
+    // A finger that begins again has ended its last touch, whether the board saw it or not.
+    if (began) turnedAway_.erase(event.id);
+    if (turnedAway_.contains(event.id)) {
+        if (event.phase == engine::TouchPhase::ended || event.phase == engine::TouchPhase::cancelled)
+            turnedAway_.erase(event.id);
+        return false;
+    }
+    if (!holder_ || *holder_ == event.id) return true;
+    if (began) turnedAway_.insert(event.id);
+    return false;
+}
+
 void Chain::drawToFinger(engine::Point finger) {
     if (auto line = fingerLine_.lock()) line->remove();
     fingerLine_.reset();
@@ -59,7 +73,8 @@ void Chain::clear() {
 
 void Chain::reset() {
     clear();
-    beganTouchWithoutEnd = false;
+    holder_.reset();
+    turnedAway_.clear();
 }
 
 }  // namespace glimmerly

@@ -5,8 +5,11 @@
 // work and the play scene all share this one record.
 
 #include <memory>
+#include <optional>
+#include <set>
 #include <vector>
 
+#include "engine/display.h"
 #include "engine/geometry.h"
 
 namespace glimmerly {
@@ -24,8 +27,6 @@ public:
     std::vector<std::shared_ptr<Dot>> dots;
     // _currentSequenceIsCompleteCircuit: set by the finger-lift step for a loop.
     bool isCompleteCircuit = false;
-    // _beganTouchWithoutEnd: a touch began on the board and has not ended.
-    bool beganTouchWithoutEnd = false;
 
     bool empty() const { return dots.empty(); }
     bool contains(const Dot& dot) const;
@@ -37,16 +38,29 @@ public:
     // that makes the chain a loop. Sets and returns isCompleteCircuit.
     bool judgeLoop();
 
+    // The touch that draws the chain. While one finger's touch holds the board, the board
+    // turns away every touch of another finger, to its end: a palm brushing the screen
+    // must not cost the chain. Asked by each dot and by the background for every phase,
+    // with the same answer for one event.
+    bool takesTouch(const engine::TouchEvent& event);
+    // _beganTouchWithoutEnd: a touch began on the board and has not ended.
+    bool held() const { return holder_.has_value(); }
+    // A touch of this finger began on the board; release: it ended.
+    void hold(int finger) { holder_ = finger; }
+    void release() { holder_.reset(); }
+
     // Replaces the connector from the last dot to the finger (_currentLine).
     void drawToFinger(engine::Point finger);
     // Empties the chain: every connector goes, the finger's too, and the loop flag is cleared.
     void clear();
-    // clear(), and the touch on the board is forgotten: for a new board.
+    // clear(), and the touches on the board are forgotten: for a new board.
     void reset();
 
 private:
     App& app_;
     std::weak_ptr<Connector> fingerLine_;
+    std::optional<int> holder_;  // the finger whose touch holds the board
+    std::set<int> turnedAway_;   // fingers whose touches the board ignores until they end
 };
 
 }  // namespace glimmerly

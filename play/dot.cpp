@@ -135,7 +135,7 @@ void Dot::addToSequenceAndBeep() {
 }
 
 bool Dot::touch(const engine::TouchEvent& event) {
-    if (!app_.inPlay || removing) return false;
+    if (!app_.inPlay || removing || !app_.chain->takesTouch(event)) return false;
     auto keepAlive = self();
     switch (event.phase) {
         case engine::TouchPhase::began:

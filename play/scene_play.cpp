@@ -285,23 +285,24 @@ void ScenePlay::placeBoard() {
 // Touches -------------------------------------------------------------------------------
 
 bool ScenePlay::backgroundTouch(const engine::TouchEvent& event) {
-    if (!app_.inPlay) return false;
     auto& chain = *app_.chain;
+    if (!app_.inPlay || !chain.takesTouch(event)) return false;
     if (pointer_) {
         pointer_->destroy();
         pointer_.reset();
     }
     switch (event.phase) {
         case engine::TouchPhase::began:
-            if (chain.beganTouchWithoutEnd) onFingerLifted();
-            chain.beganTouchWithoutEnd = true;
+            // This finger's last touch never ended: its chain is judged now.
+            if (chain.held()) onFingerLifted();
+            chain.hold(event.id);
             break;
         case engine::TouchPhase::moved:
             if (!chain.empty()) chain.drawToFinger({event.x, event.y});
             break;
         case engine::TouchPhase::ended:
         case engine::TouchPhase::cancelled:
-            chain.beganTouchWithoutEnd = false;
+            chain.release();
             pending_.later(FINGER_LIFT_DELAY, [this] { onFingerLifted(); });
             break;
     }
@@ -342,7 +343,8 @@ PowerupButtonBox* ScenePlay::powerupButton(int type) const {
 }
 
 void ScenePlay::onPowerupPressed(int type) {
-    if (!app_.inPlay) return;
+    // A new deal would throw away the chain another finger is drawing.
+    if (!app_.inPlay || app_.chain->held()) return;
     auto* button = powerupButton(type);
     auto& progress = *app_.progress;
     switch (type) {

@@ -354,6 +354,9 @@ TEST_F(DriverTest, CommandsThatWouldHangOrOverflowAreRefusedWithTheirBound) {
         {R"({"cmd": "touch", "phase": "began", "x": 1e308, "y": 1})", "'x' must be from -1000000 to 1000000"},
         {R"({"cmd": "tap", "x": 1, "y": -1e39})", "'y' must be from -1000000 to 1000000"},
         {R"({"cmd": "drag", "points": [[1e300, 1]]})", "'x' must be from -1000000 to 1000000"},
+        {R"({"cmd": "touch", "phase": "began", "x": 1, "y": 1, "finger": 10})", "'finger' must be from 0 to 9"},
+        {R"({"cmd": "touch", "phase": "began", "x": 1, "y": 1, "finger": -1})", "'finger' must be from 0 to 9"},
+        {R"({"cmd": "touch", "phase": "began", "x": 1, "y": 1, "finger": 1.5})", "'finger' must be an integer"},
     };
     std::vector<std::string> lines;
     for (const auto& [line, reason] : refused) lines.push_back(line);

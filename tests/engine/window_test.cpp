@@ -134,6 +134,54 @@ TEST(Window, TurnsTheMouseIntoTouchesAndKeysIntoTheBackKey) {
     EXPECT_EQ(keys, expected);
 }
 
+TEST(Window, EachFingerIsATouchOfItsOwnAndSdlsStandInsAreLeftOut) {
+    WindowedRuntime w;
+    struct Seen {
+        engine::TouchPhase phase;
+        int id;
+        float x, y;
+    };
+    std::vector<Seen> touches;
+    w.runtime->addTouchListener([&](const engine::TouchEvent& e) {
+        touches.push_back({e.phase, e.id, e.x, e.y});
+        return true;
+    });
+    const auto& m = w.runtime->metrics();
+    auto finger = [&](Uint32 type, SDL_TouchID device, SDL_FingerID id, float cx, float cy) {
+        engine::Point p = m.contentToPixel(cx, cy);
+        SDL_Event e{};
+        e.type = type;
+        e.tfinger.touchId = device;
+        e.tfinger.fingerId = id;
+        e.tfinger.x = p.x / float(m.pixelWidth);
+        e.tfinger.y = p.y / float(m.pixelHeight);
+        return e;
+    };
+    SDL_Event fingerAsMouse = WindowedRuntime::mouse(SDL_MOUSEBUTTONDOWN, m, 50, 50);
+    fingerAsMouse.button.which = SDL_TOUCH_MOUSEID;
+    w.run({finger(SDL_FINGERDOWN, 1, 70, 100, 200), fingerAsMouse, finger(SDL_FINGERDOWN, 1, 90, 200, 300),
+           finger(SDL_FINGERMOTION, 1, 70, 110, 210), finger(SDL_FINGERDOWN, SDL_MOUSE_TOUCHID, 0, 10, 10),
+           finger(SDL_FINGERUP, 1, 70, 120, 220), finger(SDL_FINGERDOWN, 1, 80, 150, 150),
+           finger(SDL_FINGERUP, 1, 90, 200, 300), finger(SDL_FINGERMOTION, 1, 55, 10, 10)});
+    struct Expected {
+        engine::TouchPhase phase;
+        int id;
+    };
+    const std::vector<Expected> expected{{engine::TouchPhase::began, 1}, {engine::TouchPhase::began, 2},
+                                         {engine::TouchPhase::moved, 1}, {engine::TouchPhase::ended, 1},
+                                         {engine::TouchPhase::began, 1}, {engine::TouchPhase::ended, 2}};
+    ASSERT_EQ(touches.size(), expected.size()) << "the mouse's copy of a finger, a finger's copy of the mouse and "
+                                                  "a finger the window never saw come down are no touches";
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(touches[i].phase, expected[i].phase) << i;
+        EXPECT_EQ(touches[i].id, expected[i].id) << i << ": the lowest touch id no finger holds";
+    }
+    const float unit = 1 / m.scale;
+    EXPECT_NEAR(touches[2].x, 110, unit);
+    EXPECT_NEAR(touches[2].y, 210, unit);
+    EXPECT_NEAR(touches[5].x, 200, unit);
+}
+
 TEST(Window, AnOpenAlertTakesTouchesAndItsButtonsPressIt) {
     WindowedRuntime w;
     int touches = 0;

@@ -14,6 +14,7 @@
 #include "engine/runtime.h"
 #include "lib/controls.h"
 #include "play/game_event.h"
+#include "play/gameplay_utils.h"
 #include "play/level.h"
 #include "play/play_snapshot.h"
 #include "play/scene_play.h"
@@ -80,6 +81,22 @@ protected:
         if (!lift) return;
         t.step(16);
         liftAt(cells.back());
+    }
+
+    void touch(engine::TouchPhase phase, engine::Point at, int finger) {
+        t.runtime->dispatchTouch(phase, at.x, at.y, finger);
+    }
+
+    // A point of the play background beside the board's first row.
+    engine::Point besideTheBoard() {
+        auto first = centre(1);
+        return {first.x - app.gameplayUtils->dotSize() / 2 - 6, first.y};
+    }
+
+    // Abandons the level (a life) with the back button and waits for the map.
+    void leaveForTheMap() {
+        ASSERT_TRUE(tapControl("back_button"));
+        ASSERT_TRUE(t.stepUntil([&] { return t.runtime->scenes().currentName() == "scene_map"; }));
     }
 
     void liftAt(int cell) {

@@ -95,6 +95,64 @@ TEST_F(PlayTest, TimedLevelTicksAndLoopEarnsNerfedSeconds) {
     EXPECT_EQ(snapshot()["gauges"]["time"], 30);
 }
 
+TEST_F(PlayTest, ASecondFingerCannotThrowAwayTheChainBeingDrawn) {
+    // Cells 1, 2, 3 blue and 31, 32 green: finger 0 draws the blue row while finger 1
+    // comes down on the green dots, on the board's background or on a powerup button.
+    catalogue({level({{"moves_limit", 5}, {"starting_board", {{"1", 1}, {"2", 1}, {"3", 1}, {"31", 2}, {"32", 2}}}})});
+    app.progress->setPowerupReshuffleCount(3);
+    enum Palm { onDots, onBackground, onPowerup };
+    for (Palm palm : {onDots, onBackground, onPowerup}) {
+        SCOPED_TRACE(palm);
+        startAndPlay();
+        auto* reshuffler = scene().powerupButton(1);
+        const std::vector<engine::Point> path = palm == onDots         ? std::vector{centre(31), centre(32)}
+                                                : palm == onBackground ? std::vector{besideTheBoard()}
+                                                                       : std::vector{engine::Point{reshuffler->x, reshuffler->y}};
+        drag({1, 2}, false);
+        touch(engine::TouchPhase::began, path.front(), 1);
+        for (const auto& at : path) {
+            t.step(16);
+            touch(engine::TouchPhase::moved, at, 1);
+        }
+        t.step(16);
+        touch(engine::TouchPhase::ended, path.back(), 1);
+        t.step(20);
+        EXPECT_EQ(snapshot()["chain"], json({1, 2})) << "the other finger's touch is ignored";
+        EXPECT_EQ(app.progress->getPowerupReshuffleCount(), 3);
+        EXPECT_TRUE(chainEvents().empty());
+        touch(engine::TouchPhase::moved, centre(3), 0);
+        t.step(16);
+        liftAt(3);
+        auto chains = chainEvents();
+        ASSERT_EQ(chains.size(), 1u);
+        EXPECT_EQ(chains[0]["chainLength"], 3);
+        EXPECT_EQ(chains[0]["color"], 1);
+        leaveForTheMap();
+    }
+}
+
+TEST_F(PlayTest, TheBoardJudgesAChainWhenItsFingerBeginsAgainOrANewTouchMixesIn) {
+    catalogue({level({{"moves_limit", 5}, {"starting_board", kBlueRow}})});
+    // The end of this touch never came: the finger's next touch closes it.
+    startAndPlay();
+    drag({1, 2, 3}, false);
+    touch(engine::TouchPhase::began, besideTheBoard(), 0);
+    ASSERT_EQ(chainEvents().size(), 1u);
+    EXPECT_EQ(chainEvents()[0]["chainLength"], 3);
+    touch(engine::TouchPhase::ended, besideTheBoard(), 0);
+    leaveForTheMap();
+
+    // A new touch that begins in the 10 ms before a lifted chain is judged runs into it;
+    // the mixed chain counts nothing.
+    startAndPlay();
+    drag({1, 2, 3}, false);
+    touch(engine::TouchPhase::ended, centre(3), 0);
+    t.step(2);
+    touch(engine::TouchPhase::began, centre(1), 0);
+    t.step(20);
+    EXPECT_TRUE(chainEvents().empty());
+}
+
 TEST_F(PlayTest, TimeRunningOutMidChainDropsTheChain) {
     playOnly({{"time_limit", 2}, {"starting_board", kBlueRow}, {"objectives", {{{"type", 1}, {"targetValue", 50}}}}});
     drag({1, 2}, false);

@@ -217,6 +217,36 @@ TEST(PlayScenario, FrenzyTurnsWhatIsLeftIntoPointsBeforeTheDecision) {
     }
 }
 
+TEST(PlayScenario, AnotherFingersTouchLeavesTheChainBeingDrawnAlone) {
+    DriverSession game;
+    game.loadCatalogue({level({{"moves_limit", 5}, {"starting_board", kBlueRow}})});
+    const auto play = game.startAndPlay(1)["play"];
+    // The board sits centred across the screen, 28 units below its middle.
+    auto centre = [&](int cell) {
+        const int columns = play["columns"], rows = play["rows"];
+        const double size = play["dotSize"];
+        const int c = (cell - 1) % columns + 1, r = (cell - 1) / columns + 1;
+        return std::pair{160 + (c - (columns + 1) / 2.0) * size, 268 + (r - (rows + 1) / 2.0) * size};
+    };
+    auto touch = [&](const char* phase, int cell, int finger) {
+        auto [x, y] = centre(cell);
+        game.send({{"cmd", "touch"}, {"phase", phase}, {"x", x}, {"y", y}, {"finger", finger}});
+        game.step(16);
+    };
+    touch("began", 1, 0);
+    touch("moved", 2, 0);
+    touch("began", 20, 1);
+    touch("moved", 21, 1);
+    touch("ended", 21, 1);
+    EXPECT_EQ(game.state()["play"]["chain"], json({1, 2}));
+    touch("moved", 3, 0);
+    touch("ended", 3, 0);
+    game.state();
+    auto chains = game.chainEvents();
+    ASSERT_EQ(chains.size(), 1u);
+    EXPECT_EQ(chains[0]["chainLength"], 3);
+}
+
 TEST(PlayScenario, BackButtonIsFreeBeforePlayAndCostsALifeDuringIt) {
     DriverSession game;
     game.loadCatalogue({level({{"moves_limit", 30}})});
