@@ -44,10 +44,11 @@ void writeFile(const fs::path& path, const std::string& text, fs::perms perms = 
     const fs::path temporary = path.string() + ".new";
     {
         std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
+        // Narrowed before the first byte goes in: the credentials are never readable by others.
+        fs::permissions(temporary, perms);
         file << text;
         if (!file.flush()) throw std::runtime_error(temporary.string() + ": cannot be written");
     }
-    fs::permissions(temporary, perms);
     fs::rename(temporary, path);
 }
 
