@@ -33,6 +33,16 @@ Database::Database(std::string kind, std::vector<std::unique_ptr<Connection>> co
     : kind_(std::move(kind)), idle_(std::move(connections)) {}
 
 void Database::run(bool writes, const std::function<void(Transaction&)>& work) {
+    withConnection([&](Connection& connection) { connection.transaction(writes, work); });
+}
+
+Rows Database::writeOne(std::string_view sql, const std::vector<Value>& params) {
+    Rows rows;
+    withConnection([&](Connection& connection) { rows = connection.statement(sql, params); });
+    return rows;
+}
+
+void Database::withConnection(const std::function<void(Connection&)>& use) {
     std::unique_ptr<Connection> connection;
     {
         std::unique_lock lock(mutex_);
@@ -51,7 +61,7 @@ void Database::run(bool writes, const std::function<void(Transaction&)>& work) {
             db.returned_.notify_one();
         }
     } giveBack{*this, connection};
-    connection->transaction(writes, work);
+    use(*connection);
 }
 
 }  // namespace glimmerly::server

@@ -54,6 +54,8 @@ public:
     // A reading transaction may see each statement's own snapshot (PostgreSQL runs it
     // without BEGIN): readers make one statement each.
     virtual void transaction(bool writes, const std::function<void(Transaction&)>& work) = 0;
+    // One writing statement, atomic on its own: no BEGIN and COMMIT around it.
+    virtual Rows statement(std::string_view sql, const std::vector<Value>& params) = 0;
 };
 
 class Database {
@@ -66,10 +68,13 @@ public:
 
     void read(const std::function<void(Transaction&)>& work) { run(false, work); }
     void write(const std::function<void(Transaction&)>& work) { run(true, work); }
+    Rows writeOne(std::string_view sql, const std::vector<Value>& params);
 
 private:
     Database(std::string kind, std::vector<std::unique_ptr<Connection>> connections);
     void run(bool writes, const std::function<void(Transaction&)>& work);
+    // Lends a connection to `use` and takes it back.
+    void withConnection(const std::function<void(Connection&)>& use);
 
     std::string kind_;
     std::mutex mutex_;

@@ -38,6 +38,17 @@ public:
         }
     }
 
+    Rows statement(std::string_view sql, const std::vector<Value>& params) override {
+        Rows rows;
+        try {
+            pqxx::nontransaction txn(connection_);
+            rows = Session(*this, txn).query(sql, params);
+        } catch (const std::exception& e) {
+            throw DatabaseError(std::string("postgresql: ") + e.what());
+        }
+        return rows;
+    }
+
 private:
     class Session final : public Transaction {
     public:

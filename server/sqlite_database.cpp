@@ -61,6 +61,11 @@ public:
         }
     }
 
+    Rows statement(std::string_view sql, const std::vector<Value>& params) override {
+        std::lock_guard turn(*writeLock_);
+        return query(sql, params);
+    }
+
 private:
     Rows query(std::string_view sql, const std::vector<Value>& params) override {
         sqlite3_stmt* statement = prepared(sql);

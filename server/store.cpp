@@ -89,7 +89,7 @@ std::optional<User> Store::user(const std::string& id) {
 }
 
 void Store::setInstalled(const std::string& id) {
-    db_.write([&](Transaction& tx) { tx.query("UPDATE users SET installed = 1 WHERE id = $1 AND installed = 0", {id}); });
+    db_.writeOne("UPDATE users SET installed = 1 WHERE id = $1 AND installed = 0", {id});
 }
 
 void Store::befriend(const std::string& a, const std::string& b) {
@@ -185,13 +185,9 @@ std::vector<AppRequest> Store::appRequestsTo(const std::string& userId, int limi
 }
 
 bool Store::deleteAppRequest(const std::string& id, const std::string& byUserId) {
-    bool deleted = false;
-    db_.write([&](Transaction& tx) {
-        deleted = !tx.query("DELETE FROM app_requests WHERE id = $1 AND (to_id = $2 OR from_id = $2) RETURNING id",
-                            {id, byUserId})
-                       .empty();
-    });
-    return deleted;
+    return !db_.writeOne("DELETE FROM app_requests WHERE id = $1 AND (to_id = $2 OR from_id = $2) RETURNING id",
+                         {id, byUserId})
+                .empty();
 }
 
 std::vector<Friend> Store::friendsWithoutOpenRequest(const std::string& userId, int limit) {
@@ -247,17 +243,13 @@ std::optional<LevelStatsEntry> Store::levelStats(int level) {
 }
 
 bool Store::reportScore(const ScoreReport& report, std::int64_t now) {
-    bool best = false;
-    db_.write([&](Transaction& tx) {
-        best = !tx.query("INSERT INTO scores (level, user_id, points, time_ms, stars, updated_at)"
+    return !db_.writeOne("INSERT INTO scores (level, user_id, points, time_ms, stars, updated_at)"
                          " VALUES ($1, $2, $3, $4, $5, $6) ON CONFLICT (level, user_id) DO UPDATE SET"
                          " points = excluded.points, time_ms = excluded.time_ms, stars = excluded.stars,"
                          " updated_at = excluded.updated_at WHERE excluded.points > scores.points RETURNING 1",
                          {static_cast<std::int64_t>(report.level), report.userId, report.points, report.timeMs,
                           report.stars, now})
-                    .empty();
-    });
-    return best;
+                .empty();
 }
 
 std::vector<LeaderboardEntry> Store::globalLeaderboard(int level, int limit) {
