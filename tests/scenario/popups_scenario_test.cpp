@@ -150,6 +150,9 @@ TEST(PopupsScenario, AtNoLivesTheOutOfLivesPopupCountsDownAcrossARelaunch) {
     game.send({{"cmd", "relaunch"}});
     game.send({{"cmd", "wall"}, {"advance", 300}});
     game.loadCatalogue({losingLevel()});
+    s = game.state();
+    EXPECT_EQ(s["scene"], "scene_title");
+    EXPECT_TRUE(showsCountdown(s, secondsToNextLife(s))) << "the title's lives display: " << s["texts"];
     game.send({{"cmd", "startLevel"}, {"index", 1}});
     game.step(1000);
     s = game.state();
@@ -165,6 +168,46 @@ TEST(PopupsScenario, AtNoLivesTheOutOfLivesPopupCountsDownAcrossARelaunch) {
     game.key("back");
     game.startAndPlay(1);
     EXPECT_EQ(game.state()["scene"], "scene_play");
+}
+
+std::vector<std::string> popupModules(const json& s) {
+    std::vector<std::string> modules;
+    for (const auto& popup : s["popups"]) modules.push_back(popup["module"]);
+    return modules;
+}
+
+TEST(PopupsScenario, TheFirstPopperLevelGivesItsStockOnce) {
+    DriverSession game;
+    game.step(3000);
+    if (!game.state()["popups"].empty()) game.tap("cancel_button");  // the invitation to connect
+    game.step(100);
+    game.tap("play_button");
+    game.stepUntil([](const json& s) { return onMap(s) && !s["popups"].empty(); });
+    game.key("back");  // a new player's first briefing
+    game.step(100);
+
+    // Winning level 1 leads on to level 2, the first that allows the Popper.
+    game.loadCatalogue({oneMoveLevel(3, {1, 2, 3}), oneMoveLevel(3, {1, 2, 3}, {{"powerups", {"popper"}}})});
+    playOneMove(game, 1, 3);
+    game.step(500);
+    game.tap("next_button");
+    auto s = game.stepUntil([](const json& s) { return onMap(s) && !s["popups"].empty(); });
+    EXPECT_EQ(popupModules(s), (std::vector<std::string>{"popup_ready", "popup_powerup_unlocked"}));
+    EXPECT_EQ(s["progress"]["powerupPopCount"], 3);
+    game.step(6000);
+    EXPECT_TRUE(showsText(game.state(), "The Popper"));
+    game.tap("ok_button");
+    game.step(100);
+    game.tap("close_button");
+    game.step(100);
+
+    // Met again: nothing more is given and nothing congratulates.
+    game.tap("level_2");
+    s = game.stepUntil([](const json& s) { return !s["popups"].empty(); });
+    game.step(500);
+    s = game.state();
+    EXPECT_EQ(popupModules(s), std::vector<std::string>{"popup_ready"});
+    EXPECT_EQ(s["progress"]["powerupPopCount"], 3);
 }
 
 TEST(PopupsScenario, LevelStatisticsGoOutOnceTheConfiguredNumberOfPlaysGathered) {
