@@ -240,6 +240,14 @@ TEST_F(PopupReadyTest, ALevelWithoutNameOrDescriptionIsStillBriefed) {
     EXPECT_TRUE(glimmerly::findControl(app, "start_button"));
 }
 
+TEST_F(PopupReadyTest, StarsBeyondThreeInARecordShowAsThree) {
+    catalogue({level({})});
+    app.progress->recordLevelProgress(1, 400, 7);
+    open();
+    EXPECT_TRUE(imageOf("images/stars_3.png"));
+    EXPECT_TRUE(shows("Your Best: 400"));
+}
+
 TEST_F(PopupReadyTest, ANegativeStockShowsNoneAndIsMadeGoodOnFirstMeeting) {
     app.progress->setPowerupReshuffleCount(-4);
     app.progress->setPowerupYinyangCount(-2);
