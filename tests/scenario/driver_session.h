@@ -109,9 +109,11 @@ public:
     void drag(const std::vector<int>& cells) { send({{"cmd", "drag"}, {"cells", cells}}); }
     void key(const std::string& name) { send({{"cmd", "key"}, {"key", name}}); }
 
-    // Start-up runs to the title, then this catalogue replaces the game's.
+    // Start-up runs to the title, then this catalogue replaces the game's. A server that
+    // answers the settings late holds the title back; a level started before it came would
+    // be left for the title.
     void loadCatalogue(const std::vector<nlohmann::json>& levels) {
-        step(100);
+        stepUntil([](const nlohmann::json& s) { return !s["scene"].is_null(); }, 5000, 50);
         EXPECT_EQ(send({{"cmd", "loadCatalogue"}, {"levels", levels}})["count"], levels.size());
     }
 
