@@ -69,7 +69,7 @@ INSTANTIATE_TEST_SUITE_P(Backends, HostedFiles, ::testing::Values("sqlite", "pos
 TEST(ServerProgram, ServesLogsEachRequestAndStopsCleanlyOnSigterm) {
     testing_support::ServerProcess server({"--demo"});
     ASSERT_TRUE(server.running());
-    httplib::Client client("127.0.0.1", std::stoi(server.baseUrl().substr(server.baseUrl().rfind(':') + 1)));
+    httplib::Client client("127.0.0.1", server.port());
     auto health = client.Get("/health");
     ASSERT_TRUE(health);
     EXPECT_EQ(health->status, 200);

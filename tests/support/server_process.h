@@ -24,6 +24,7 @@ public:
     ServerProcess& operator=(const ServerProcess&) = delete;
 
     bool running() const { return port_ > 0; }
+    int port() const { return port_; }
     std::string baseUrl() const { return "http://127.0.0.1:" + std::to_string(port_); }
     const std::filesystem::path& dataDir() const { return dataDir_; }
     // What the server wrote on standard error so far (its log lines).
