@@ -162,6 +162,7 @@ int runInteractive(const CommandLine& line, engine::RuntimeOptions runtime) {
         SDL_free(pref);
     }
     if (!line.screen) runtime.pixelWidth = runtime.pixelHeight = 0;  // the window fits itself to the display
+    runtime.writeInBackground = true;
     engine::Runtime engineRuntime(runtime);
     if (auto failure = engineRuntime.windowFailure(); !failure.empty()) {
         std::cerr << "glimmerly: cannot show the game: " << failure << ".\n"

@@ -33,7 +33,10 @@ constexpr double kFrameMs = 1000.0 / 60;
 class BenchGame {
 public:
     BenchGame() {
-        runtime_ = std::make_unique<engine::Runtime>(bench_support::headlessOptions(documents_.path()));
+        // Saves are written as the game writes them: away from the frames.
+        auto options = bench_support::headlessOptions(documents_.path());
+        options.writeInBackground = true;
+        runtime_ = std::make_unique<engine::Runtime>(options);
         glimmerly::AppOptions appOptions;
         appOptions.seed = 2024;
         app_ = std::make_unique<glimmerly::App>(*runtime_, appOptions);

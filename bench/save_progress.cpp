@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "bench_support.h"
+#include "engine/file_writer.h"
 #include "lib/saver.h"
 
 namespace {
@@ -69,6 +70,24 @@ void BM_SaveProgressRecord(benchmark::State& state) {
     state.counters["bytes"] = static_cast<double>(record.dump().size());
 }
 BENCHMARK(BM_SaveProgressRecord)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
+
+// The same saves as the game makes them, through the background writer: what the main
+// thread spends on one (the frame's share), one save a frame apart.
+void BM_SaveProgressRecordInTheBackground(benchmark::State& state) {
+    bench_support::Documents dir;
+    engine::FileWriter writer(true);
+    glimmerly::Saver saver(dir.path(), "q7#", "#k2", &writer);
+    auto record = progressRecord();
+    int lives = 0;
+    for (auto _ : state) {
+        record["lives"] = ++lives % 8;
+        saver.Save(record, "scores.txt");
+        state.PauseTiming();
+        saver.flush();  // the next frame's save finds the disk idle, as in play
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_SaveProgressRecordInTheBackground)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
 
 void BM_LoadEverySaveFile(benchmark::State& state) {
     bench_support::Documents dir;

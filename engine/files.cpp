@@ -167,7 +167,7 @@ bool Files::documentExists(std::string_view name) const {
     return !file.empty() && fs::is_regular_file(file, ec);
 }
 
-bool Files::renameDocument(std::string_view from, std::string_view to) const {
+bool Files::renameDocument(std::string_view from, std::string_view to, Sync sync) const {
     fs::path source = documentPath(from), target = documentPath(to);
     if (source.empty() || target.empty()) {
         consoleLog("files: refused rename of \"" + std::string(from) + "\" to \"" + std::string(to) + "\"");
@@ -176,7 +176,7 @@ bool Files::renameDocument(std::string_view from, std::string_view to) const {
     std::error_code ec;
     fs::rename(source, target, ec);
     if (ec) return false;
-    syncDirectory(documents_);
+    if (sync == Sync::now) syncDirectory(documents_);
     return true;
 }
 

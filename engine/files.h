@@ -24,7 +24,9 @@ public:
     bool writeDocument(std::string_view name, std::string_view contents) const;
     bool removeDocument(std::string_view name) const;
     bool documentExists(std::string_view name) const;
-    bool renameDocument(std::string_view from, std::string_view to) const;
+    // Whether a rename is synced to the disk before it returns, or left to the system.
+    enum class Sync { now, later };
+    bool renameDocument(std::string_view from, std::string_view to, Sync sync = Sync::now) const;
     // Full path of a document, or empty when the name is refused.
     std::filesystem::path documentPath(std::string_view name) const;
     // The names of the documents directory's files.

@@ -111,6 +111,7 @@ Runtime::Runtime(RuntimeOptions options)
     std::filesystem::create_directories(options_.documentsDir, error);
     if (error) consoleLog("runtime: cannot make the documents directory: " + error.message());
     files_ = std::make_unique<Files>(options_.documentsDir, options_.resourcesDir);
+    fileWriter_ = std::make_unique<FileWriter>(options_.writeInBackground);
     http_ = std::make_unique<Http>();
     audio_ = std::make_unique<Audio>(options_.headless);
     credentials_ =
@@ -122,6 +123,7 @@ Runtime::Runtime(RuntimeOptions options)
 }
 
 Runtime::~Runtime() {
+    fileWriter_.reset();  // every write asked for reaches the disk first
     scenes_.removeAll();
     while (stage_->numChildren() > 0) stage_->child(stage_->numChildren() - 1)->removeSelf();
     if (currentRuntime == this) currentRuntime = nullptr;

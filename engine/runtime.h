@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/audio.h"
@@ -18,6 +19,7 @@
 #include "engine/display.h"
 #include "engine/events.h"
 #include "engine/facebook.h"
+#include "engine/file_writer.h"
 #include "engine/files.h"
 #include "engine/http.h"
 #include "engine/native.h"
@@ -48,6 +50,9 @@ struct RuntimeOptions {
     std::string appName;  // the window's title and the label of the app's stored credentials
     std::string appId;    // reverse-domain name; names the app's entries in the secret service
     bool useSecretService = true;
+    // Durable writes go to a thread of their own, so no frame waits for the disk (the
+    // interactive game); headless they are done at once, as the caller asks.
+    bool writeInBackground = false;
 };
 
 // How the 320 by 480 content area maps onto the device (letter-box: all of it visible).
@@ -142,6 +147,9 @@ public:
     Events& events() { return events_; }
     SceneManager& scenes() { return scenes_; }
     Files& files() { return *files_; }
+    FileWriter& fileWriter() { return *fileWriter_; }
+    // True on the thread the runtime was made on (where everything but the file writer runs).
+    bool onItsThread() const { return std::this_thread::get_id() == thread_; }
     Http& http() { return *http_; }
     Audio& audio() { return *audio_; }
     Native& native() { return native_; }
@@ -177,6 +185,8 @@ private:
     Events events_;
     SceneManager scenes_;
     std::unique_ptr<Files> files_;
+    std::unique_ptr<FileWriter> fileWriter_;
+    std::thread::id thread_ = std::this_thread::get_id();
     std::unique_ptr<Http> http_;
     std::unique_ptr<Audio> audio_;
     Native native_;

@@ -98,7 +98,8 @@ std::optional<nlohmann::json> parseJson(std::string_view text) {
 
 void consoleLog(std::string_view line) {
     std::string out;
-    if (Runtime::exists()) {
+    // The engine time is the main thread's; the file writer's lines go without it.
+    if (Runtime::exists() && Runtime::current().onItsThread()) {
         char stamp[32];
         std::snprintf(stamp, sizeof stamp, "[%9.0f ms] ", Runtime::current().now());
         out = stamp;

@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "app/app.h"
+#include "engine/file_writer.h"
 #include "engine/files.h"
 #include "engine/runtime.h"
 #include "engine/util.h"
@@ -19,14 +20,30 @@ void note(std::string_view name, std::string_view what) {
 }  // namespace
 
 Saver::Saver(App& app)
-    : Saver(app.runtime.files().documentsDir(), app.config.saveDigestPrefix, app.config.saveDigestSuffix) {
+    : Saver(app.runtime.files().documentsDir(), app.config.saveDigestPrefix, app.config.saveDigestSuffix,
+            &app.runtime.fileWriter()) {
     // Nothing is written yet in this run, so every temporary file is a leftover.
     if (int removed = app.runtime.files().removeInterruptedWrites())
         engine::consoleLog("saver: removed " + std::to_string(removed) + " temporary files of interrupted writes");
 }
 
-Saver::Saver(std::filesystem::path documentsDir, std::string digestPrefix, std::string digestSuffix)
-    : documentsDir_(std::move(documentsDir)), prefix_(std::move(digestPrefix)), suffix_(std::move(digestSuffix)) {}
+Saver::Saver(std::filesystem::path documentsDir, std::string digestPrefix, std::string digestSuffix,
+             engine::FileWriter* writer)
+    : documentsDir_(std::move(documentsDir)),
+      prefix_(std::move(digestPrefix)),
+      suffix_(std::move(digestSuffix)),
+      writer_(writer) {}
+
+Saver::~Saver() { flush(); }
+
+void Saver::flush() const {
+    if (writer_) writer_->flush();
+}
+
+void Saver::setStepObserver(StepObserver observer) {
+    flush();
+    stepObserver_ = std::move(observer);
+}
 
 std::string Saver::digestOf(std::string_view text) const {
     std::string whole;
@@ -42,8 +59,17 @@ bool Saver::proceed(Step step, const std::filesystem::path& directory) const {
 void Saver::Save(const nlohmann::json& value, std::string_view name, bool skipDigest,
                  const std::optional<std::filesystem::path>& directory) const {
     const auto& dir = directory ? *directory : documentsDir_;
+    std::string text = value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    auto work = [this, text = std::move(text), name = std::string(name), dir, skipDigest] {
+        write(text, name, dir, skipDigest);
+    };
+    if (writer_) writer_->write((dir / std::string(name)).string(), std::move(work));
+    else work();
+}
+
+void Saver::write(const std::string& text, const std::string& name, const std::filesystem::path& dir,
+                  bool skipDigest) const {
     engine::Files files(dir, {});
-    const std::string text = value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     if (skipDigest) {
         if (!files.writeDocument(name, text)) note(name, "could not be written");
         return;
@@ -57,7 +83,10 @@ void Saver::Save(const nlohmann::json& value, std::string_view name, bool skipDi
     if (!proceed(Step::digestStaged, dir)) return;
     if (!files.writeDocument(name, text)) return note(name, "could not be written");
     if (!proceed(Step::dataWritten, dir)) return;
-    if (!files.renameDocument(staged, digestName(name))) return note(name, "digest could not be put in place");
+    // Not synced: should this rename be lost, the staged digest still verifies the data,
+    // and the next save's first sync makes it last.
+    if (!files.renameDocument(staged, digestName(name), engine::Files::Sync::later))
+        return note(name, "digest could not be put in place");
     proceed(Step::digestWritten, dir);
 }
 
@@ -79,6 +108,7 @@ std::optional<std::string> Saver::verifiedText(std::string_view name, const std:
 
 std::optional<nlohmann::json> Saver::Load(std::string_view name, bool skipDigest,
                                           const std::optional<std::filesystem::path>& directory) const {
+    flush();
     const auto& dir = directory ? *directory : documentsDir_;
     engine::Files files(dir, {});
     std::optional<std::string> text;
@@ -104,6 +134,7 @@ void Saver::keepDamagedCopy(std::string_view name, std::string_view why,
                             const std::optional<std::filesystem::path>& directory) const {
     // The owner starts again from its defaults and saves them over this file, so what
     // the player had is kept aside first rather than lost for good.
+    flush();
     engine::Files files(directory ? *directory : documentsDir_, {});
     auto numbers = damagedCopyNumbers(files, name);
     const int newest = numbers.empty() ? 0 : numbers.back();

@@ -10,6 +10,11 @@
 // the old pair or the data file with the staged digest verifies, and Load settles
 // the survivor back into place.
 //
+// Saves made through the app go to the runtime's file writer: the text is taken at
+// once and written on the writer's thread in the order the saves were made (a save
+// still waiting is replaced by a newer one of the same record), so no frame waits for
+// the disk. Loading a record waits for the saves asked for before.
+//
 // A record that does not verify, or that its owner replaces with defaults because
 // it has the wrong shape, is kept as the next of up to ten numbered copies
 // (name + ".damaged.1", ".2", ...; the oldest go first) before its owner saves
@@ -27,6 +32,7 @@
 
 namespace engine {
 class Files;
+class FileWriter;
 }
 
 namespace glimmerly {
@@ -42,14 +48,23 @@ public:
     using StepObserver = std::function<bool(Step step, const std::filesystem::path& directory)>;
 
     explicit Saver(App& app);
-    Saver(std::filesystem::path documentsDir, std::string digestPrefix, std::string digestSuffix);
+    // Without a writer, every save is written before Save returns.
+    Saver(std::filesystem::path documentsDir, std::string digestPrefix, std::string digestSuffix,
+          engine::FileWriter* writer = nullptr);
+    // Finishes the saves asked for.
+    ~Saver();
+    Saver(const Saver&) = delete;
+    Saver& operator=(const Saver&) = delete;
 
     void Save(const nlohmann::json& value, std::string_view name, bool skipDigest = false,
               const std::optional<std::filesystem::path>& directory = std::nullopt) const;
     std::optional<nlohmann::json> Load(std::string_view name, bool skipDigest = false,
                                        const std::optional<std::filesystem::path>& directory = std::nullopt) const;
 
-    void setStepObserver(StepObserver observer) { stepObserver_ = std::move(observer); }
+    // The observer is called on the thread that writes.
+    void setStepObserver(StepObserver observer);
+    // Returns once every save asked for is on disk.
+    void flush() const;
 
     // Keeps the data file of the record as it is now (when there is one) among its
     // damaged copies, unless the newest copy holds the same text already.
@@ -64,6 +79,9 @@ public:
     }
 
 private:
+    // The durable steps of one save.
+    void write(const std::string& text, const std::string& name, const std::filesystem::path& directory,
+               bool skipDigest) const;
     std::string digestOf(std::string_view text) const;
     bool proceed(Step step, const std::filesystem::path& directory) const;
     // The verified text of the record, settling an interrupted save on the way.
@@ -74,6 +92,7 @@ private:
     std::filesystem::path documentsDir_;
     std::string prefix_, suffix_;
     StepObserver stepObserver_;
+    engine::FileWriter* writer_ = nullptr;
 };
 
 }  // namespace glimmerly

@@ -2,8 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <fstream>
+#include <random>
 #include <sstream>
+
+#include "engine/file_writer.h"
 
 #include "engine/util.h"
 #include "support/test_app.h"
@@ -204,6 +212,72 @@ TEST_F(SaverTest, EditedRecordWithALeftoverStagedDigestStillReadsAsAbsent) {
     saver.setStepObserver(nullptr);
     write("scores.txt", R"({"lives":99})");
     EXPECT_EQ(saver.Load("scores.txt"), std::nullopt);
+}
+
+// Saves through the background writer: the text is the one of the moment of the save,
+// and a load sees every save made before it.
+TEST(SaverInTheBackground, LoadsWhatWasSavedLast) {
+    TempDir dir;
+    engine::FileWriter writer(true);
+    Saver saver{dir.path(), "ab#", "#yz", &writer};
+    nlohmann::json record = {{"lives", 1}};
+    for (int lives = 1; lives <= 30; ++lives) {
+        record["lives"] = lives;
+        saver.Save(record, "scores.txt");
+    }
+    record["lives"] = 99;  // changed after the save: not what was saved
+    EXPECT_EQ(saver.Load("scores.txt"), (nlohmann::json{{"lives", 30}}));
+}
+
+// The child of the kill test: saves numbered records through the background writer,
+// telling the parent each number once Save has returned; every few saves it waits for
+// the disk, so the kills find writes at every step.
+[[noreturn]] void saveUntilKilled(const std::filesystem::path& dir, int first, int tell) {
+    engine::FileWriter writer(true);
+    Saver saver{dir, "ab#", "#yz", &writer};
+    const std::string padding(20000, 'x');  // about the size of a full progress record
+    for (int n = first;; ++n) {
+        saver.Save({{"n", n}, {"padding", padding}}, "scores.txt");
+        if (::write(tell, &n, sizeof n) != sizeof n) _exit(0);
+        if (n % 3 == 0) saver.flush();
+    }
+}
+
+// Killed at random moments while it saves, a game always finds the last record that
+// reached the disk, never an older one, never nothing.
+TEST(SaverKilled, LeavesThePreviousOrTheNewRecordInOrder) {
+    TempDir dir;
+    std::mt19937 random(16);
+    constexpr int kKills = 50;
+    int lastFound = 0, lastAsked = 0, losses = 0;
+    for (int kill = 0; kill < kKills; ++kill) {
+        int channel[2];
+        ASSERT_EQ(pipe(channel), 0);
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            close(channel[0]);
+            saveUntilKilled(dir.path(), lastAsked + 1, channel[1]);
+        }
+        close(channel[1]);
+        const int saves = std::uniform_int_distribution<int>(1, 25)(random);
+        int n = 0;
+        for (int seen = 0; seen < saves && read(channel[0], &n, sizeof n) == sizeof n; ++seen) lastAsked = n;
+        ::kill(child, SIGKILL);
+        waitpid(child, nullptr, 0);
+        while (read(channel[0], &n, sizeof n) == sizeof n) lastAsked = n;  // told before it died
+        close(channel[0]);
+
+        // The save after the last one told may have been asked for just before the kill.
+        auto found = Saver{dir.path(), "ab#", "#yz"}.Load("scores.txt");
+        int number = found ? found->value("n", -1) : 0;
+        if ((lastFound > 0 && !found) || number < lastFound || number > lastAsked + 1) ++losses;
+        lastFound = std::max(lastFound, number);
+        lastAsked = std::max(lastAsked, number);
+    }
+    EXPECT_EQ(losses, 0);
+    EXPECT_GT(lastFound, 0);
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / Saver::damagedName("scores.txt", 1)));
 }
 
 }  // namespace
