@@ -86,6 +86,13 @@ fs::path resolve(const std::string& name, BaseDir baseDir) {
     return baseDir == BaseDir::documents ? files.documentPath(name) : files.resourcePath(name);
 }
 
+std::string lookupKey(const std::string& name, BaseDir baseDir) {
+    if (!Runtime::exists()) return name;
+    const Files& files = Runtime::current().files();
+    const fs::path& dir = baseDir == BaseDir::documents ? files.documentsDir() : files.resourcesDir();
+    return dir.native() + '\x1f' + name;
+}
+
 std::string withSuffix(const std::string& file, const std::string& suffix) {
     auto dot = file.find_last_of('.');
     auto slash = file.find_last_of('/');
@@ -113,9 +120,10 @@ SDL_Surface* decode(const fs::path& path) {
 
 std::shared_ptr<const LoadedImage> Library::image(const std::string& file, BaseDir baseDir,
                                                   float scale, bool recheck) {
-    fs::path base = resolve(file, baseDir);
     int tier = variantTier(scale);
-    std::string key = base.string() + '#' + std::to_string(tier);
+    // Looked up by the name as given, in the directory it is looked for in: resolving the
+    // path costs more than the look-up, for every picture a board makes.
+    std::string key = lookupKey(file, baseDir) + '#' + std::to_string(tier);
     auto found = images_.find(key);
     if (found != images_.end()) {
         const CachedImage& cached = found->second;
@@ -124,6 +132,7 @@ std::shared_ptr<const LoadedImage> Library::image(const std::string& file, BaseD
         if (!stale) return cached.image;
     }
 
+    fs::path base = resolve(file, baseDir);
     CachedImage entry;
     for (int variant = tier; variant >= 1 && !entry.image; variant /= 2) {
         std::string suffix = variant == 4 ? "@4x" : variant == 2 ? "@2x" : "";

@@ -399,21 +399,37 @@ bool DotModule::cellIsHole(int index) const {
     return !app_.gameplayUtils->isIndexNotFillable(index) && !dots.has(index) && !app_.dropObj->drop_objs.has(index);
 }
 
+// The cells of the board no dot can fill (empties, blocks, animals) and the blocks,
+// looked up once for all the falls of a move.
+std::vector<std::uint8_t> DotModule::fixedCells() const {
+    const auto& utils = *app_.gameplayUtils;
+    std::vector<std::uint8_t> cells(static_cast<std::size_t>(utils.columns() * utils.rows() + 1), 0);
+    for (int index = 1; index < static_cast<int>(cells.size()); ++index) {
+        if (utils.inIndexABlock(index)) cells[index] = kUnfillable | kBlock;
+        else if (utils.isIndexNotFillable(index)) cells[index] = kUnfillable;
+    }
+    return cells;
+}
+
+int DotModule::holesBelow(int column, int row) const { return holesBelow(fixedCells(), column, row); }
+
+int DotModule::fallDistance(int column, int row) const { return fallDistance(fixedCells(), column, row); }
+
 // The column walks below step a whole row (`columns` indices) at a time: they run for
 // every falling piece of every move.
-int DotModule::holesBelow(int column, int row) const {
+int DotModule::holesBelow(const std::vector<std::uint8_t>& fixed, int column, int row) const {
     const auto& utils = *app_.gameplayUtils;
     const int rows = utils.rows(), columns = utils.columns();
     int holes = 0;
     for (int r = row + 1, index = utils.getMatrixIndex(column, r); r <= rows; ++r, index += columns) {
-        if (utils.inIndexABlock(index)) break;
-        if (cellIsHole(index)) ++holes;
+        if (fixed[index] & kBlock) break;
+        if (!(fixed[index] & kUnfillable) && !dots.has(index) && !app_.dropObj->drop_objs.has(index)) ++holes;
     }
     return holes;
 }
 
-int DotModule::fallDistance(int column, int row) const {
-    int holes = holesBelow(column, row);
+int DotModule::fallDistance(const std::vector<std::uint8_t>& fixed, int column, int row) const {
+    int holes = holesBelow(fixed, column, row);
     if (holes == 0) return 0;
     const auto& utils = *app_.gameplayUtils;
     const auto& level = *app_.currentLevel;
@@ -422,7 +438,7 @@ int DotModule::fallDistance(int column, int row) const {
     int passed = 0;
     for (int r = row + 1, index = utils.getMatrixIndex(column, r); r <= rows && holes > 0; ++r, index += columns) {
         ++passed;
-        if (!utils.isIndexNotFillable(index)) --holes;
+        if (!(fixed[index] & kUnfillable)) --holes;
     }
     return passed;
 }
@@ -433,17 +449,18 @@ std::vector<DropObjPtr> DotModule::dropToFillInGaps() {
     const auto& utils = *app_.gameplayUtils;
     const int rows = utils.rows();
     std::vector<DropObjPtr> collected;
+    const auto fixed = fixedCells();
     for (int i = utils.columns() * rows; i >= 1; --i) {
         auto [column, row] = utils.getMatrixColumnRow(i);
         if (Dot* dot = dots.peek(i); dot && row != rows && !dot->removing) {
-            if (int d = fallDistance(column, row); d > 0) {
+            if (int d = fallDistance(fixed, column, row); d > 0) {
                 auto keepAlive = dot->self();
                 dot->setXandY(column, row + d);
                 dot->moveFrom((rows - dot->oldRow) * kDropDelayPerRow, kFallTime, dot->oldX, dot->oldY);
             }
         }
         if (auto cupcake = app_.dropObj->drop_objs.get(i)) {
-            if (int d = fallDistance(column, row); d > 0) {
+            if (int d = fallDistance(fixed, column, row); d > 0) {
                 cupcake->setXandY(column, row + d);
                 cupcake->moveFrom((rows - cupcake->oldRow) * kDropDelayPerRow, kFallTime, cupcake->oldX,
                                   cupcake->oldY);

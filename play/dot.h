@@ -5,6 +5,7 @@
 // board powers of the three powerups.
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -144,6 +145,10 @@ public:
 
 private:
     friend class Dot;
+    static constexpr std::uint8_t kUnfillable = 1, kBlock = 2;
+    std::vector<std::uint8_t> fixedCells() const;
+    int holesBelow(const std::vector<std::uint8_t>& fixed, int column, int row) const;
+    int fallDistance(const std::vector<std::uint8_t>& fixed, int column, int row) const;
     bool cellIsHole(int index) const;
     bool fillGaps(engine::Group& group, std::optional<int> colorToExclude, bool dropFromTop, bool wholeBoard);
     // Every dot goes at once, and the chain with them, before a new deal.
