@@ -45,7 +45,6 @@ public:
     // driver's loadCatalogue).
     void buildGiven(const nlohmann::json& levels);
 
-    std::optional<Source> source() const { return source_; }
     // {"count", "source"}, or null before the first load.
     nlohmann::json snapshot() const;
 

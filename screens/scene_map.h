@@ -3,7 +3,7 @@
 // The map of levels: the stages side by side as pages one screen wide, each with its
 // 15 levels on the trail, their numbers, the stars earned, friends' faces and, after
 // the last open stage, the padlock. The player swipes a page at a time and touches an
-// open level to start it; the back button returns to the title.
+// open level for its start popup; the back button returns to the title.
 
 #include <memory>
 #include <optional>
@@ -45,7 +45,6 @@ public:
 
     int numPages() const { return static_cast<int>(pages_.size()); }
     float offset() const { return offset_; }
-    float restingOffset() const { return restingOffset_; }
 
 private:
     struct Page {
