@@ -1,7 +1,7 @@
-// Opening the result popup: building it and its first frame, as the engine's own share
-// (a dry renderer that submits nothing; target under 1 ms) and as a whole frame drawn
-// into a 640 by 960 software surface. A replay that beats nothing stores nothing; a
-// first win also writes the progress record durably, measured apart.
+// Opening the result popup over a level in play: building it and its first frame, as
+// the engine's own share (a dry renderer that submits nothing; target under 1 ms) and as
+// a whole frame drawn into a 640 by 960 software surface. A replay that beats nothing
+// stores nothing; a first win also writes the progress record durably, measured apart.
 
 #include <benchmark/benchmark.h>
 
@@ -19,6 +19,7 @@
 #include "meta/progress.h"
 #include "play/level.h"
 #include "play/play_popups.h"
+#include "play/scene_play.h"
 
 namespace {
 
@@ -36,7 +37,9 @@ public:
                                                             {"columns", 6},
                                                             {"rows", 6},
                                                             {"star_thresholds", {100, 200, 300}}}}));
-        app_->currentLevel = app_->level->getLevel(1);
+        app_->progress->setLives(app_->progress->getMaxLives());
+        glimmerly::ScenePlay::startLevel(*app_, 1);
+        for (double t = 0; t < 10000 && !app_->inPlay; t += kFrameMs) runtime_->step(kFrameMs);
     }
     ~Game() {
         app_.reset();
