@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "kit_test_app.h"
+#include "started_app.h"
 #include "lib/colors.h"
 #include "lib/screen.h"
 
@@ -13,7 +13,7 @@ using glimmerly::ButtonOptions;
 using glimmerly::ButtonPtr;
 namespace colors = glimmerly::colors;
 
-class ButtonsTest : public testing_support::KitTest {
+class ButtonsTest : public testing_support::StartedAppTest {
 protected:
     ButtonPtr makeButton(ButtonOptions options = {}) {
         auto button = app.buttons->newPlainText("Play", [this] { ++actions; }, options);
@@ -39,9 +39,9 @@ TEST_F(ButtonsTest, SecondReleaseWithinTheThresholdDoesNothing) {
     for (auto [gap, held, expected] : {Case{20, 5, 1}, Case{150, 16, 1}, Case{250, 16, 2}}) {
         actions = 0;
         auto button = makeButton();
-        tap(160, 240, held);
+        tap({160, 240}, held);
         t.step(gap - held);
-        tap(160, 240, held);
+        tap({160, 240}, held);
         t.step(100);
         EXPECT_EQ(actions, expected) << "releases " << gap << " ms apart";
         button->removeSelf();
@@ -51,7 +51,7 @@ TEST_F(ButtonsTest, SecondReleaseWithinTheThresholdDoesNothing) {
 
 TEST_F(ButtonsTest, ShortTapShowsThePressedLookFor30msBeforeActing) {
     auto button = makeButton();
-    tap(160, 240, 10);
+    tap({160, 240}, 10);
     EXPECT_TRUE(looksPressed(*button));
     t.step(29);
     EXPECT_EQ(actions, 0);
@@ -65,7 +65,7 @@ TEST_F(ButtonsTest, ShortTapShowsThePressedLookFor30msBeforeActing) {
 
 TEST_F(ButtonsTest, ActionRunsFromATimerNeverInsideTheTouch) {
     makeButton();
-    tap(160, 240, 100);
+    tap({160, 240}, 100);
     EXPECT_EQ(actions, 0);
     t.step(1);
     EXPECT_EQ(actions, 1);
@@ -75,14 +75,14 @@ TEST_F(ButtonsTest, HeldButtonLosesItsPressedLookAt500msAndStillActsOnRelease) {
     for (engine::Point release : {engine::Point{160, 240}, engine::Point{20, 20}}) {
         actions = 0;
         auto button = makeButton();
-        touch(TouchPhase::began, 160, 240);
+        touch(TouchPhase::began, {160, 240});
         t.step(499);
         EXPECT_TRUE(looksPressed(*button));
         t.step(1);
         EXPECT_FALSE(looksPressed(*button));
         t.step(500);
-        touch(TouchPhase::moved, release.x, release.y);
-        touch(TouchPhase::ended, release.x, release.y);
+        touch(TouchPhase::moved, {release.x, release.y});
+        touch(TouchPhase::ended, {release.x, release.y});
         t.step(1);
         EXPECT_EQ(actions, 1) << "released at " << release.x << "," << release.y;
         button->removeSelf();
@@ -95,10 +95,10 @@ TEST_F(ButtonsTest, LongPressActionConsumesThePress) {
     ButtonOptions options;
     options.fnLongPress = [&] { ++longPresses; };
     makeButton(options);
-    touch(TouchPhase::began, 160, 240);
+    touch(TouchPhase::began, {160, 240});
     t.step(600);
     EXPECT_EQ(longPresses, 1);
-    touch(TouchPhase::ended, 160, 240);
+    touch(TouchPhase::ended, {160, 240});
     t.step(100);
     EXPECT_EQ(actions, 0);
 }
@@ -114,10 +114,10 @@ TEST_F(ButtonsTest, DraggedPressIsCancelledOnlyBeyondTheDragLimit) {
         ButtonOptions options;
         options.abortIfDragged = true;
         auto button = makeButton(options);
-        touch(TouchPhase::began, 150, 240);
+        touch(TouchPhase::began, {150, 240});
         t.step(100);
-        touch(TouchPhase::moved, 150 + drift, 240);
-        touch(TouchPhase::ended, 150 + drift, 240);
+        touch(TouchPhase::moved, {150 + drift, 240});
+        touch(TouchPhase::ended, {150 + drift, 240});
         t.step(100);
         EXPECT_EQ(actions, expected) << "drift " << drift;
         EXPECT_FALSE(looksPressed(*button));
@@ -137,18 +137,18 @@ TEST_F(ButtonsTest, SwitchedOffButtonsLetTheTouchThrough) {
     disabled.disabled = true;
     auto button = makeButton(disabled);
     EXPECT_FLOAT_EQ(button->alpha, 0.2f);
-    tap(160, 240);
+    tap({160, 240});
     button->removeSelf();
 
     makeButton();
     app.buttons->disableButtons();
-    tap(160, 240);
+    tap({160, 240});
     t.step(100);
     EXPECT_EQ(actions, 0);
     EXPECT_EQ(reachedBeneath, 2);
 
     app.buttons->enableButtons();
-    tap(160, 240);
+    tap({160, 240});
     t.step(100);
     EXPECT_EQ(actions, 1);
 }
@@ -183,7 +183,7 @@ TEST_F(ButtonsTest, FrameFollowsLabelAndMarginsAndStillCatchesTouchesWhenFramele
     auto invisible = makeButton(frameless);
     EXPECT_FLOAT_EQ(invisible->frame()->w, 120);
     EXPECT_LT(invisible->frame()->alpha, 0.01f);
-    tap(215, 240);
+    tap({215, 240});
     t.step(100);
     EXPECT_EQ(actions, 1);
 }

@@ -8,7 +8,7 @@
 #include <cmath>
 #include <vector>
 
-#include "kit_test_app.h"
+#include "started_app.h"
 #include "lib/buttons.h"
 #include "lib/screen.h"
 
@@ -18,7 +18,7 @@ using glimmerly::MessagePopupOptions;
 using glimmerly::PopupGroup;
 using glimmerly::PopupPtr;
 
-class PopupsTest : public testing_support::KitTest {
+class PopupsTest : public testing_support::StartedAppTest {
 protected:
     PopupPtr pushPlain(const std::string& type, std::vector<bool>* poppedFlags) {
         auto popup = PopupGroup::create(*app.popups, "test_popup");
@@ -107,7 +107,7 @@ TEST_F(PopupsTest, OkClosesTheMessagePopupAndItsDimmingLayer) {
     EXPECT_FLOAT_EQ(dim->w, app.screen->screenWidth);
 
     // The dimming layer swallows touches away from the panel.
-    tap(5, 5);
+    tap({5, 5});
     t.step(100);
     EXPECT_EQ(app.popups->numPopupsShowing(), 1);
 
@@ -211,7 +211,7 @@ TEST_F(PopupsTest, ControlsAreTheTopPopupsOrTheScenesWhenNoneShows) {
     EXPECT_EQ(controlIds(), std::vector<std::string>{"ok_button"});
 
     // The upper popup's layer keeps a tap from reaching the lower popup's cancel button.
-    tap(cancel->centre().x, cancel->centre().y, 50);
+    tap(cancel->centre(), 50);
     t.step(50);
     EXPECT_EQ(cancels, 0);
     EXPECT_EQ(app.popups->numPopupsShowing(), 2);

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "kit_test_app.h"
+#include "started_app.h"
 #include "lib/colors.h"
 #include "lib/screen.h"
 
@@ -11,7 +11,7 @@ namespace {
 using glimmerly::ToastOptions;
 namespace colors = glimmerly::colors;
 
-class ToastTest : public testing_support::KitTest {
+class ToastTest : public testing_support::StartedAppTest {
 protected:
     engine::Text& text() { return dynamic_cast<engine::Text&>(*app.toast->group()->child(1)); }
     engine::RoundedRect& frame() { return dynamic_cast<engine::RoundedRect&>(*app.toast->group()->child(0)); }

@@ -15,7 +15,7 @@
 #include "meta/map_data.h"
 #include "meta/progress.h"
 #include "play/level.h"
-#include "lib/started_app.h"
+#include "started_app.h"
 
 namespace {
 

@@ -42,7 +42,7 @@
 #include "play/gameplay_utils.h"
 #include "play/level.h"
 #include "play/line.h"
-#include "test_app.h"
+#include "started_app.h"
 
 namespace testing_support {
 
@@ -70,12 +70,12 @@ inline std::vector<std::vector<std::string>> splitBoard(const std::string& text)
     return rows;
 }
 
-class BoardTest : public ::testing::Test {
+class BoardTest : public StartedAppTest {
 protected:
-    BoardTest() {
-        app.start();
-        // Past start-up and the first moments of the run, so no touch looks like an
-        // early double tap; then the title scene is hidden so touches reach only the board.
+    void SetUp() override {
+        StartedAppTest::SetUp();
+        // Past the first moments of the run, so no touch looks like an early double tap;
+        // then the title scene is hidden so touches reach only the board.
         t.step(1000);
         for (const auto& child : t.runtime->stage().children()) child->isVisible = false;
     }
@@ -188,7 +188,7 @@ protected:
 
     void touch(engine::TouchPhase phase, int column, int row, float dx = 0, float dy = 0) {
         auto at = screenOf(column, row);
-        t.runtime->dispatchTouch(phase, at.x + dx, at.y + dy);
+        StartedAppTest::touch(phase, {at.x + dx, at.y + dy});
     }
     // A drag through cells given as {column, row}; the finger stays down unless `lift`.
     // The default pace keeps each beep clear of the sounds' repeat guard.
@@ -220,8 +220,6 @@ protected:
         return keys;
     }
 
-    TestApp t;
-    glimmerly::App& app = *t.app;
     std::shared_ptr<engine::Group> board;
     std::shared_ptr<engine::Group> lines;
 };

@@ -12,21 +12,19 @@
 
 #include "app/app.h"
 #include "engine/runtime.h"
-#include "lib/controls.h"
 #include "play/game_event.h"
 #include "play/gameplay_utils.h"
 #include "play/level.h"
 #include "play/play_snapshot.h"
 #include "play/scene_play.h"
-#include "test_app.h"
+#include "started_app.h"
 
 namespace testing_support {
 
-class PlayTest : public ::testing::Test {
+class PlayTest : public StartedAppTest {
 protected:
     void SetUp() override {
-        app.start();
-        ASSERT_TRUE(t.stepUntil([&] { return t.runtime->scenes().currentName() == "scene_title"; }));
+        StartedAppTest::SetUp();
         // As the driver reports them, with the time each was heard.
         listening = app.gameEvents->listen([this](const glimmerly::GameEvent& event) {
             auto heard = event.toJson();
@@ -71,20 +69,14 @@ protected:
     // Finger down on the first cell, through the others 16 ms apart, lifted on the last;
     // then time for the finger-lift step and the end check.
     void drag(const std::vector<int>& cells, bool lift = true) {
-        auto first = centre(cells.front());
-        t.runtime->dispatchTouch(engine::TouchPhase::began, first.x, first.y);
+        touch(engine::TouchPhase::began, centre(cells.front()));
         for (std::size_t i = 1; i < cells.size(); ++i) {
             t.step(16);
-            auto at = centre(cells[i]);
-            t.runtime->dispatchTouch(engine::TouchPhase::moved, at.x, at.y);
+            touch(engine::TouchPhase::moved, centre(cells[i]));
         }
         if (!lift) return;
         t.step(16);
         liftAt(cells.back());
-    }
-
-    void touch(engine::TouchPhase phase, engine::Point at, int finger) {
-        t.runtime->dispatchTouch(phase, at.x, at.y, finger);
     }
 
     // A point of the play background beside the board's first row.
@@ -100,32 +92,12 @@ protected:
     }
 
     void liftAt(int cell) {
-        auto at = centre(cell);
-        t.runtime->dispatchTouch(engine::TouchPhase::ended, at.x, at.y);
+        touch(engine::TouchPhase::ended, centre(cell));
         t.step(12);
     }
 
-    void tapAt(engine::Point at) {
-        t.runtime->dispatchTouch(engine::TouchPhase::began, at.x, at.y);
-        t.step(16);
-        t.runtime->dispatchTouch(engine::TouchPhase::ended, at.x, at.y);
-        t.step(16);
-    }
-
-    bool tapControl(const std::string& id) {
-        auto control = glimmerly::findControl(app, id);
-        if (!control) return false;
-        tapAt(control->centre());
-        return true;
-    }
-
-    // Chain events (those with a `chains` member) seen since the level started.
-    std::vector<nlohmann::json> chainEvents() const {
-        std::vector<nlohmann::json> chains;
-        for (const auto& event : events)
-            if (event.contains("chains")) chains.push_back(event);
-        return chains;
-    }
+    // Chain events seen since the level started.
+    std::vector<nlohmann::json> chainEvents() const { return chainEventsIn(events); }
 
     // Colour by cell, leaving out the opacity that animations move.
     std::vector<std::pair<int, int>> colours() {
@@ -142,8 +114,6 @@ protected:
         return n;
     }
 
-    TestApp t;
-    glimmerly::App& app = *t.app;
     std::vector<nlohmann::json> events;
     glimmerly::GameEvents::Subscription listening;
 };

@@ -24,6 +24,20 @@ const json kBlueRow = {{"1", 1}, {"2", 1}, {"3", 1}};
 // Cells 1, 2, 7, 8 blue: a 2 by 2 square, the smallest loop.
 const json kBlueSquare = {{"1", 1}, {"2", 1}, {"7", 1}, {"8", 1}};
 
+// The rim of the 6 by 6 board, back to its start: a loop of 20 dots.
+const std::vector<int> kRimLoop = {1, 2, 3, 4, 5, 6, 12, 18, 24, 30, 36, 35, 34, 33, 32, 31, 25, 19, 13, 7, 1};
+
+// A two-colour board with a blue rim round a green middle. A loop takes every dot of its
+// colour and the refill brings only the other one, so each loop leaves the whole board in
+// one colour and the rim can be looped again and again.
+json rimLevel(json members) {
+    json board;
+    for (int cell = 1; cell <= 36; ++cell) board[std::to_string(cell)] = 2;
+    for (int cell : kRimLoop) board[std::to_string(cell)] = 1;
+    members.update({{"colors", {1, 2}}, {"starting_board", board}, {"powerups", json::array()}});
+    return members;
+}
+
 std::vector<json> soundsNamed(const json& sounds, const std::string& key) {
     std::vector<json> found;
     for (const auto& sound : sounds)
@@ -79,6 +93,32 @@ TEST_F(PlayTest, LoopGivesMovesBackOnlyWithAMovesBonus) {
         tapControl("back_button");
         ASSERT_TRUE(t.stepUntil([&] { return t.runtime->scenes().currentName() == "scene_map"; }));
     }
+}
+
+TEST_F(PlayTest, LoopTimeBonusIsHalvedThenQuarteredAndCapped) {
+    auto bonusesOfLoops = [&](int loops) {
+        std::vector<double> bonuses;
+        for (int loop = 0; loop < loops; ++loop) {
+            drag(kRimLoop);
+            t.step(500);
+            bonuses.push_back(chainEvents().back()["bonustime"]);
+            EXPECT_EQ(chainEvents().back()["time"], bonuses.back());
+        }
+        return bonuses;
+    };
+    // n = 20: 18 seconds a loop while at most 240 were earned, then 9, past 480 then 5.
+    catalogue({level(rimLevel({{"time_limit", 300}})),
+               level(rimLevel({{"time_limit", 300}, {"time_bonus_nerf", 2}, {"max_time_bonus", 20}}))});
+    startAndPlay(1);
+    std::vector<double> expected(14, 18);
+    expected.resize(40, 9);
+    expected.push_back(5);
+    EXPECT_EQ(bonusesOfLoops(41), expected);
+    leaveForTheMap();
+
+    // ceil(18 / 2) = 9 a loop; 18 earned is still below the cap of 20, then nothing.
+    startAndPlay(2);
+    EXPECT_EQ(bonusesOfLoops(4), (std::vector<double>{9, 9, 9, 0}));
 }
 
 TEST_F(PlayTest, TimedLevelTicksAndLoopEarnsNerfedSeconds) {
@@ -163,38 +203,55 @@ TEST_F(PlayTest, TimeRunningOutMidChainDropsTheChain) {
     EXPECT_EQ(snapshot()["gauges"]["score"], 0);
 }
 
-TEST_F(PlayTest, FrenzyTurnsMovesLeftIntoPointsAndDecidesAfterIt) {
-    playOnly({{"moves_limit", 8},
-              {"starting_board", kBlueRow},
-              {"bonusPointsForExtraMoves", 10},
-              {"star_thresholds", {50, 100, 150}},
-              {"objectives", {{{"type", 2}, {"targetValue", 1}}}}});
-    app.sounds->soundsSince();
-    drag({1, 2, 3});
-    ASSERT_EQ(chainEvents().size(), 1u);
-    const double eventAt = chainEvents()[0]["at"];
-    EXPECT_EQ(soundsNamed(app.sounds->soundsSince(), "dingding").size(), 1u);
+TEST_F(PlayTest, FrenzyTurnsWhatIsLeftIntoPointsAndDecidesAfterIt) {
+    const json oneChain = {{{"type", 2}, {"targetValue", 1}}};
+    struct Case {
+        json level;
+        int left;
+        double interval, bonus;
+        const char* leftMember;
+    };
+    // 7 moves: ceil(8000 / 7) is held to 500 ms; 40 seconds: 200 is raised to 250.
+    const Case cases[] = {
+        {level({{"moves_limit", 8}, {"bonusPointsForExtraMoves", 10}, {"star_thresholds", {50, 100, 150}}}), 7, 500,
+         10, "movesLeft"},
+        {level({{"time_limit", 40}, {"bonusPointsForExtraTime", 1}, {"star_thresholds", {10, 60, 70}}}), 40, 250, 1,
+         "timeLeft"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.leftMember);
+        auto entry = c.level;
+        entry.update({{"starting_board", kBlueRow}, {"objectives", oneChain}});
+        catalogue({entry});
+        startAndPlay();
+        app.sounds->soundsSince();
+        drag({1, 2, 3});
+        ASSERT_EQ(chainEvents().size(), 1u);
+        const double eventAt = chainEvents()[0]["at"];
+        EXPECT_EQ(soundsNamed(app.sounds->soundsSince(), "dingding").size(), 1u) << "all objectives met";
 
-    const double frenzyStart = eventAt + LevelEnd::END_CHECK_DELAY + LevelEnd::END_SEQUENCE_DELAY;
-    const double decision = frenzyStart + 7 * 500 + 500;
-    t.step(decision - t.runtime->now() - 5);
-    EXPECT_TRUE(snapshot()["result"].is_null());
-    EXPECT_EQ(snapshot()["gauges"]["score"], 3 + 70);
-    EXPECT_EQ(snapshot()["gauges"]["moves"], 0);
-    t.step(10);
-    auto result = snapshot()["result"];
-    ASSERT_FALSE(result.is_null());
-    EXPECT_TRUE(result["won"]) << "the frenzy's points pass the first threshold";
-    EXPECT_EQ(result["score"], 73);
-    EXPECT_EQ(result["movesLeft"], 7);
+        const double frenzyStart = eventAt + LevelEnd::END_CHECK_DELAY + LevelEnd::END_SEQUENCE_DELAY;
+        const double decision = frenzyStart + c.left * c.interval + 500;
+        t.step(decision - t.runtime->now() - 5);
+        EXPECT_TRUE(snapshot()["result"].is_null());
+        EXPECT_EQ(snapshot()["gauges"]["score"], 3 + c.left * c.bonus);
+        t.step(10);
+        auto result = snapshot()["result"];
+        ASSERT_FALSE(result.is_null());
+        EXPECT_TRUE(result["won"]) << "the frenzy's points pass the first threshold";
+        EXPECT_EQ(result["score"], 3 + c.left * c.bonus);
+        EXPECT_EQ(result[c.leftMember], c.left);
 
-    auto pops = soundsNamed(app.sounds->soundsSince(), "pop");
-    std::vector<double> frenzyPops;
-    for (const auto& pop : pops)
-        if (pop["time"].get<double>() > frenzyStart) frenzyPops.push_back(pop["time"]);
-    ASSERT_EQ(frenzyPops.size(), 7u);
-    EXPECT_NEAR(frenzyPops[0], frenzyStart + 500, 1);
-    EXPECT_NEAR(frenzyPops[6] - frenzyPops[5], 500, 1);
+        std::vector<double> frenzyPops;
+        for (const auto& pop : soundsNamed(app.sounds->soundsSince(), "pop"))
+            if (pop["time"].get<double>() > frenzyStart) frenzyPops.push_back(pop["time"]);
+        ASSERT_EQ(frenzyPops.size(), static_cast<std::size_t>(c.left));
+        EXPECT_NEAR(frenzyPops[0], frenzyStart + c.interval, 1);
+        for (std::size_t i = 1; i < frenzyPops.size(); ++i) EXPECT_NEAR(frenzyPops[i] - frenzyPops[i - 1], c.interval, 1);
+        app.popups->popOffAll();
+        scene().levelEnd().close();
+        ASSERT_TRUE(t.stepUntil([&] { return t.runtime->scenes().currentName() == "scene_map"; }));
+    }
 }
 
 TEST_F(PlayTest, LevelWithoutObjectivesIsWonOnScoreWithoutFrenzy) {
@@ -276,15 +333,15 @@ TEST_F(PlayTest, PowerupBarFollowsTheLevelAndStocks) {
     app.progress->setPowerupReshuffleCount(2);
     auto dotsBefore = colours();
     app.sounds->soundsSince();
-    tapAt({reshuffler->contentBounds().xMin + 5, reshuffler->y});
+    tap({reshuffler->contentBounds().xMin + 5, reshuffler->y});
     EXPECT_EQ(app.progress->getPowerupReshuffleCount(), 2) << "a powerup the level forbids does nothing";
     EXPECT_EQ(colours(), dotsBefore);
 
     app.progress->setPowerupPopCount(2);
     auto popperAt = engine::Point{popper->x, popper->y};
-    tapAt(popperAt);
+    tap(popperAt);
     EXPECT_TRUE(app.inPopperMode);
-    tapAt(popperAt);
+    tap(popperAt);
     EXPECT_FALSE(app.inPopperMode);
     EXPECT_EQ(app.progress->getPowerupPopCount(), 2);
 }
@@ -380,20 +437,11 @@ int reportsOf(const glimmerly::App& app, const std::string& id) {
 }
 
 TEST_F(PlayTest, PlayAchievementsAreSentOnceWhenTheirCountIsReached) {
-    // A blue rim round a green middle with two colours: each loop of the rim takes every
-    // dot of its colour and the refill brings only the other, so the rim loops again.
-    const std::vector<int> rim = {1, 2, 3, 4, 5, 6, 12, 18, 24, 30, 36, 35, 34, 33, 32, 31, 25, 19, 13, 7, 1};
-    json board;
-    for (int cell = 1; cell <= 36; ++cell) board[std::to_string(cell)] = 2;
-    for (int cell : rim) board[std::to_string(cell)] = 1;
-    playOnly({{"colors", {1, 2}},
-              {"starting_board", board},
-              {"powerups", json::array()},
-              {"objectives", {{{"type", 3}, {"targetValue", 81}}}}});
+    playOnly(rimLevel({{"objectives", {{{"type", 3}, {"targetValue", 81}}}}}));
     const auto& g = app.globals;
     int loops = 0, dots = 0;
     auto loopTheRim = [&] {
-        drag(rim);
+        drag(kRimLoop);
         t.step(500);
         ++loops;
         dots = chainEvents().back()["dots"].get<int>() + dots;

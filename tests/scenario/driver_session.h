@@ -140,13 +140,8 @@ public:
         return s;
     }
 
-    // Chain events (those with a `chains` member) seen so far.
-    std::vector<nlohmann::json> chainEvents() const {
-        std::vector<nlohmann::json> chains;
-        for (const auto& event : events)
-            if (event.contains("chains")) chains.push_back(event);
-        return chains;
-    }
+    // Chain events seen so far.
+    std::vector<nlohmann::json> chainEvents() const { return testing_support::chainEventsIn(events); }
 
     std::vector<double> timesOf(const std::string& key) const {
         std::vector<double> times;

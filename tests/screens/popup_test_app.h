@@ -22,7 +22,7 @@
 #include "play/level.h"
 #include "social/friend_requests.h"
 #include "social/leaderboards.h"
-#include "lib/started_app.h"
+#include "started_app.h"
 
 namespace testing_support {
 
@@ -130,11 +130,6 @@ protected:
         t.runtime->dispatchTouch(engine::TouchPhase::ended, at.x, at.y);
         t.step(50);
         return true;
-    }
-
-    void pressBack() {
-        t.runtime->dispatchKey({"back", true});
-        t.runtime->dispatchKey({"back", false});
     }
 
     std::vector<std::string> popupModules() const {

@@ -5,6 +5,9 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "app/app.h"
 #include "engine/runtime.h"
@@ -52,5 +55,14 @@ struct TestApp {
 private:
     glimmerly::AppOptions options_;
 };
+
+// The chain events (those with a `chains` member) among gameEvents as the driver reports them.
+template <class Events>
+std::vector<nlohmann::json> chainEventsIn(const Events& events) {
+    std::vector<nlohmann::json> chains;
+    for (const auto& event : events)
+        if (event.contains("chains")) chains.push_back(event);
+    return chains;
+}
 
 }  // namespace testing_support
