@@ -1,5 +1,6 @@
 // One frame of a 300-object scene: the engine (update and draw) against the same
-// quads drawn by bare SDL calls, and the engine's own share with drawing left out.
+// quads drawn by bare SDL calls (as they come, and with textures prepared for their
+// size and tint), and the engine's own share with drawing left out.
 
 #include <benchmark/benchmark.h>
 
@@ -148,6 +149,17 @@ void BM_EngineFrame(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_EngineFrame)->Unit(benchmark::kMillisecond);
+// (1b) The same scene held still and drawn in full every frame, against (2b).
+void BM_EngineStill(benchmark::State& state) {
+    Scene scene;
+    engine::Renderer renderer(scene.sdl(), scene.runtime().metrics());
+    for (auto _ : state) {
+        scene.runtime().step(kFrameMs);
+        renderer.redrawNextFrame();
+        renderer.drawFrame(scene.runtime().stage(), scene.runtime().native().alerts());
+    }
+}
+BENCHMARK(BM_EngineStill)->Unit(benchmark::kMillisecond);
 
 // (2) The same 300 quads by bare SDL calls: textures made once, one copy or fill each.
 void BM_BareSdlFrame(benchmark::State& state) {
@@ -195,6 +207,55 @@ void BM_BareSdlFrame(benchmark::State& state) {
     SDL_DestroyTexture(dot);
 }
 BENCHMARK(BM_BareSdlFrame)->Unit(benchmark::kMillisecond);
+
+// (2b) The same quads by bare SDL calls with every texture prepared as a careful game
+// would: stretched to its drawn size and tinted once, so each draw is a plain copy.
+void BM_BareSdlPreparedFrame(benchmark::State& state) {
+    Scene scene;
+    SDL_Renderer* sdl = scene.sdl();
+    SDL_Surface* loaded = IMG_Load((scene.runtime().files().documentsDir() / "dot@2x.png").c_str());
+    SDL_Surface* dot = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(loaded);
+    std::vector<SDL_Texture*> prepared;
+    for (const Quad& q : scene.quads()) {
+        if (q.kind == Quad::rect) {
+            prepared.push_back(nullptr);
+            continue;
+        }
+        SDL_Surface* sized = SDL_CreateRGBSurfaceWithFormat(0, q.dst.w, q.dst.h, 32, SDL_PIXELFORMAT_ARGB8888);
+        SDL_SoftStretchLinear(dot, nullptr, sized, nullptr);
+        if (q.kind != Quad::text) {
+            for (int y = 0; y < sized->h; ++y)
+                for (int x = 0; x < sized->w; ++x) {
+                    Uint32& p = static_cast<Uint32*>(sized->pixels)[y * sized->pitch / 4 + x];
+                    Uint32 r = (p >> 16 & 0xFF) * q.colour.r / 255, g = (p >> 8 & 0xFF) * q.colour.g / 255;
+                    Uint32 b = (p & 0xFF) * q.colour.b / 255, a = (p >> 24) * q.colour.a / 255;
+                    p = a << 24 | r << 16 | g << 8 | b;
+                }
+        }
+        prepared.push_back(SDL_CreateTextureFromSurface(sdl, sized));
+        SDL_SetTextureBlendMode(prepared.back(), SDL_BLENDMODE_BLEND);
+        SDL_FreeSurface(sized);
+    }
+    SDL_FreeSurface(dot);
+    for (auto _ : state) {
+        SDL_SetRenderDrawColor(sdl, 0, 0, 0, 255);
+        SDL_RenderClear(sdl);
+        SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_BLEND);
+        for (std::size_t i = 0; i < scene.quads().size(); ++i) {
+            const Quad& q = scene.quads()[i];
+            if (q.kind == Quad::rect) {
+                SDL_SetRenderDrawColor(sdl, q.colour.r, q.colour.g, q.colour.b, q.colour.a);
+                SDL_RenderFillRect(sdl, &q.dst);
+            } else {
+                SDL_RenderCopy(sdl, prepared[i], nullptr, &q.dst);
+            }
+        }
+        SDL_RenderPresent(sdl);
+    }
+    for (SDL_Texture* t : prepared) SDL_DestroyTexture(t);
+}
+BENCHMARK(BM_BareSdlPreparedFrame)->Unit(benchmark::kMillisecond);
 
 // (3) The engine's own share: update, transforms, cache look-ups and tessellation,
 // against a dry renderer that submits nothing to SDL.

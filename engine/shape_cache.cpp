@@ -10,6 +10,9 @@ namespace engine {
 namespace {
 
 constexpr int kTile = 32;
+// A raster up to this many pixels is copied whole: the copies of its tiles would cost
+// more than blending its few transparent pixels.
+constexpr long kWholeRasterPixels = 128L * 128;
 // A shape whose box is larger than this is drawn as triangles (a raster would cost more).
 constexpr long kMostRasterPixels = 2048L * 2048;
 constexpr unsigned kIdleFrames = 120;
@@ -149,7 +152,11 @@ void ShapeCache::rasterise(Entry& entry, int width, int height) {
         SDL_DestroyRenderer(painter);
     }
     undoPremultiply(raster, entry.vertices);
-    for (int ty = 0; ty < height; ty += kTile) {
+    if (long(width) * height <= kWholeRasterPixels) {
+        Cover cover = coverOf(raster, 0, 0, width, height);
+        if (cover != Cover::none) entry.runs.push_back({{0, 0, width, height}, cover == Cover::full});
+    }
+    for (int ty = 0; long(width) * height > kWholeRasterPixels && ty < height; ty += kTile) {
         int th = std::min(kTile, height - ty);
         bool extending = false;  // the last run ends at this tile
         for (int tx = 0; tx < width; tx += kTile) {

@@ -62,6 +62,11 @@ std::size_t TextureCache::KeyHash::operator()(const Key& key) const {
     return seed;
 }
 
+TextureCache::TextureCache(SDL_Renderer* sdl) : sdl_(sdl) {
+    SDL_RendererInfo info{};
+    software_ = sdl && SDL_GetRendererInfo(sdl, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+}
+
 TextureCache::~TextureCache() {
     for (auto& [key, entry] : entries_) SDL_DestroyTexture(entry.variant.texture);
 }
@@ -88,7 +93,9 @@ TextureVariant TextureCache::make(const LoadedImage& picture, const Look& look, 
     tint(canvas, look.tint);
     TextureVariant made{SDL_CreateTextureFromSurface(sdl_, canvas), isOpaque(canvas)};
     SDL_FreeSurface(canvas);
-    if (made.texture) SDL_SetTextureScaleMode(made.texture, SDL_ScaleModeNearest);
+    // Variants are copied at their own size, or turned: SDL's software renderer turns a
+    // picture several times faster without smoothing; other renderers smooth for free.
+    if (made.texture) SDL_SetTextureScaleMode(made.texture, software_ ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
     bytes = std::size_t(look.w) * look.h * 4;
     return made;
 }

@@ -22,7 +22,7 @@ struct TextureVariant {
 
 class TextureCache {
 public:
-    explicit TextureCache(SDL_Renderer* sdl) : sdl_(sdl) {}
+    explicit TextureCache(SDL_Renderer* sdl);
     ~TextureCache();
     TextureCache(const TextureCache&) = delete;
     TextureCache& operator=(const TextureCache&) = delete;
@@ -63,6 +63,7 @@ private:
     TextureVariant make(const LoadedImage& picture, const Look& look, std::size_t& bytes);
 
     SDL_Renderer* sdl_;
+    bool software_ = false;  // SDL's software renderer
     std::unordered_map<Key, Entry, KeyHash> entries_;
     std::size_t bytes_ = 0;
     unsigned frame_ = 0;
