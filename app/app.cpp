@@ -53,7 +53,11 @@
 #include "screens/scene_map.h"
 #include "screens/scene_title.h"
 #include "social/friend_requests.h"
-#include "social/facebook_session.h"
+#include "engine/simulated_facebook.h"
+#include "social/fb_apprequests_popup.h"
+#include "social/fb_askfriends_popup.h"
+#include "social/fb_friends.h"
+#include "social/fb_utils.h"
 #include "social/friends_progress.h"
 #include "social/gamenetwork_utils.h"
 #include "social/leaderboards.h"
@@ -119,11 +123,18 @@ void App::start() {
     ads = std::make_unique<Ads>(*this);
     settings = std::make_unique<Settings>(*this);
     rating = std::make_unique<NeverAskRating>();
-    friendRequests = std::make_unique<NoFriendRequests>(*this);
     leaderboards = std::make_unique<NoLeaderboards>();
+    // On the desktop Facebook is the companion server's simulated provider; a mobile
+    // build puts the platform's SDK behind the same interface.
+    runtime.setFacebook(std::make_unique<engine::SimulatedFacebook>(
+        runtime, engine::SimulatedFacebookOptions{config.graphUrl(), options.socialUser.value_or(config.socialUser)}));
+    fbUtils = std::make_unique<FbUtils>(*this);
+    fbFriends = std::make_unique<FbFriends>(*this);
+    fbApprequestsPopup = std::make_unique<FbApprequestsPopup>(*this);
+    fbAskfriendsPopup = std::make_unique<FbAskfriendsPopup>(*this);
+    friendsProgress = std::make_unique<FriendsProgressFromServer>(*this);
+    friendRequests = std::make_unique<FbFriendRequests>(*this);
     gamenetworkUtils = std::make_unique<GamenetworkUtils>(*this);
-    fbUtils = std::make_unique<NoFacebookSession>(*this);
-    friendsProgress = std::make_unique<NoFriendsProgress>();
     kiipUtils = std::make_unique<KiipUtils>(*this);
 
     skin::apply(globals);

@@ -46,7 +46,10 @@ class Rating;
 class FriendRequests;
 class Leaderboards;
 class GamenetworkUtils;
-class FacebookSession;
+class FbUtils;
+class FbFriends;
+class FbApprequestsPopup;
+class FbAskfriendsPopup;
 class FriendsProgress;
 class GameplayUtils;
 class LevelModule;
@@ -88,6 +91,7 @@ struct AppOptions {
     std::uint32_t seed = 0;          // 0 = from the system's random device
     std::string platform = "desktop";  // desktop, android or ios
     std::optional<std::string> server;  // overrides the configured hosts
+    std::optional<std::string> socialUser;  // overrides the configured social user
     std::optional<DirectLevel> directLevel;  // read by the play scene once start-up is done
 };
 
@@ -138,9 +142,12 @@ public:
     std::unique_ptr<Rating> rating;
     std::unique_ptr<FriendRequests> friendRequests;  // fb_apprequests_popup, fb_askfriends_popup
     std::unique_ptr<Leaderboards> leaderboards;      // fb_leaderboard, fb_leaderboard_widget
-    std::unique_ptr<GamenetworkUtils> gamenetworkUtils;
-    std::unique_ptr<FacebookSession> fbUtils;
+    std::unique_ptr<FbUtils> fbUtils;
+    std::unique_ptr<FbFriends> fbFriends;
+    std::unique_ptr<FbApprequestsPopup> fbApprequestsPopup;
+    std::unique_ptr<FbAskfriendsPopup> fbAskfriendsPopup;
     std::unique_ptr<FriendsProgress> friendsProgress;
+    std::unique_ptr<GamenetworkUtils> gamenetworkUtils;
     std::unique_ptr<KiipUtils> kiipUtils;
 
     // Game modules, in start-up order.

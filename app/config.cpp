@@ -114,6 +114,7 @@ void Config::apply(const std::string& jsonText, const std::string& origin) {
     readText(*doc, "levelServer", levelServer, origin);
     readText(*doc, "webHost", webHost, origin);
     readText(*doc, "fbAppId", fbAppId, origin);
+    readText(*doc, "socialUser", socialUser, origin);
     readText(*doc, "supportEmail", supportEmail, origin);
     readText(*doc, "appleAppId", appleAppId, origin);
     readText(*doc, "gamethriveAppKey", gamethriveAppKey, origin);
@@ -132,6 +133,7 @@ void Config::applyEnvironment() {
         {"GLIMMERLY_LEVEL_SERVER", &levelServer},
         {"GLIMMERLY_WEB_HOST", &webHost},
         {"GLIMMERLY_FB_APP_ID", &fbAppId},
+        {"GLIMMERLY_SOCIAL_USER", &socialUser},
         {"GLIMMERLY_SUPPORT_EMAIL", &supportEmail},
         {"GLIMMERLY_APPLE_APP_ID", &appleAppId},
         {"GLIMMERLY_GAMETHRIVE_APP_KEY", &gamethriveAppKey},

@@ -23,6 +23,7 @@ struct Config {
     std::string webHost;      // translations, rating page
 
     std::string fbAppId;              // FB_API_KEY
+    std::string socialUser;           // the user the desktop's simulated Facebook logs in as
     std::string supportEmail;         // SUPPORT_EMAIL
     std::string appleAppId;           // APPLE_APP_ID
     std::string gamethriveAppKey;     // GAMETHRIVE_APP_KEY
@@ -42,6 +43,8 @@ struct Config {
     // The host part of a base address without its scheme ("host:port"), empty when none.
     static std::string hostOf(const std::string& base);
     std::string gameServerHost() const { return hostOf(gameServer); }
+    // Where the simulated Facebook's Graph answers: under the game server, empty when none.
+    std::string graphUrl() const { return gameServer.empty() ? std::string() : gameServer + "/graph"; }
 
     // Reads "data/config.json" from the resources (a missing or broken file logs a line
     // and leaves the defaults), applies the environment, then the --server override,

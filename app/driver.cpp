@@ -7,6 +7,8 @@
 #include <optional>
 #include <ostream>
 #include <stdexcept>
+#include <string>
+#include <string_view>
 
 #include "engine/util.h"
 #include "lib/controls.h"
@@ -23,6 +25,8 @@
 #include "play/play_snapshot.h"
 #include "play/scene_play.h"
 #include "screens/scene_map.h"
+#include "social/fb_friends.h"
+#include "social/fb_utils.h"
 
 namespace glimmerly {
 
@@ -41,6 +45,7 @@ constexpr double kLongestDragStepMs = 10'000;
 constexpr int kFingers = 10;
 // Content coordinates, far beyond any screen; more would not even fit a float.
 constexpr double kFarthestCoordinate = 1'000'000;
+constexpr const char* kHidden = "[hidden]";
 
 // A refused command; caught in handle() and turned into {"ok": false, "error"}.
 struct CommandError : std::runtime_error {
@@ -131,15 +136,31 @@ json ok(json extras = json::object()) {
     return extras;
 }
 
+// Access tokens travel in queries, forms and the Authorization header; the snapshot
+// shows that they were sent, never what they are.
+std::string withoutSecrets(std::string text) {
+    for (std::string_view key : {"ftok=", "access_token="}) {
+        for (auto at = text.find(key); at != std::string::npos; at = text.find(key, at + 1)) {
+            if (at != 0 && text[at - 1] != '&' && text[at - 1] != '?') continue;
+            auto start = at + key.size();
+            auto end = std::min(text.find('&', start), text.size());
+            text.replace(start, end - start, kHidden);
+        }
+    }
+    return text;
+}
+
 json sentRequests(std::vector<engine::SentRequest> sent) {
     json list = json::array();
     for (auto& request : sent) {
         json headers = json::object();
-        for (auto& [name, value] : request.headers) headers[name] = value;
+        for (auto& [name, value] : request.headers) {
+            headers[name] = name == "Authorization" ? std::string("Bearer ") + kHidden : value;
+        }
         list.push_back({{"method", request.method},
-                        {"url", request.url},
+                        {"url", withoutSecrets(request.url)},
                         {"headers", std::move(headers)},
-                        {"body", request.body},
+                        {"body", withoutSecrets(request.body)},
                         {"time", request.time}});
     }
     return list;
@@ -157,6 +178,13 @@ json mixerPlays(std::vector<engine::PlayRecord> plays) {
                         {"time", play.time}});
     }
     return list;
+}
+
+json socialSnapshot(App& app) {
+    if (!app.fbUtils || !app.fbFriends) return json();
+    json social = app.fbUtils->snapshot();
+    social["friends"] = app.fbFriends->snapshot();
+    return social;
 }
 
 json openAlerts(const std::vector<engine::Alert>& alerts) {
@@ -258,8 +286,7 @@ json Driver::tap(const json& command) {
         auto id = text(command, "id");
         auto control = findControl(*app_, id);
         if (!control) throw CommandError("no control '" + id + "' can be reached now");
-        auto box = control->object->contentBounds();
-        at = {(box.xMin + box.xMax) / 2, (box.yMin + box.yMax) / 2};
+        at = control->centre();
     } else {
         at = {coordinate(number(command, "x"), "x"), coordinate(number(command, "y"), "y")};
     }
@@ -385,6 +412,7 @@ json Driver::snapshot() {
     s["http"] = sentRequests(runtime_->http().takeSent());
     s["progress"] = app.progress ? app.progress->snapshot() : json();
     s["settings"] = app.settings ? app.settings->snapshot() : json();
+    s["social"] = socialSnapshot(app);
     s["exitRequested"] = runtime_->native().exitRequested();
     return s;
 }

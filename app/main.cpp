@@ -18,7 +18,7 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: glimmerly [--help] [--headless] [--documents DIR] [--seed N] [--wall EPOCH_SECONDS]\n"
-    "                 [--server URL] [--platform desktop|android|ios] [--screen WxH]\n"
+    "                 [--server URL] [--social-user ID] [--platform desktop|android|ios] [--screen WxH]\n"
     "                 [--script FILE] [--level N [--level-file FILE]]\n";
 
 // The desktop identity: the documents directory and the secret service's schema.
@@ -92,6 +92,9 @@ CommandLine parse(int argc, char** argv) {
             line.wall = parseNumber<double>(option, value);
         } else if (option == "--server") {
             line.app.server = value;
+        } else if (option == "--social-user") {
+            if (value.empty()) throw UsageError{"--social-user needs a user id"};
+            line.app.socialUser = value;
         } else if (option == "--platform") {
             if (value != "desktop" && value != "android" && value != "ios") {
                 throw UsageError{"--platform must be desktop, android or ios"};

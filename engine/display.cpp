@@ -29,15 +29,6 @@ Bounds transformBox(const Affine& m, const Bounds& box) {
     return out;
 }
 
-// The part of a that lies in b; a box of no size on b's edge when they do not meet.
-Bounds intersect(const Bounds& a, const Bounds& b) {
-    Bounds out{std::max(a.xMin, b.xMin), std::max(a.yMin, b.yMin), std::min(a.xMax, b.xMax),
-               std::min(a.yMax, b.yMax)};
-    out.xMax = std::max(out.xMax, out.xMin);
-    out.yMax = std::max(out.yMax, out.yMin);
-    return out;
-}
-
 // The box of an object placed by `world`; a group's is the union of its visible
 // children (within its clip), or its origin point when it shows none.
 Bounds boundsUnder(const DisplayObject& object, const Affine& world) {
@@ -53,7 +44,7 @@ Bounds boundsUnder(const DisplayObject& object, const Affine& world) {
         Point origin = world.apply(0, 0);
         box = Bounds{origin.x, origin.y, origin.x, origin.y};
     }
-    return group.clip ? intersect(*box, transformBox(world, *group.clip)) : *box;
+    return group.clip ? box->intersection(transformBox(world, *group.clip)) : *box;
 }
 
 template <class T>

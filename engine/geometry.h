@@ -20,6 +20,14 @@ struct Bounds {
     float width() const { return xMax - xMin; }
     float height() const { return yMax - yMin; }
     bool contains(float x, float y) const { return x >= xMin && x <= xMax && y >= yMin && y <= yMax; }
+    // The part of this box inside the other; a box of no size on its edge when they do not meet.
+    Bounds intersection(const Bounds& o) const {
+        Bounds out{xMin > o.xMin ? xMin : o.xMin, yMin > o.yMin ? yMin : o.yMin, xMax < o.xMax ? xMax : o.xMax,
+                   yMax < o.yMax ? yMax : o.yMax};
+        if (out.xMax < out.xMin) out.xMax = out.xMin;
+        if (out.yMax < out.yMin) out.yMax = out.yMin;
+        return out;
+    }
 };
 
 // 2D affine map: (x, y) -> (a*x + c*y + tx, b*x + d*y + ty).

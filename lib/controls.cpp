@@ -15,8 +15,7 @@ std::optional<engine::Bounds> reachablePart(engine::Bounds box, const std::optio
     if (!window) return box;
     float cx = (box.xMin + box.xMax) / 2, cy = (box.yMin + box.yMax) / 2;
     if (!window->contains(cx, cy)) return std::nullopt;
-    return engine::Bounds{std::max(box.xMin, window->xMin), std::max(box.yMin, window->yMin),
-                          std::min(box.xMax, window->xMax), std::min(box.yMax, window->yMax)};
+    return box.intersection(*window);
 }
 
 void collect(const engine::DisplayPtr& object, std::optional<engine::Bounds> window, std::vector<Control>& found) {
@@ -35,9 +34,7 @@ void collect(const engine::DisplayPtr& object, std::optional<engine::Bounds> win
     if (!object->isGroup()) return;
     auto& group = static_cast<engine::Group&>(*object);
     if (auto clip = group.contentClip()) {
-        window = window ? engine::Bounds{std::max(window->xMin, clip->xMin), std::max(window->yMin, clip->yMin),
-                                         std::min(window->xMax, clip->xMax), std::min(window->yMax, clip->yMax)}
-                        : *clip;
+        window = window ? window->intersection(*clip) : *clip;
     }
     for (const auto& child : group.children()) collect(child, window, found);
 }

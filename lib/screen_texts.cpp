@@ -13,9 +13,9 @@ namespace {
 
 int channel(float component) { return static_cast<int>(std::lround(component * 255)); }
 
-// Texts under object that can be seen on the screen; popups inside it are left for their
-// own turn.
-void collect(const engine::DisplayObject& object, float alpha, const Screen& screen, nlohmann::json& found) {
+// Texts under object that can be seen: on the screen, and inside the clipping windows of
+// the groups around them (window); popups inside it are left for their own turn.
+void collect(const engine::DisplayObject& object, float alpha, engine::Bounds window, nlohmann::json& found) {
     alpha *= object.alpha;
     if (!object.isVisible || object.removed() || alpha <= 0) return;
     if (dynamic_cast<const PopupGroup*>(&object)) return;
@@ -23,8 +23,8 @@ void collect(const engine::DisplayObject& object, float alpha, const Screen& scr
         if (text->text().empty()) return;
         const auto box = text->contentBounds();
         const float x = (box.xMin + box.xMax) / 2, y = (box.yMin + box.yMax) / 2;
-        // A page of the map scrolled off to the side is not on screen.
-        if (x < screen.screenLeft || x > screen.screenRight || y < screen.screenTop || y > screen.screenBottom) return;
+        // A page of the map scrolled off to the side, a row scrolled out of a list.
+        if (!window.contains(x, y)) return;
         const auto scale = text->contentTransform();
         const float size = text->fontSize() * std::hypot(scale.c, scale.d);
         found.push_back({{"text", text->text()},
@@ -35,7 +35,9 @@ void collect(const engine::DisplayObject& object, float alpha, const Screen& scr
         return;
     }
     if (!object.isGroup()) return;
-    for (const auto& child : static_cast<const engine::Group&>(object).children()) collect(*child, alpha, screen, found);
+    const auto& group = static_cast<const engine::Group&>(object);
+    if (auto clip = group.contentClip()) window = window.intersection(*clip);
+    for (const auto& child : group.children()) collect(*child, alpha, window, found);
 }
 
 // The alpha an object is seen through from its ancestors.
@@ -51,14 +53,15 @@ nlohmann::json textsSnapshot(App& app) {
     auto found = nlohmann::json::array();
     if (!app.screen) return found;
     const Screen& screen = *app.screen;
+    const engine::Bounds visible{screen.screenLeft, screen.screenTop, screen.screenRight, screen.screenBottom};
     if (auto* scene = app.runtime.scenes().current(); scene && scene->view().isShown()) {
-        collect(scene->view(), inheritedAlpha(scene->view()), screen, found);
+        collect(scene->view(), inheritedAlpha(scene->view()), visible, found);
     }
     for (const auto& popup : app.popups->stack()) {
         if (!popup->isShown()) continue;
         float alpha = inheritedAlpha(*popup) * popup->alpha;
         if (alpha <= 0) continue;
-        for (const auto& child : popup->children()) collect(*child, alpha, screen, found);
+        for (const auto& child : popup->children()) collect(*child, alpha, visible, found);
     }
     return found;
 }

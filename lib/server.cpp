@@ -125,4 +125,11 @@ void Server::failAtOnce(engine::HttpCallback callback) {
     }));
 }
 
+std::optional<std::int64_t> Server::statusOf(const nlohmann::json& answer) {
+    if (!answer.is_object()) return std::nullopt;
+    auto status = answer.find("status");
+    if (status == answer.end() || !status->is_number_integer()) return std::nullopt;
+    return status->get<std::int64_t>();
+}
+
 }  // namespace glimmerly

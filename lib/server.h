@@ -45,6 +45,11 @@ public:
         Fields& add(std::string_view key, std::string_view text);
         Fields& add(std::string_view key, std::int64_t number);
         Fields& addPlain(std::string_view key, std::string_view identifier);
+        // Another block of fields, appended as it stands.
+        Fields& add(const Fields& more) {
+            text_ += more.text_;
+            return *this;
+        }
         const std::string& str() const { return text_; }
 
     private:
@@ -70,6 +75,10 @@ public:
     void get(std::string_view command, const Fields& fields, engine::HttpCallback callback);
     // Any request to the game's hosts; adds the shared "Accept-Language" header.
     void send(engine::HttpRequest request, engine::HttpCallback callback);
+
+    // The status member of a decoded answer object; nothing when there is none or it is
+    // not a whole number.
+    static std::optional<std::int64_t> statusOf(const nlohmann::json& answer);
 
 private:
     void failAtOnce(engine::HttpCallback callback);

@@ -12,17 +12,9 @@ namespace {
 const PillButton kSendButton{"images/button_send.png", 77.75f, 35, "Send", ""};
 const PillButton kAcceptButton{"images/button_accept.png", 87.5f, 35, "Accept", ""};
 
-ButtonOptions rowButton(const PillButton& look) {
-    ButtonOptions options;
-    options.text = look.caption;
-    options.fixedWidth = look.width;
-    options.fixedHeight = look.height;
-    return options;
-}
-
 }  // namespace
 
-void fetchFriendsGifts(App& app, engine::Group* parent, bool forceCheck) {
+bool fetchFriendsGifts(App& app, engine::Group* parent, bool forceCheck) {
     InboxOptions options;
     options.acceptLifeFn = [&app] { app.progress->addLives(1); };
     options.acceptTicketFn = [&app](const std::string& senderId) {
@@ -30,11 +22,11 @@ void fetchFriendsGifts(App& app, engine::Group* parent, bool forceCheck) {
         progress.addTicketsToStage(progress.lowestStageStillLocked(), senderId);
     };
     options.buttonGraphicFileSend = kSendButton.file;
-    options.buttonOptionsSend = rowButton(kSendButton);
+    options.buttonOptionsSend = popup_parts::pillOptions(kSendButton);
     options.buttonGraphicFileAccept = kAcceptButton.file;
-    options.buttonOptionsAccept = rowButton(kAcceptButton);
+    options.buttonOptionsAccept = popup_parts::pillOptions(kAcceptButton);
     options.forceCheck = forceCheck;
-    app.friendRequests->getAppRequests(parent, options);
+    return app.friendRequests->getAppRequests(parent, options);
 }
 
 }  // namespace glimmerly

@@ -12,7 +12,7 @@ namespace glimmerly {
 
 class App;
 
-// forceCheck fetches even within a minute of the last fetch.
-void fetchFriendsGifts(App& app, engine::Group* parent, bool forceCheck);
+// forceCheck fetches even within a minute of the last fetch; true when a fetch was sent.
+bool fetchFriendsGifts(App& app, engine::Group* parent, bool forceCheck);
 
 }  // namespace glimmerly

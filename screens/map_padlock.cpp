@@ -6,10 +6,11 @@
 #include "app/app.h"
 #include "engine/runtime.h"
 #include "lib/colors.h"
-#include "lib/popups.h"
 #include "lib/utils.h"
 #include "meta/progress.h"
 #include "meta/settings.h"
+#include "screens/popup_congrats_all_tickets.h"
+#include "screens/popup_tickets.h"
 
 namespace glimmerly {
 
@@ -79,32 +80,23 @@ void MapPadlock::onReleased() {
     showOutcome(opened);
 }
 
-// Stands in for the tickets and congratulations popups until they are built.
+// The congratulations, or the tickets popup; either, once closed with the stage open,
+// has the map built again.
 void MapPadlock::showOutcome(bool opened) {
-    MessagePopupOptions options;
-    const std::string stage = "Stage " + std::to_string(stage_);
-    if (opened) {
-        options.type = "congrats_all_tickets";
-        options.title = "Congratulations";
-        options.text = stage + " is open!";
-        options.okText = "Continue";
-    } else {
-        const auto tickets = app_.progress->getTicketsForStage(stage_).size();
-        options.type = "tickets";
-        options.title = "Unlock more levels!";
-        options.text = stage + " opens with " + std::to_string(kTicketsToOpen) + " tickets. You have " +
-                       std::to_string(tickets) + ".";
-    }
-    auto popup = app_.popups->create(options);
     App& app = app_;
     const int stageNumber = stage_;
-    auto onStageOpened = onStageOpened_;
-    popup->onPopped = [&app, stageNumber, onStageOpened, dismiss = popup->onPopped](bool usedHardwareBackButton) {
-        if (dismiss) dismiss(usedHardwareBackButton);
+    auto onClosed = [&app, stageNumber, onStageOpened = onStageOpened_] {
         if (!app.progress->isStageUnlocked(stageNumber) || !onStageOpened) return;
         app.utils->timerStash["mapStageOpened"] =
             engine::timer::performWithDelay(kRebuildDelayMs, [onStageOpened](int) { onStageOpened(); });
     };
+    auto* scene = app.runtime.scenes().current();
+    engine::Group* over = scene ? &scene->view() : nullptr;
+    if (opened) {
+        PopupCongratsAllTickets::show(app, over, onClosed);
+    } else {
+        PopupTickets::show(app, over, onClosed);
+    }
 }
 
 }  // namespace glimmerly

@@ -100,7 +100,7 @@ ButtonPtr closeButton(App& app, engine::Group& body, float x, float y, ButtonAct
     return button;
 }
 
-ButtonPtr pillButton(App& app, engine::Group& body, const PillButton& look, float x, float y, ButtonAction action) {
+ButtonOptions pillOptions(const PillButton& look) {
     ButtonOptions options;
     options.fixedWidth = look.width;
     options.fixedHeight = look.height;
@@ -109,6 +109,11 @@ ButtonPtr pillButton(App& app, engine::Group& body, const PillButton& look, floa
     options.textColor = look.captionColor;
     options.emboss = true;
     options.id = look.id;
+    return options;
+}
+
+ButtonPtr pillButton(App& app, engine::Group& body, const PillButton& look, float x, float y, ButtonAction action) {
+    ButtonOptions options = pillOptions(look);
     options.group = &body;
     auto button = app.buttons->newGraphical(look.file, std::move(action), options);
     button->x = x;

@@ -53,6 +53,8 @@ std::shared_ptr<engine::RoundedRect> panel(engine::Group& body, float width, flo
 void meadow(engine::Group& body, float panelWidth, float panelHeight, float outlineWidth);
 ButtonPtr closeButton(App& app, engine::Group& body, float x, float y, ButtonAction action);
 ButtonPtr pillButton(App& app, engine::Group& body, const PillButton& look, float x, float y, ButtonAction action);
+// The options of a pill button: its picture's size, the caption and the id.
+ButtonOptions pillOptions(const PillButton& look);
 // A text in the game's default font centred on (x, y) of the body.
 std::shared_ptr<engine::Text> text(App& app, engine::Group& body, const std::string& text, float size,
                                    engine::Color color, float x, float y);

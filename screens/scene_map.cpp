@@ -23,7 +23,7 @@
 #include "screens/map_padlock.h"
 #include "screens/popup_ready.h"
 #include "screens/scenery.h"
-#include "social/facebook_session.h"
+#include "social/fb_utils.h"
 #include "social/friends_progress.h"
 
 namespace glimmerly {

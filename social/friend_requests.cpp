@@ -1,29 +1,26 @@
 #include "social/friend_requests.h"
 
 #include "app/app.h"
-#include "engine/util.h"
-#include "lib/colors.h"
-#include "lib/toast.h"
+#include "social/fb_apprequests_popup.h"
+#include "social/fb_askfriends_popup.h"
+#include "screens/popup_parts.h"
 
 namespace glimmerly {
 
 namespace {
 
-constexpr double kNoticeMs = 2000;
+const PillButton kChooserAskButton{"images/button_ask_friends_big.png", 137.75f, 43, "Ask Friends", ""};
 
 }  // namespace
 
-void NoFriendRequests::askFriends(engine::Group*, const FriendAsk& ask, std::function<void(int)>) {
-    engine::consoleLog("friend requests: no Facebook session, nobody asked (" + ask.data + ")");
-    ToastOptions notice;
-    notice.time = kNoticeMs;
-    notice.textColor = colors::red;
-    app_.toast->show("Facebook is not connected", notice);
+// The chooser's ask button is the big ask-friends picture, whoever asks.
+void FbFriendRequests::askFriends(engine::Group* parent, const FriendAsk& ask, std::function<void(int)> onSent) {
+    AskFriendsOptions chooser{kChooserAskButton.file, popup_parts::pillOptions(kChooserAskButton)};
+    app_.fbAskfriendsPopup->askForItem(parent, ask, std::move(chooser), std::move(onSent));
 }
 
-bool NoFriendRequests::getAppRequests(engine::Group*, const InboxOptions&) {
-    engine::consoleLog("friend requests: no Facebook session, no requests fetched");
-    return false;
+bool FbFriendRequests::getAppRequests(engine::Group* parent, const InboxOptions& options) {
+    return app_.fbApprequestsPopup->getAppRequests(parent, options);
 }
 
 }  // namespace glimmerly

@@ -2,9 +2,8 @@
 
 // What the lives and tickets popups ask of the friends: an ask for a life or a ticket sent
 // to friends the player picks, and the requests friends have sent, opened in the inbox.
-// Both travel as Facebook app requests, which come later; until then NoFriendRequests
-// stands in: there is no Facebook session, so nobody is asked and nothing is fetched, and
-// the player is told so.
+// Both travel as Facebook app requests (FbFriendRequests: the friend chooser, the request
+// inbox and the Facebook session behind them).
 
 #include <functional>
 #include <string>
@@ -28,6 +27,8 @@ struct FriendAsk {
 
 inline const FriendAsk kAskForLife{"Can you please send me a free life? I'll be sure to return the favor!",
                                    "Request a free life", "request.life"};
+inline const FriendAsk kAskForTicket{"Can you send me a ticket? I'll be sure to return the favor!", "Request a ticket",
+                                     "request.ticket"};
 
 // What the inbox does with what friends sent, and the look of its row buttons.
 struct InboxOptions {
@@ -45,17 +46,17 @@ public:
     virtual ~FriendRequests() = default;
 
     // Logs in first when needed, lets the player pick friends and sends them the ask;
-    // onSent, when given, gets the number of friends asked once the request went out,
-    // and is never called when nothing was sent.
+    // onSent, when given, gets the number of friends asked once the dialog ended (0 when
+    // it was cancelled), and is never called when the login or the choice did not end.
     virtual void askFriends(engine::Group* parent, const FriendAsk& ask, std::function<void(int numAsked)> onSent) = 0;
     // Fetches the requests friends have sent and opens the inbox over parent when there
     // are any; true when a fetch was sent.
     virtual bool getAppRequests(engine::Group* parent, const InboxOptions& options) = 0;
 };
 
-class NoFriendRequests final : public FriendRequests {
+class FbFriendRequests final : public FriendRequests {
 public:
-    explicit NoFriendRequests(App& app) : app_(app) {}
+    explicit FbFriendRequests(App& app) : app_(app) {}
     void askFriends(engine::Group* parent, const FriendAsk& ask, std::function<void(int numAsked)> onSent) override;
     bool getAppRequests(engine::Group* parent, const InboxOptions& options) override;
 

@@ -1,21 +1,25 @@
 #pragma once
 
-// Friends' progress as the map shows it: which friends stand at which level. The social
-// features fetch it from the game's server for a player logged in to Facebook; until
-// then there is no data and no friend stands anywhere.
+// Friends' progress as the map shows it: which friends stand at which level (the level
+// each plays next). FriendsProgressFromServer fetches, for the friends who play, the
+// highest level each has completed from the game's server and keeps it for an hour.
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace glimmerly {
+
+class App;
 
 class FriendsProgress {
 public:
     struct Entry {
         std::string id;  // the friend's Facebook user id
         std::int64_t highestLevelCompleted = 0;
+        std::string name;
     };
 
     virtual ~FriendsProgress() = default;
@@ -28,14 +32,24 @@ public:
     virtual std::vector<Entry> getFriendsAtLevel(int levelIndex) const = 0;
 };
 
-// Nothing to fetch from and nothing held.
-class NoFriendsProgress final : public FriendsProgress {
+class FriendsProgressFromServer final : public FriendsProgress {
 public:
-    bool isDataStale() const override { return true; }
-    void getFriendsProgress(std::function<void()> onSuccess, std::function<void()> onFailure) override {
-        if (onFailure) onFailure();
-    }
-    std::vector<Entry> getFriendsAtLevel(int levelIndex) const override { return {}; }
+    static constexpr std::int64_t kStaleSeconds = 3600;
+
+    explicit FriendsProgressFromServer(App& app) : app_(app) {}
+
+    bool isDataStale() const override;
+    // One slot: a later call replaces the functions of one still waiting.
+    void getFriendsProgress(std::function<void()> onSuccess, std::function<void()> onFailure) override;
+    std::vector<Entry> getFriendsAtLevel(int levelIndex) const override;
+
+private:
+    void finish(bool success);
+
+    App& app_;
+    std::optional<std::vector<Entry>> data_;
+    std::int64_t fetchedAt_ = 0;
+    std::function<void()> onSuccess_, onFailure_;
 };
 
 }  // namespace glimmerly

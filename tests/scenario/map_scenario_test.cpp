@@ -185,7 +185,7 @@ TEST(MapScenario, ThePadlockGrantsOneTicketForEachFullEightHours) {
         EXPECT_EQ(ticketsAfterTouchingThePadlock(g), json({-1}));
         auto s = g.game.state();
         ASSERT_EQ(s["popups"].size(), 1u);
-        EXPECT_EQ(s["popups"][0]["type"], "tickets");
+        EXPECT_EQ(s["popups"][0]["module"], "popup_tickets");
     }
     {
         // The game starts 24 hours after the request less the seconds it takes to get
@@ -202,10 +202,11 @@ TEST(MapScenario, TheThirdTicketOpensTheStageAndTheMapIsBuiltAgain) {
     EXPECT_EQ(ticketsAfterTouchingThePadlock(g), json({"1001", "1002", -1}));
     auto s = g.game.state();
     ASSERT_EQ(s["popups"].size(), 1u);
-    EXPECT_EQ(s["popups"][0]["type"], "congrats_all_tickets");
+    EXPECT_EQ(s["popups"][0]["module"], "popup_congrats_all_tickets");
     EXPECT_EQ(s["progress"]["stages"]["4"]["unlocked"], true);
 
-    g.game.tap("ok_button");
+    g.game.step(400);
+    g.game.tap("continue_button");
     g.game.step(1500);
     s = g.game.state();
     EXPECT_EQ(s["scene"], "scene_map");

@@ -86,7 +86,7 @@ TEST_F(PopupOolTest, ClosingTakesTheDisplayAlong) {
     EXPECT_FALSE(shows("Full"));
 }
 
-TEST(PopupOolStandIn, WithoutFacebookNobodyIsAskedAndThePlayerIsTold) {
+TEST(PopupOolAskFriends, WithoutASessionTheAskLogsInFirstAndACancelledLoginAsksNobody) {
     testing_support::TestApp t;
     t.app->start();
     ASSERT_TRUE(t.stepUntil([&] { return t.runtime->scenes().currentName() == "scene_title"; }));
@@ -99,8 +99,13 @@ TEST(PopupOolStandIn, WithoutFacebookNobodyIsAskedAndThePlayerIsTold) {
     t.step(50);
     t.runtime->dispatchTouch(engine::TouchPhase::ended, control->centre().x, control->centre().y);
     t.step(50);
-    EXPECT_EQ(t.app->toast->snapshot()["text"], "Facebook is not connected");
-    EXPECT_EQ(t.app->popups->numPopupsShowing(), 1) << "nothing else opens";
+    const auto& alerts = t.runtime->native().alerts();
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_EQ(alerts[0].title, "Log in with Facebook");
+    EXPECT_EQ(alerts[0].buttons, (std::vector<std::string>{"Cancel", "Log in"}));
+    t.runtime->native().pressAlertButton(1);
+    t.step(100);
+    EXPECT_EQ(t.app->popups->numPopupsShowing(), 1) << "no friend chooser opens";
 }
 
 }  // namespace

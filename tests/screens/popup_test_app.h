@@ -76,14 +76,16 @@ struct RecordingLeaderboards : glimmerly::Leaderboards {
 };
 
 struct RecordingFriendRequests : glimmerly::FriendRequests {
-    void askFriends(engine::Group*, const glimmerly::FriendAsk& ask, std::function<void(int)>) override {
+    void askFriends(engine::Group*, const glimmerly::FriendAsk& ask, std::function<void(int)> onSent) override {
         asks.push_back(ask);
+        sent.push_back(std::move(onSent));
     }
     bool getAppRequests(engine::Group*, const glimmerly::InboxOptions& options) override {
         fetches.push_back(options);
         return true;
     }
     std::vector<glimmerly::FriendAsk> asks;
+    std::vector<std::function<void(int)>> sent;  // each ask's onSent, run by the test as the dialog's end
     std::vector<glimmerly::InboxOptions> fetches;
 };
 

@@ -11,7 +11,6 @@
 #include "lib/analytics.h"
 #include "lib/controls.h"
 #include "screens/scene_title.h"
-#include "social/facebook_session.h"
 #include "meta/progress.h"
 #include "social/friend_requests.h"
 #include "social/gamenetwork_utils.h"
@@ -26,18 +25,6 @@ TEST(SceneTitleVersion, IsTheVersionOverAHundredWithTwoDecimals) {
     EXPECT_EQ(SceneTitle::versionText(150), "v1.50");
     EXPECT_EQ(SceneTitle::versionText(1203), "v12.03");
 }
-
-// A session that notes the logins asked of it.
-class CountingSession final : public glimmerly::FacebookSession {
-public:
-    bool IsLoggedIn() const override { return false; }
-    void LoginOnly() override { ++logins; }
-    std::shared_ptr<engine::Group> getFacebookPicAsDisplayObject(engine::Group* parent, const std::string&,
-                                                                 std::optional<engine::Color>, float, float) override {
-        return engine::Group::create(parent);
-    }
-    int logins = 0;
-};
 
 // An inbox that notes each fetch asked of it.
 class CountingRequests final : public glimmerly::FriendRequests {
@@ -56,12 +43,9 @@ protected:
         glimmerly::AppOptions options;
         options.platform = platform;
         t = std::make_unique<testing_support::TestApp>(options);
-        auto session = std::make_unique<CountingSession>();
-        session_ = session.get();
         auto requests = std::make_unique<CountingRequests>();
         requests_ = requests.get();
         t->app->start();
-        t->app->fbUtils = std::move(session);
         t->app->friendRequests = std::move(requests);
         ASSERT_TRUE(t->stepUntil([&] { return t->runtime->scenes().currentName() == "scene_title"; }));
     }
@@ -77,8 +61,13 @@ protected:
 
     const std::vector<std::string>& events() const { return t->app->analytics->logged(); }
 
+    // The login the simulated Facebook asks the player about.
+    bool askedToLogIn() const {
+        const auto& alerts = t->runtime->native().alerts();
+        return !alerts.empty() && alerts.back().title == "Log in with Facebook";
+    }
+
     std::unique_ptr<testing_support::TestApp> t;
-    CountingSession* session_ = nullptr;
     CountingRequests* requests_ = nullptr;
 };
 
@@ -99,12 +88,13 @@ TEST_F(SceneTitleTest, EachArrivalFetchesWhatFriendsSentAndAcceptsItAsLivesAndTi
 TEST_F(SceneTitleTest, ConnectLogsInThroughTheSessionAndLaterOnlyNotesIt) {
     start();
     tap("ok_button");
-    EXPECT_EQ(session_->logins, 1);
+    EXPECT_TRUE(askedToLogIn());
     EXPECT_EQ(events().back(), "Clicked FB Login at Startup");
 
     start();
     tap("cancel_button");
-    EXPECT_EQ(session_->logins, 0);
+    t->step(100);
+    EXPECT_FALSE(askedToLogIn());
     EXPECT_EQ(events().back(), "Clicked No Thanks for FB Connect at Startup");
 }
 

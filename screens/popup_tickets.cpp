@@ -1,0 +1,35 @@
+#include "screens/popup_tickets.h"
+
+#include "app/app.h"
+#include "screens/friends_gifts.h"
+#include "screens/popup_ask_friends_tickets.h"
+#include "screens/tickets_panel.h"
+
+namespace glimmerly {
+
+namespace {
+
+const PillButton kAskButton{"images/button_ask_friends.png", PopupTickets::kAskWidth, PopupTickets::kAskHeight,
+                            "Ask Friends", "ask_friends_button"};
+
+}  // namespace
+
+PopupPtr PopupTickets::show(App& app, engine::Group* parent, std::function<void()> onClosed) {
+    auto parts = tickets_panel::open(app, "popup_tickets", parent, "Unlock more levels!", std::move(onClosed));
+
+    engine::ImageOptions look{tickets_panel::kTicketImage, engine::BaseDir::resources, kBigTicketWidth, kBigTicketHeight};
+    engine::Image::create(parts.body.get(), look)->y = -kBigTicketAbove;
+
+    std::weak_ptr<engine::DisplayObject> over = parent ? parent->weak() : std::weak_ptr<engine::DisplayObject>();
+    popup_parts::pillButton(app, *parts.body, kAskButton, 0, kAskBelow, [&app, over] {
+        auto group = std::dynamic_pointer_cast<engine::Group>(over.lock());
+        PopupAskFriendsTickets::show(app, group && !group->removed() ? group.get() : nullptr);
+    });
+    tickets_panel::addCloseButton(app, parts);
+    popup_parts::growIn(parts);
+
+    fetchFriendsGifts(app, parent, /*forceCheck=*/true);
+    return parts.popup;
+}
+
+}  // namespace glimmerly

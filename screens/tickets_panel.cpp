@@ -1,0 +1,56 @@
+#include "screens/tickets_panel.h"
+
+#include <algorithm>
+
+#include "app/app.h"
+#include "lib/colors.h"
+#include "lib/utils.h"
+
+namespace glimmerly::tickets_panel {
+
+namespace {
+
+constexpr float kCloseInset = 2;
+constexpr engine::Color kTitleHighlight = colors::rgba255(0, 0, 0, 200);
+
+}  // namespace
+
+PopupParts open(App& app, const std::string& module, engine::Group* parent, const std::string& title,
+                std::function<void()> onClosed) {
+    auto parts = popup_parts::open(app, module, parent);
+    popup_parts::runWhenPopped(*parts.popup, std::move(onClosed));
+    popup_parts::panel(*parts.body, kWidth, kHeight, colors::paleyellow, colors::orange, kOutline, kRadius);
+    popup_parts::meadow(*parts.body, kWidth, kHeight, kOutline);
+    popup_parts::embossedText(app, *parts.body, title, kTitleSize, colors::pleasantblue, kTitleHighlight, 0, kTitleY);
+    return parts;
+}
+
+void addTicketSlots(engine::Group& body, int held) {
+    held = std::clamp(held, 0, 3);
+    for (int place = 0; place < 3; ++place) {
+        const bool ticket = place < held;
+        engine::ImageOptions look;
+        look.file = ticket ? kTicketImage : kEmptySlotImage;
+        look.width = ticket ? kTicketWidth : kEmptySlotSize;
+        look.height = ticket ? kTicketHeight : kEmptySlotSize;
+        auto image = engine::Image::create(&body, look);
+        image->x = (place - 1) * kSlotSpacing;
+        image->y = kSlotsY;
+        if (ticket) image->rotation = kTicketRotation;
+    }
+}
+
+void addText(App& app, engine::Group& body, const std::string& text, engine::Color color) {
+    auto wrapped = app.utils->newTextWithWrap(&body, text, kTextWidth, app.globals.defaultFont, kTextSize,
+                                              kTextLineHeight, color, false);
+    wrapped->y = kTextY;
+}
+
+ButtonPtr addCloseButton(App& app, const PopupParts& parts) {
+    const ImageSize& picture = app.globals.closeDialogButton;
+    return popup_parts::closeButton(app, *parts.body, kWidth / 2 - kCloseInset - picture.width / 2,
+                                    -kHeight / 2 + kCloseInset + picture.height / 2,
+                                    popup_parts::closing(parts.popup));
+}
+
+}  // namespace glimmerly::tickets_panel

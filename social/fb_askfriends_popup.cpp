@@ -1,0 +1,161 @@
+#include "social/fb_askfriends_popup.h"
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+#include <set>
+
+#include "app/app.h"
+#include "engine/runtime.h"
+#include "screens/popup_parts.h"
+#include "lib/toast.h"
+#include "social/app_request.h"
+#include "social/fb_utils.h"
+#include "social/row_text.h"
+
+namespace glimmerly {
+
+namespace {
+
+constexpr float kListAboveCentre = 25;
+constexpr float kCheckboxX = 20, kNameLeft = 50, kNameMaxSize = 20, kNameMargin = 40;
+constexpr float kCloseInset = 9, kCloseDrop = 1, kButtonInset = 2;
+constexpr float kPanelRadius = 5;
+
+}  // namespace
+
+void FbAskfriendsPopup::askFriends(engine::Group* parentGroup, std::function<void()> onAsk, AskFriendsOptions options) {
+    onAsk_ = std::move(onAsk);
+    options_ = std::move(options);
+    parent_ = parentGroup ? parentGroup->weak() : std::weak_ptr<engine::DisplayObject>();
+    app_.toast->show("Loading friends...");
+    app_.fbFriends->possiblyFetchAndSaveFriends([this, alive = std::weak_ptr<char>(alive_)] {
+        if (alive.lock()) chooseFriends();
+    });
+}
+
+// Friends who play first, in their saved order; the rest drawn at random; all ticked.
+void FbAskfriendsPopup::chooseFriends() {
+    app_.toast->hide();
+    if (isOpen()) return;
+    const auto& all = app_.fbFriends->getAllFriends();
+    const std::size_t n = std::min<std::size_t>(kMaxFriends, all.size());
+    friendsTable_.clear();
+    std::set<std::string> taken;
+    for (const auto& f : app_.fbFriends->getFriendsWhoHaveInstalled()) {
+        if (friendsTable_.size() == n) break;
+        if (taken.insert(f.id).second) friendsTable_.push_back(f);
+    }
+    std::vector<FbFriends::Friend> others;
+    for (const auto& f : all) {
+        if (!taken.contains(f.id)) others.push_back(f);
+    }
+    std::shuffle(others.begin(), others.end(), app_.cosmeticRandom);
+    for (const auto& f : others) {
+        if (friendsTable_.size() == n) break;
+        if (taken.insert(f.id).second) friendsTable_.push_back(f);
+    }
+    friendsTableCheckStatus_.assign(friendsTable_.size(), true);
+    open();
+}
+
+void FbAskfriendsPopup::open() {
+    const Globals& skin = app_.globals;
+    auto parent = std::dynamic_pointer_cast<engine::Group>(parent_.lock());
+    auto parts = popup_parts::open(app_, "fb_askfriends_popup", parent && !parent->removed() ? parent.get() : nullptr);
+    popupGroup_ = parts.popup;
+    popup_parts::runWhenPopped(*popupGroup_, [this, alive = std::weak_ptr<char>(alive_)] {
+        if (!alive.lock()) return;
+        popupGroup_.reset();
+        list_.reset();
+    });
+    popup_parts::panel(*parts.body, kPanelWidth, kPanelHeight, skin.dialogFillColor, skin.dialogStrokeColor,
+                       skin.dialogStrokeWidth, kPanelRadius);
+
+    engine::TableViewOptions list;
+    list.x = 0;
+    list.y = -kListAboveCentre;
+    list.width = list.height = kListSize;
+    list.rowHeight = kRowHeight;
+    list.numRows = std::max(static_cast<int>(friendsTable_.size()), static_cast<int>(std::ceil(kListSize / kRowHeight)));
+    list.rowColors = {skin.rowColors.at(0), skin.rowColors.at(1)};
+    list.rowColorOver = skin.rowColors.at(2);
+    list.onRowRender = [this](engine::Group& row, int n, float w, float h) { drawRow(row, n, w, h); };
+    list_ = engine::TableView::create(parts.body.get(), std::move(list));
+    popup_parts::closeButton(app_, *parts.body, kListSize / 2 - kCloseInset, -kListSize / 2 - kListAboveCentre + kCloseDrop,
+                             popup_parts::closing(popupGroup_));
+
+    ButtonOptions ask = options_.buttonOptions;
+    ask.id = "ask_button";
+    ask.group = parts.body.get();
+    auto onAsk = popup_parts::closing(popupGroup_, [this] {
+        if (auto then = onAsk_) then();
+    });
+    auto askButton = options_.buttonGraphicFile.empty() ? app_.buttons->newPlainText("", onAsk, ask)
+                                                         : app_.buttons->newGraphical(options_.buttonGraphicFile, onAsk, ask);
+    askButton->y = kPanelHeight / 2 - kButtonRoom / 2 - kButtonInset;
+    popup_parts::growIn(parts);
+}
+
+void FbAskfriendsPopup::drawRow(engine::Group& row, int n, float w, float h) {
+    if (n > static_cast<int>(friendsTable_.size())) return;
+    const Globals& skin = app_.globals;
+    const bool ticked = friendsTableCheckStatus_[static_cast<std::size_t>(n - 1)];
+
+    ButtonOptions options;
+    options.id = "checkbox_" + std::to_string(n);
+    options.fixedWidth = skin.checkbox.width;
+    options.fixedHeight = skin.checkbox.height;
+    options.alphaWhenEnabled = ticked ? 1 : kUntickedAlpha;
+    options.abortIfDragged = true;  // a drag that starts on a checkbox scrolls the list
+    options.group = &row;
+    auto self = std::make_shared<std::weak_ptr<Button>>();
+    auto checkbox = app_.buttons->newGraphical(ticked ? skin.checkbox.checked : skin.checkbox.empty,
+                                               [this, n, self] {
+                                                   if (auto button = self->lock()) flip(n, *button);
+                                               },
+                                               options);
+    *self = checkbox;
+    checkbox->x = kCheckboxX;
+    checkbox->y = h / 2;
+
+    const std::string& name = friendsTable_[static_cast<std::size_t>(n - 1)].name;
+    newRowText(app_, row, name, rowTextSizeThatFits(app_, name, kNameMaxSize, w - kNameMargin), kNameLeft, h / 2,
+               skin.rowTextColor);
+}
+
+void FbAskfriendsPopup::flip(int n, Button& checkbox) {
+    friendsTableCheckStatus_[static_cast<std::size_t>(n - 1)].flip();
+    const bool ticked = friendsTableCheckStatus_[static_cast<std::size_t>(n - 1)];
+    checkbox.setParam("file", ticked ? app_.globals.checkbox.checked : app_.globals.checkbox.empty);
+    checkbox.setParam("alphaWhenEnabled", ticked ? 1.0 : static_cast<double>(kUntickedAlpha));
+}
+
+std::string FbAskfriendsPopup::generateToParameter() const {
+    std::string to;
+    for (std::size_t i = 0; i < friendsTable_.size(); ++i) {
+        if (!friendsTableCheckStatus_[i]) continue;
+        if (!to.empty()) to += ",";
+        to += friendsTable_[i].id;
+    }
+    return to;
+}
+
+void FbAskfriendsPopup::askForItem(engine::Group* parentGroup, const FriendAsk& ask, AskFriendsOptions options,
+                                   std::function<void(int)> onSent) {
+    std::weak_ptr<engine::DisplayObject> parent = parentGroup ? parentGroup->weak() : std::weak_ptr<engine::DisplayObject>();
+    auto flow = [this, alive = std::weak_ptr<char>(alive_), parent, ask, options = std::move(options), onSent] {
+        if (!alive.lock()) return;
+        auto group = std::dynamic_pointer_cast<engine::Group>(parent.lock());
+        askFriends(group && !group->removed() ? group.get() : nullptr,
+                   [this, ask, onSent] { app_.fbUtils->RequestsDialog(askDialogParams(ask, generateToParameter()), onSent); },
+                   options);
+    };
+    if (app_.fbUtils->IsLoggedIn()) {
+        flow();
+    } else {
+        app_.fbUtils->LoginThenRunFunction(flow);
+    }
+}
+
+}  // namespace glimmerly

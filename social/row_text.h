@@ -1,0 +1,21 @@
+#pragma once
+
+// A line of embossed text in a list row, left-aligned at x and centred on y, in the
+// game's font (moved by the font's offset) and one of the skin's row colours.
+
+#include <memory>
+#include <string>
+
+#include "engine/display.h"
+
+namespace glimmerly {
+
+class App;
+struct RowTextColor;
+
+std::shared_ptr<engine::EmbossedText> newRowText(const App& app, engine::Group& row, const std::string& text,
+                                                 float size, float x, float y, const RowTextColor& colors);
+// The largest size up to maxSize at which the text fits maxWidth in the game's font.
+float rowTextSizeThatFits(const App& app, const std::string& text, float maxSize, float maxWidth);
+
+}  // namespace glimmerly

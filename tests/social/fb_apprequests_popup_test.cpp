@@ -1,0 +1,258 @@
+#include <gtest/gtest.h>
+
+#include "lib/saver.h"
+#include "lib/toast.h"
+#include "meta/progress.h"
+#include "screens/friends_gifts.h"
+#include "social/fb_apprequests_popup.h"
+#include "social_fixture.h"
+
+namespace social_test {
+
+namespace {
+
+using nlohmann::json;
+using testing_support::LoopbackServer;
+using testing_support::ScriptedAnswer;
+
+class InboxTest : public SocialTest {
+protected:
+    bool fetch(bool forceCheck = false) {
+        return glimmerly::fetchFriendsGifts(*app, nullptr, forceCheck);
+    }
+    // Open, and grown in: a finger then finds the controls where they stay.
+    bool waitForInbox() {
+        if (!waitFor([&] { return topPopupIs("fb_apprequests_popup"); })) return false;
+        t->step(400);
+        return true;
+    }
+    void closeInbox() {
+        ASSERT_TRUE(tap("close_button"));
+        ASSERT_FALSE(app->fbApprequestsPopup->isOpen());
+    }
+    const engine::SentRequest& lastFetch() { return *lastCommand("Games_GetAppRequests"); }
+};
+
+TEST_F(InboxTest, AFriendsAskGetsASendButtonThatDeletesItAndOpensTheGiftDialogASecondLater) {
+    logIn();
+    ASSERT_TRUE(fetch());
+    ASSERT_TRUE(waitForInbox());
+    const auto& body = lastFetch().body;
+    EXPECT_TRUE(body.starts_with(std::string("Command=Games_GetAppRequests&delete=false&includeFakes=true&faid=") +
+                                 kAppId + "&fid=" + kRobin));
+    const auto& table = app->fbApprequestsPopup->apprequestsTable();
+    ASSERT_GE(table.size(), 2u) << "Kit's ask, then the server's own from friends who sent nothing";
+    EXPECT_EQ(table[0].fromName, "Kit Alder");
+    EXPECT_FALSE(table[0].kind.gift);
+    EXPECT_TRUE(shows("Kit Alder"));
+    EXPECT_TRUE(shows("needs you to send"));
+    EXPECT_TRUE(shows("a free life!"));
+    for (std::size_t i = 1; i < table.size(); ++i) EXPECT_TRUE(table[i].kind.fake);
+    EXPECT_TRUE(reachable("send_1"));
+
+    ASSERT_TRUE(tap("send_1"));
+    EXPECT_FALSE(reachable("send_1")) << "a used button shows no more";
+    ASSERT_TRUE(waitFor([&] { return count("POST /graph/1000000000000001_100001") == 1; })) << "deleted first";
+    t->step(800);
+    EXPECT_TRUE(alerts().empty()) << "the dialog waits a second after the deletion";
+    ASSERT_TRUE(waitFor([&] { return alertOpen("Send a free life!"); }));
+    EXPECT_NE(alerts().back().message.find("Here is a free life! Enjoy!"), std::string::npos);
+    EXPECT_NE(alerts().back().message.find("To: Kit Alder"), std::string::npos);
+    press(2);
+    ASSERT_TRUE(waitFor([&] { return openRequests(kKit).size() == 1; }));
+    EXPECT_EQ(openRequests(kKit)[0]["data"], "send.life");
+    EXPECT_TRUE(openRequests(kRobin).empty()) << "Kit's ask is gone";
+}
+
+TEST_F(InboxTest, FetchesPauseAMinuteUnlessForcedAndAskForFakesUntilTheInboxOpened) {
+    logIn();
+    ASSERT_TRUE(fetch());
+    ASSERT_TRUE(waitForInbox());
+    EXPECT_FALSE(fetch(true)) << "never while the inbox is open";
+    closeInbox();
+
+    t->runtime->advanceWall(30);
+    EXPECT_FALSE(fetch()) << "within a minute of the last fetch";
+    EXPECT_EQ(count("Games_GetAppRequests"), 1);
+    ASSERT_TRUE(fetch(true));
+    ASSERT_TRUE(waitFor([&] { return count("Games_GetAppRequests") == 2; }));
+    EXPECT_EQ(lastFetch().body.find("includeFakes"), std::string::npos) << "the inbox opened a moment ago";
+    ASSERT_TRUE(waitForInbox());
+    closeInbox();
+
+    t->runtime->advanceWall(5 * 3600 + 1);
+    ASSERT_TRUE(fetch());
+    ASSERT_TRUE(waitFor([&] { return count("Games_GetAppRequests") == 3; }));
+    EXPECT_NE(lastFetch().body.find("&includeFakes=true"), std::string::npos);
+}
+
+TEST_F(InboxTest, AcceptingAFriendsTicketPutsItOnTheLowestLockedStageAndDeletesTheRequest) {
+    catalogueOf(60);
+    sendRequest(kKit, kRobin, "send.ticket");
+    logIn();
+    ASSERT_TRUE(fetch());
+    ASSERT_TRUE(waitForInbox());
+    const auto& table = app->fbApprequestsPopup->apprequestsTable();
+    ASSERT_GE(table.size(), 2u);
+    EXPECT_TRUE(table[1].kind.gift && table[1].kind.ticket);
+    EXPECT_TRUE(shows("just sent you"));
+    EXPECT_TRUE(shows("a free ticket!"));
+    ASSERT_TRUE(tap("accept_2"));
+    EXPECT_EQ(app->progress->lowestStageStillLocked(), 4);
+    ASSERT_EQ(app->progress->getTicketsForStage(4).size(), 1u);
+    EXPECT_EQ(app->progress->getTicketsForStage(4)[0], glimmerly::Progress::TicketId(std::string(kKit)));
+    EXPECT_FALSE(reachable("accept_2"));
+    ASSERT_TRUE(waitFor([&] { return openRequests(kRobin).size() == 1; })) << "only Kit's ask stays";
+}
+
+TEST_F(InboxTest, AGiftIsCheckedBeforeItChangesAnything) {
+    catalogueOf(45);  // stages 1 to 3 only, all free: no stage waits for a ticket
+    sendRequest(kKit, kRobin, "send.life");
+    sendRequest(kSam, kRobin, "send.ticket");
+    logIn();
+    ASSERT_TRUE(fetch());
+    ASSERT_TRUE(waitForInbox());
+    const auto& table = app->fbApprequestsPopup->apprequestsTable();
+    std::string life, ticket;
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        if (table[i].kind.gift) (table[i].kind.ticket ? ticket : life) = "accept_" + std::to_string(i + 1);
+    }
+    ASSERT_FALSE(life.empty() || ticket.empty());
+    const auto lives = app->progress->getLives();
+    ASSERT_EQ(lives, app->progress->getMaxLives());
+    ASSERT_TRUE(tap(life));
+    EXPECT_EQ(app->progress->getLives(), lives) << "a life for a player at the maximum";
+    EXPECT_EQ(app->toast->snapshot()["text"], "Your lives are already full");
+    EXPECT_TRUE(reachable(life)) << "the gift waits for a life to be missing";
+    t->step(300);
+    ASSERT_TRUE(tap(ticket));
+    EXPECT_EQ(app->toast->snapshot()["text"], "No stage is waiting for a ticket");
+    t->step(500);
+    EXPECT_EQ(openRequests(kRobin).size(), 3u) << "nothing was deleted";
+
+    app->progress->setLives(5);
+    ASSERT_TRUE(tap(life));
+    EXPECT_EQ(app->progress->getLives(), 6);
+    ASSERT_TRUE(waitFor([&] { return openRequests(kRobin).size() == 2; }));
+}
+
+// Answers the real server does not give: requests that are not this player's to take,
+// and answers that are not as described.
+class InboxAnswersTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        glimmerly::AppOptions options;
+        options.server = peer.baseUrl();
+        t = std::make_unique<testing_support::TestApp>(options);
+        // A player who connected before: the session record and the token as kept.
+        {
+            auto& credentials = t->runtime->credentials();
+            credentials.store(glimmerly::FbUtils::kTokenKey, "TOKEN");
+        }
+        t->app->start();
+        t->app->saver->Save({{"fb_id", kRobin}, {"fbNumLogin", 1}}, glimmerly::FbUtils::kSaveFile);
+        t->relaunch();
+        app = t->app.get();
+        t->step(100);
+        ASSERT_TRUE(app->fbUtils->IsLoggedIn());
+    }
+    void answer(std::string body, int status = 200) {
+        peer.on("/es/s/CP", [body, status](const testing_support::RecordedRequest&) {
+            return ScriptedAnswer{status, body, "application/json"};
+        });
+    }
+    bool fetchAndWait() {
+        if (!glimmerly::fetchFriendsGifts(*app, nullptr, true)) return false;
+        return testing_support::waitUntil(*t->runtime, [&] { return t->runtime->http().inFlight() == 0; }) &&
+               (t->step(50), true);
+    }
+    LoopbackServer peer;
+    std::unique_ptr<testing_support::TestApp> t;
+    glimmerly::App* app = nullptr;
+};
+
+TEST_F(InboxAnswersTest, RequestsNotThisPlayersToTakeAreLeftOut) {
+    app->progress->setLives(3);
+    app->fbUtils->markRequestHandled("55_100001");
+    answer(R"({"status":0,"currenttime":1700000000,"apprequests":[
+        {"id":"11_100001","from":{"id":"100002","name":"Kit"},"data":"send.life"},
+        {"id":"12_100009","from":{"id":"100002","name":"Kit"},"data":"send.life"},
+        {"id":"13_100001","from":{"id":"100001","name":"Me"},"data":"send.life"},
+        {"id":"14_100001","from":{"id":"-1","name":"Time"},"data":"send.ticket"},
+        {"from":{"id":"100002","name":"Kit"},"data":"send.life"},
+        {"id":"55_100001","from":{"id":"100003","name":"Sam"},"data":"send.life"},
+        {"id":"11_100001","from":{"id":"100002","name":"Kit"},"data":"send.life"},
+        {"id":"16_100001","from":{"id":"100003","name":"Sam"},"to":{"id":"100004"},"data":"send.life"},
+        {"id":"17_100001","from":{"id":"100003","name":"Sam"},"data":7},
+        "not a request",
+        {"from":{"id":"100003","name":"Sam"},"data":"fake.request.life"}]})");
+    ASSERT_TRUE(fetchAndWait());
+    const auto& table = app->fbApprequestsPopup->apprequestsTable();
+    ASSERT_EQ(table.size(), 2u) << "Kit's gift addressed to this player, and the server's own ask";
+    EXPECT_EQ(table[0].id, "11_100001");
+    EXPECT_TRUE(table[1].kind.fake);
+    EXPECT_TRUE(app->fbApprequestsPopup->isOpen());
+}
+
+TEST_F(InboxAnswersTest, AnAnswerNotAsDescribedOpensNothingAndSaysWhy) {
+    struct Case {
+        std::string body;
+        int status;
+        const char* toast;
+    };
+    for (const auto& c : std::vector<Case>{{"<html>", 200, "t was null"},
+                                           {R"({"status":2,"error":"no token"})", 401, "Could not fetch FB messages"},
+                                           {R"({"status":0,"apprequests":{"id":"1"}})", 200, "Could not fetch FB messages"},
+                                           {R"([{"status":0}])", 200, "Could not fetch FB messages"},
+                                           {R"({"status":0,"apprequests":[]})", 200, nullptr}}) {
+        answer(c.body, c.status);
+        app->toast->hide();
+        t->step(300);
+        ASSERT_TRUE(fetchAndWait()) << c.body;
+        EXPECT_FALSE(app->fbApprequestsPopup->isOpen()) << c.body;
+        if (c.toast) {
+            EXPECT_EQ(app->toast->snapshot()["text"], c.toast) << c.body;
+        } else {
+            EXPECT_TRUE(app->toast->snapshot().is_null()) << "an empty list opens nothing, quietly";
+        }
+    }
+}
+
+TEST_F(InboxAnswersTest, AGiftAcceptedOnceIsNotTakenAgainWhenTheServerListsItAgain) {
+    app->progress->setLives(3);
+    answer(R"({"status":0,"apprequests":[{"id":"21_100001","from":{"id":"100002","name":"Kit"},"data":"send.life"}]})");
+    ASSERT_TRUE(fetchAndWait());
+    ASSERT_TRUE(app->fbApprequestsPopup->isOpen());
+    auto control = glimmerly::findControl(*app, "accept_1");
+    ASSERT_TRUE(control);
+    t->runtime->dispatchTouch(engine::TouchPhase::began, control->centre().x, control->centre().y);
+    t->step(60);
+    t->runtime->dispatchTouch(engine::TouchPhase::ended, control->centre().x, control->centre().y);
+    t->step(60);
+    EXPECT_EQ(app->progress->getLives(), 4);
+    app->popups->popOffAll();
+
+    // The deletion did not reach Facebook and the server lists the gift again.
+    ASSERT_TRUE(fetchAndWait());
+    EXPECT_TRUE(app->fbApprequestsPopup->apprequestsTable().empty());
+    EXPECT_EQ(app->progress->getLives(), 4);
+}
+
+TEST(InboxOffline, ANetworkErrorShowsItsToast) {
+    glimmerly::AppOptions options;
+    options.server = LoopbackServer::refusingUrl();
+    testing_support::TestApp t(options);
+    t.runtime->credentials().store(glimmerly::FbUtils::kTokenKey, "TOKEN");
+    t.app->start();
+    t.app->saver->Save({{"fb_id", kRobin}, {"fbNumLogin", 1}}, glimmerly::FbUtils::kSaveFile);
+    t.relaunch();
+    ASSERT_TRUE(glimmerly::fetchFriendsGifts(*t.app, nullptr, true));
+    ASSERT_TRUE(testing_support::waitUntil(*t.runtime, [&] {
+        return t.app->toast->snapshot().value("text", "") == "Network error fetching FB messages";
+    }));
+    EXPECT_FALSE(t.app->fbApprequestsPopup->isOpen());
+}
+
+}  // namespace
+
+}  // namespace social_test
