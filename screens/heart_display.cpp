@@ -25,6 +25,7 @@ constexpr float kLivesFontSize = 17;
 constexpr float kTimeX = 15;       // rest position of the time text's left edge
 constexpr float kFullShift = 6;    // "Full" stands this far left of it
 constexpr float kTimeFontSize = 12;
+constexpr float kTouchableTimeWidth = 40;  // "00:00" at the time's size, and a little
 constexpr float kPopScale = 1.2f;
 constexpr double kPopMs = 150;
 constexpr engine::Color kEmbossHighlight = colors::rgba255(0, 0, 0, 200);
@@ -154,6 +155,11 @@ LivesDisplayPtr HeartDisplay::create(engine::Group* parent, std::function<void()
     display->time_obj->setEmbossColor(redStyle ? colors::none : kTimeHighlight, colors::none);
 
     if (display->touchCallback) {
+        // A finger between the number and the time still touches the display.
+        const float left = kHeartX - kHeartWidth / 2, right = kTimeX + kTouchableTimeWidth;
+        auto area = engine::Rect::create(display.get(), (left + right) / 2, 0, right - left, kHeartHeight);
+        area->setFillColor(colors::none);
+        area->toBack();
         std::weak_ptr<LivesDisplay> weak = display;
         display->setTouchListener([weak](const engine::TouchEvent& event) {
             auto target = weak.lock();

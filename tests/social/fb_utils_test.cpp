@@ -55,7 +55,9 @@ TEST_F(FbUtilsTest, TheFirstConnectionAsksAboutThePlayerBeforeItTellsTheServer) 
     ASSERT_TRUE(waitFor([&] { return alertOpen("Log in with Facebook"); }));
     EXPECT_EQ(alerts().back().buttons, (std::vector<std::string>{"Cancel", "Log in"}));
     press(2);
-    ASSERT_TRUE(waitFor([&] { return ranAfterLogin && count("Games_NewUser") == 1; }));
+    ASSERT_TRUE(waitFor([&] {
+        return ranAfterLogin && app->fbUtils->GetfbSavedData().value("fbUploadedToServer", false);
+    }));
     ASSERT_TRUE(waitFor([&] { return std::filesystem::exists(documents() / "me.jpg"); }));
 
     auto order = exchanges();
