@@ -47,8 +47,14 @@ public:
     Player(const testing_support::ServerProcess& server, const std::string& user, json progress = nullptr)
         : game(launch(server, user, std::move(progress))) {}
 
+    // Steps until done; every request the game sent on the way is kept in `sent`.
     json waitFor(const std::function<bool(const json&)>& done, double limitMs = 15000) {
-        return game.stepUntil(done, limitMs, 50);
+        return game.stepUntil(
+            [&](const json& s) {
+                for (const auto& r : s["http"]) sent.push_back(r);
+                return done(s);
+            },
+            limitMs, 50);
     }
     void pressAlert(int button) { game.send({{"cmd", "alert"}, {"button", button}}); }
     // Steps until the popup is on top and has grown in.
@@ -83,6 +89,7 @@ public:
     json progress() { return game.state()["progress"]; }
 
     DriverSession game;
+    std::vector<json> sent;
 
 private:
     static DriverSession::Launch launch(const testing_support::ServerProcess& server, const std::string& user,
@@ -122,6 +129,17 @@ TEST(SocialScenario, FriendsAskForAndSendEachOtherALifeAndATicketThatOpensAStage
     EXPECT_NE(s["alerts"].back()["message"].get<std::string>().find("To: Kit Alder"), std::string::npos);
     s = robin.waitFor([](const json& s) { return s["social"]["numRequestsSent"] == 1; });
     EXPECT_EQ(s["social"]["userId"], kRobin);
+    // The token went to the server and the Graph, and the snapshot shows only that it did.
+    bool identified = false;
+    for (const auto& r : robin.sent) {
+        const std::string body = r["body"], url = r["url"];
+        identified |= body.find("&ftok=[hidden]") != std::string::npos;
+        EXPECT_EQ(body.find("ftok=") == std::string::npos || body.find("ftok=[hidden]") != std::string::npos, true);
+        EXPECT_EQ(url.find("access_token=") == std::string::npos || url.find("access_token=[hidden]") != std::string::npos,
+                  true);
+        if (r["headers"].contains("Authorization")) EXPECT_EQ(r["headers"]["Authorization"], "Bearer [hidden]");
+    }
+    EXPECT_TRUE(identified);
 
     // Kit connects from the title's invitation; at the next start the title shows the ask.
     Player kit(server, kKit);

@@ -78,7 +78,9 @@ TEST_F(InboxTest, FetchesPauseAMinuteUnlessForcedAndAskForFakesUntilTheInboxOpen
     ASSERT_TRUE(waitFor([&] { return count("Games_GetAppRequests") == 2; }));
     EXPECT_EQ(lastFetch().body.find("includeFakes"), std::string::npos) << "the inbox opened a moment ago";
     ASSERT_TRUE(waitForInbox());
-    closeInbox();
+    t->runtime->dispatchKey({"back", true});
+    t->runtime->dispatchKey({"back", false});
+    EXPECT_FALSE(app->fbApprequestsPopup->isOpen()) << "the back key closes it as its close picture does";
 
     t->runtime->advanceWall(5 * 3600 + 1);
     ASSERT_TRUE(fetch());

@@ -236,3 +236,31 @@ TEST_F(FbUtilsTest, PicturesComeOnceFromTheGraphHostAndAreKeptOnDisk) {
 }  // namespace
 
 }  // namespace social_test
+
+namespace social_test {
+
+namespace {
+
+// Request ids come from other players' data: only Graph paths of ids and edges are asked for.
+TEST_F(FbUtilsTest, TheSimulatedFacebookAsksOnlyForGraphPaths) {
+    logIn();
+    std::vector<engine::FacebookEvent> events;
+    app->runtime.facebook().login(kAppId, [&](const engine::FacebookEvent& e) { events.push_back(e); }, {});
+    ASSERT_TRUE(waitFor([&] { return events.size() == 1; }));
+    collect();
+    const auto before = sent.size();
+    for (const char* path : {"../oauth/access_token", "me/../../health", "1_2?method=delete", "", "me//friends"}) {
+        app->runtime.facebook().request(path, "DELETE", {});
+    }
+    t->step(50);
+    collect();
+    EXPECT_EQ(sent.size(), before) << "nothing left the game";
+    ASSERT_EQ(events.size(), 6u);
+    for (std::size_t i = 1; i < events.size(); ++i) EXPECT_TRUE(events[i].isError);
+    app->fbUtils->Delete("1000000000000001_100001/../x");
+    EXPECT_EQ(app->fbUtils->snapshot()["pendingCommand"], 0) << "not an app request id";
+}
+
+}  // namespace
+
+}  // namespace social_test
