@@ -171,6 +171,31 @@ void BM_FrenzyFrameDrawn(benchmark::State& state) {
 }
 BENCHMARK(BM_FrenzyFrameDrawn)->Iterations(3)->Unit(benchmark::kMillisecond);
 
+// Two seconds of the title screen at rest (its animations running), drawn into a 640 by
+// 960 software surface.
+void BM_TitleFrameDrawn(benchmark::State& state) {
+    BenchGame game;
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 640, 960, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
+    engine::Renderer renderer(sdl, game.runtime().metrics());
+    game.stepUntil([] { return false; }, 3000);  // past the title's opening animations
+    std::vector<double> frames;
+    for (auto _ : state) {
+        for (int i = 0; i < 120; ++i) {
+            auto start = std::chrono::steady_clock::now();
+            game.runtime().step(kFrameMs);
+            renderer.drawFrame(game.runtime().stage(), game.runtime().native().alerts());
+            frames.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        }
+    }
+    std::sort(frames.begin(), frames.end());
+    state.counters["median_ms"] = frames[frames.size() / 2];
+    state.counters["worst_ms"] = frames.back();
+    SDL_DestroyRenderer(sdl);
+    SDL_FreeSurface(surface);
+}
+BENCHMARK(BM_TitleFrameDrawn)->Iterations(3)->Unit(benchmark::kMillisecond);
+
 // Ten moves of whatever pair is found, the end sequence and the way back to the map.
 void BM_ScriptedLevelHeadless(benchmark::State& state) {
     BenchGame game;

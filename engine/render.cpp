@@ -430,15 +430,40 @@ struct Renderer::Impl {
         look.w = drawnLength(std::fabs(w), look.src.w);
         look.h = drawnLength(std::fabs(h), look.src.h);
         if (look.w <= 0 || look.h <= 0) return true;
-        Point centre = m.apply((box.xMin + box.xMax) / 2, (box.yMin + box.yMax) / 2);
-        SDL_Rect dst{int(std::lround(centre.x - look.w / 2.0f)), int(std::lround(centre.y - look.h / 2.0f)), look.w,
-                     look.h};
-        copyVariant(picture, look, dst, opacity, std::atan2(m.b, m.a) * 180 / kPi);
+        // SDL turns the whole texture into a scratch surface before copying what shows, so a
+        // turned picture far larger than the screen is cut to the part that can reach it.
+        SDL_Rect part{0, 0, look.w, look.h};
+        if (!look.flipX && !look.flipY && !visiblePart(m, box, part)) return true;
+        Point centre = m.apply(box.xMin + (part.x + part.w / 2.0f) / look.w * box.width(),
+                               box.yMin + (part.y + part.h / 2.0f) / look.h * box.height());
+        SDL_Rect dst{int(std::lround(centre.x - part.w / 2.0f)), int(std::lround(centre.y - part.h / 2.0f)), part.w,
+                     part.h};
+        copyVariant(picture, look, dst, opacity, std::atan2(m.b, m.a) * 180 / kPi, &part);
         return true;
     }
 
+    // Cuts `part` (texture pixels of a picture drawn over `box` by `m`) to what can land in
+    // the pixels drawn to (the screen, or the clip); false when none can.
+    bool visiblePart(const Affine& m, const Bounds& box, SDL_Rect& part) const {
+        SDL_Rect target = clips.empty() ? SDL_Rect{0, 0, metrics.pixelWidth, metrics.pixelHeight} : clips.back();
+        Affine toLocal = m.inverse();
+        float u0 = float(part.w), v0 = float(part.h), u1 = 0, v1 = 0;
+        for (auto [x, y] : {std::pair{target.x, target.y}, {target.x + target.w, target.y},
+                            {target.x, target.y + target.h}, {target.x + target.w, target.y + target.h}}) {
+            Point local = toLocal.apply(float(x), float(y));
+            float u = (local.x - box.xMin) / box.width() * part.w, v = (local.y - box.yMin) / box.height() * part.h;
+            u0 = std::min(u0, u), u1 = std::max(u1, u), v0 = std::min(v0, v), v1 = std::max(v1, v);
+        }
+        // A pixel of margin for the turn's sampling at the edges.
+        SDL_Rect reach{int(std::floor(u0)) - 1, int(std::floor(v0)) - 1, 0, 0};
+        reach.w = int(std::ceil(u1)) + 1 - reach.x;
+        reach.h = int(std::ceil(v1)) + 1 - reach.y;
+        SDL_Rect whole = part;
+        return SDL_IntersectRect(&whole, &reach, &part) == SDL_TRUE;
+    }
+
     void copyVariant(const LoadedImage& picture, const TextureCache::Look& look, const SDL_Rect& dst, float opacity,
-                     double angle) {
+                     double angle, const SDL_Rect* part = nullptr) {
         if (!sdl) return;
         TextureVariant variant = textures.variant(picture, look);
         if (!variant.texture) return;
@@ -450,7 +475,7 @@ struct Renderer::Impl {
             SDL_RenderCopy(sdl, variant.texture, nullptr, &dst);
         } else {
             SDL_SetTextureBlendMode(variant.texture, SDL_BLENDMODE_BLEND);
-            SDL_RenderCopyEx(sdl, variant.texture, nullptr, &dst, angle, nullptr, SDL_FLIP_NONE);
+            SDL_RenderCopyEx(sdl, variant.texture, part, &dst, angle, nullptr, SDL_FLIP_NONE);
         }
     }
 

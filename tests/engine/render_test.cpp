@@ -415,6 +415,21 @@ TEST(Renderer, PresentsOnlyFramesThatLookDifferent) {
     EXPECT_TRUE(canvas.draw());
 }
 
+TEST(Screenshot, TurnsOnlyThePartOfAHugePictureThatShowsAndMissesNoneOfIt) {
+    testing_support::TestRuntime t(640, 960);
+    writePng(t.documents.path() / "white.png", 16, 16, 0xFFFFFFFF);
+    // Four screens wide, turned, its centre off the screen's: the screen is all inside it.
+    auto huge = engine::Image::create(nullptr, {"white.png", BaseDir::documents, 1280, 1280});
+    huge->x = 200, huge->y = 260, huge->rotation = 33;
+    auto corner = engine::Image::create(nullptr, {"white.png", BaseDir::documents, 40, 40});
+    corner->x = 300, corner->y = 470, corner->rotation = 20;  // reaches past the screen's corner
+    corner->setFillColor({1, 0, 0, 1});
+    Shot shot(t);
+    for (auto [x, y] : {std::pair{0, 0}, {639, 0}, {0, 959}, {320, 480}, {560, 880}})
+        EXPECT_THAT(shot.at(x, y), IsPixel(kWhite, 0)) << x << "," << y;
+    EXPECT_THAT(shot.at(620, 950), IsPixel(kRed, 0));
+}
+
 TEST(Renderer, SeesASpriteTurnToItsNextFrame) {
     testing_support::TestRuntime t(640, 960);
     writePng(t.documents.path() / "sheet.png", 32, 16, 0xFFFF0000);
