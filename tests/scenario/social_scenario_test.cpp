@@ -183,7 +183,7 @@ TEST(SocialScenario, FriendsAskForAndSendEachOtherALifeAndATicketThatOpensAStage
     robin.game.tap("ask_friends_button");
     robin.askTheFirstFriendOnly();
     robin.confirm("Request a ticket");
-    s = robin.waitFor([](const json& s) { return s["progress"]["stages"]["4"]["numTicketsRequested"] == 1; });
+    s = robin.waitFor([](const json& s) { return s["progress"]["stages"]["4"].value("numTicketsRequested", 0) == 1; });
     EXPECT_EQ(s["progress"]["stages"]["4"]["ticketsTimerAnchor"], static_cast<long long>(s["wall"].get<double>()));
 
     kit.relaunchToTitle();
