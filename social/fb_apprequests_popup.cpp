@@ -93,8 +93,11 @@ void FbApprequestsPopup::onAnswer(const engine::HttpResponse& response) {
     if (Server::statusOf(*answer) != 0 || list == answer->end() || !list->is_array())
         return failureToast("Could not fetch FB messages");
     time_last_fetched_ = app_.runtime.now();
+    // The rows on screen stand for the list they were drawn from; a second answer that
+    // comes while they show waits for the next fetch.
+    if (isOpen()) return;
     keepRequests(*list);
-    if (!apprequestsTable_.empty() && !isOpen()) open();
+    if (!apprequestsTable_.empty()) open();
 }
 
 // What other players sent is read with suspicion: a request must come from a friend's id,

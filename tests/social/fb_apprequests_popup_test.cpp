@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 #include "lib/saver.h"
 #include "lib/toast.h"
 #include "meta/progress.h"
@@ -253,6 +255,38 @@ TEST(InboxOffline, ANetworkErrorShowsItsToast) {
         return t.app->toast->snapshot().value("text", "") == "Network error fetching FB messages";
     }));
     EXPECT_FALSE(t.app->fbApprequestsPopup->isOpen());
+}
+
+}  // namespace
+
+}  // namespace social_test
+
+namespace social_test {
+
+namespace {
+
+TEST_F(InboxAnswersTest, ASecondAnswerWhileTheInboxShowsLeavesItsRowsAsDrawn) {
+    std::atomic<int> calls = 0;
+    peer.on("/es/s/CP", [&](const testing_support::RecordedRequest&) {
+        json list = json::array();
+        const int n = ++calls == 1 ? 1 : 9;
+        for (int i = 1; i <= n; ++i)
+            list.push_back({{"id", std::to_string(30 + i) + "_100001"}, {"from", {{"id", "100002"}, {"name", "Kit"}}},
+                            {"data", "request.life"}});
+        return ScriptedAnswer{200, json{{"status", 0}, {"apprequests", list}}.dump(), "application/json"};
+    });
+    ASSERT_TRUE(glimmerly::fetchFriendsGifts(*app, nullptr, true));
+    ASSERT_TRUE(glimmerly::fetchFriendsGifts(*app, nullptr, true)) << "forced, and nothing open yet";
+    ASSERT_TRUE(testing_support::waitUntil(*t->runtime, [&] { return calls == 2 && t->runtime->http().inFlight() == 0; }))
+        << calls << " " << t->runtime->http().inFlight();
+    t->step(100);
+    ASSERT_TRUE(app->fbApprequestsPopup->isOpen());
+    EXPECT_EQ(app->fbApprequestsPopup->apprequestsTable().size(), 1u);
+    auto* list = app->fbApprequestsPopup->list();
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->numRows(), 5);
+    list->scrollToY(list->maxScrollY());
+    t->step(100);
 }
 
 }  // namespace
