@@ -45,6 +45,8 @@ public:
     // driver's loadCatalogue).
     void buildGiven(const nlohmann::json& levels);
 
+    // Where the catalogue in memory came from; nothing before the first load of the run.
+    std::optional<Source> source() const { return source_; }
     // {"count", "source"}, or null before the first load.
     nlohmann::json snapshot() const;
 

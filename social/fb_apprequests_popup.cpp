@@ -13,6 +13,7 @@
 #include "lib/server.h"
 #include "lib/string_extensions.h"
 #include "lib/toast.h"
+#include "meta/catalogue_loader.h"
 #include "meta/progress.h"
 #include "play/level.h"
 #include "social/fb_utils.h"
@@ -265,7 +266,9 @@ std::optional<std::string> FbApprequestsPopup::refusal(const AppRequest& request
     if (app_.fbUtils->requestAlreadyHandled(*request.id)) return "it was accepted before";
     if (!request.kind.ticket && app_.progress->getLives() >= app_.progress->getMaxLives())
         return "the player's lives are full";
-    if (request.kind.ticket) {
+    // Before the first catalogue of a run is in memory (on the title) no stage can be
+    // judged; the ticket then waits on the lowest locked stage as it would anyway.
+    if (request.kind.ticket && app_.catalogueLoader->source()) {
         const int stage = app_.progress->lowestStageStillLocked();
         const auto levels = static_cast<int>(app_.level->levels.size());
         if ((stage - 1) * Progress::kLevelsPerStage >= levels) return "there is no locked stage to put it on";

@@ -19,6 +19,7 @@
 #include "lib/controls.h"
 #include "lib/popups.h"
 #include "lib/screen_texts.h"
+#include "meta/catalogue_loader.h"
 #include "play/level.h"
 #include "engine/runtime.h"
 #include "loopback_server.h"
@@ -125,7 +126,7 @@ protected:
             levels.push_back({{"name", "Meadow " + std::to_string(i + 1)}, {"columns", 6}, {"rows", 6},
                               {"star_thresholds", {100, 200, 300}}, {"description", {"Clear the dots."}}});
         }
-        app->level->buildCatalogue(levels);
+        app->catalogueLoader->buildGiven(levels);
     }
 
     bool tap(const std::string& id) {
