@@ -2,13 +2,14 @@
 // for load runs, and writes what the load scripts send (tokens, score reports).
 //
 //   glimmerly-server-seed --data DIR [--db postgresql://...] [--players N] [--levels N]
-//                         [--scores N] [--friends N] [--big-friends N] [--token-players N]
+//                         [--scores N] [--friends N] [--big-friends N] [--token-players N] [--reports N]
 //
 // Player ids are 10000000 + i. Every player plays; player i is a friend of the next
 // --friends / 2 players (so about --friends each), and player 10000000 also of the first
 // --big-friends others. Scores are spread over the levels, most players on the first ones.
 // The first --token-players players are logged in: DIR/load/players.txt holds
-// "id token" lines and DIR/load/reports.txt one valid Games_ReportScore body per line.
+// "id token" lines and DIR/load/reports.txt --reports valid Games_ReportScore bodies, one a
+// line, each a new best when they are sent in order.
 
 #include <chrono>
 #include <fstream>
@@ -29,6 +30,7 @@ namespace {
 using namespace glimmerly::server;
 
 constexpr std::int64_t kFirstId = 10'000'000;
+constexpr std::int64_t kSeededMaxPoints = 100'000;
 constexpr std::size_t kRowsPerStatement = 500;
 constexpr std::size_t kRowsPerTransaction = 100'000;
 
@@ -36,7 +38,8 @@ struct Options {
     std::filesystem::path data;
     std::string db;
     std::string appId;
-    std::int64_t players = 1'000'000, levels = 100, scores = 10'000'000, friends = 10, bigFriends = 500, tokenPlayers = 20'000;
+    std::int64_t players = 1'000'000, levels = 100, scores = 10'000'000, friends = 10, bigFriends = 500, tokenPlayers = 20'000,
+                 reports = 400'000;
 };
 
 // Inserts rows of `columns` values through multi-row statements, in large transactions.
@@ -138,7 +141,7 @@ int run(const Options& options) {
     {
         // Level l holds about as many scores as a player population thinning with depth.
         BulkInsert scores(*db, "scores", {"level", "user_id", "points", "time_ms", "stars", "updated_at"});
-        std::uniform_int_distribution<std::int64_t> points(100, 100'000), age(0, 3600 * 24 * 365);
+        std::uniform_int_distribution<std::int64_t> points(100, kSeededMaxPoints), age(0, 3600 * 24 * 365);
         std::int64_t left = o.scores;
         for (std::int64_t level = 1; level <= o.levels && left > 0; ++level) {
             const std::int64_t share = std::min(left, level == o.levels ? left : o.scores / o.levels);
@@ -156,23 +159,32 @@ int run(const Options& options) {
     {
         BulkInsert tokens(*db, "access_tokens", {"token_hash", "user_id", "app_id", "issued_at", "expires_at"});
         BulkInsert requests(*db, "app_requests", {"id", "batch_id", "from_id", "to_id", "message", "title", "data", "created_at"});
-        std::ofstream players(o.data / "load" / "players.txt"), reports(o.data / "load" / "reports.txt");
-        const std::string appId = o.appId;
-        std::uniform_int_distribution<std::int64_t> r(glimmerly::ScoreCheck::kMinRandom, glimmerly::ScoreCheck::kMaxRandom),
-            points(100, 100'000), level(1, o.levels);
+        std::ofstream players(o.data / "load" / "players.txt");
+        std::vector<std::pair<std::string, std::string>> loggedIn;
         for (std::int64_t i = 0; i < std::min(o.tokenPlayers, o.players); ++i) {
             const std::string token = randomHex(32);
-            tokens.add({sha256Hex(token), idOf(i), appId, now, now + Tokens::kLifetimeSeconds});
+            tokens.add({sha256Hex(token), idOf(i), o.appId, now, now + Tokens::kLifetimeSeconds});
             players << idOf(i) << " " << token << "\n";
+            loggedIn.emplace_back(idOf(i), token);
             for (int n = 0; n < 3; ++n) {
-                const auto rr = r(random), pp = points(random);
-                reports << "Command=Games_ReportScore&faid=" << appId << "&fid=" << idOf(i) << "&ftok=" << token
-                        << "&level_id=L_" << level(random) << "&scorePoints=" << pp << "&scoreTime=0&stars=0&r=" << rr
-                        << "&spr=" << glimmerly::ScoreCheck::spr(pp, rr) << "&str=" << glimmerly::ScoreCheck::str(0, rr) << "\n";
                 const std::string batch = std::to_string(1'000'000'000'000'000 + i * 3 + n);
                 requests.add({batch + "_" + idOf(i), batch, idOf((i + 1) % o.players), idOf(i), "Can you please send me a free life?",
                               "Request a free life", "request.life", std::int64_t{now - n}});
             }
+        }
+        // Line n reports more points than any seeded score and any line before it, so read
+        // in order every report is a new best: a real write, as in the game, which reports
+        // only a better result.
+        std::ofstream reports(o.data / "load" / "reports.txt");
+        std::uniform_int_distribution<std::int64_t> r(glimmerly::ScoreCheck::kMinRandom, glimmerly::ScoreCheck::kMaxRandom),
+            level(1, o.levels);
+        std::uniform_int_distribution<std::size_t> who(0, loggedIn.size() - 1);
+        for (std::int64_t n = 0; n < o.reports; ++n) {
+            const auto& [id, token] = loggedIn[who(random)];
+            const auto rr = r(random), pp = kSeededMaxPoints + 1 + n;
+            reports << "Command=Games_ReportScore&faid=" << o.appId << "&fid=" << id << "&ftok=" << token << "&level_id=L_"
+                    << level(random) << "&scorePoints=" << pp << "&scoreTime=0&stars=0&r=" << rr
+                    << "&spr=" << glimmerly::ScoreCheck::spr(pp, rr) << "&str=" << glimmerly::ScoreCheck::str(0, rr) << "\n";
         }
         tokens.flush();
         requests.flush();
@@ -199,6 +211,7 @@ int main(int argc, char** argv) {
             else if (arg == "--friends") o.friends = whole(1000);
             else if (arg == "--big-friends") o.bigFriends = whole(100'000);
             else if (arg == "--token-players") o.tokenPlayers = whole(10'000'000);
+            else if (arg == "--reports") o.reports = whole(100'000'000);
             else throw BadField("unknown option " + arg);
         }
         if (o.data.empty() || argc % 2 == 0) throw BadField("--data DIR is required and every option takes a value");

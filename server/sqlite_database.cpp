@@ -1,5 +1,8 @@
-// The SQLite driver: WAL, a full sync at every commit (an acknowledged write survives a
-// crash of the process or the machine), prepared statements kept per connection.
+// The SQLite driver: WAL with synchronous=NORMAL, so a commit is in the log file before it is
+// acknowledged and survives any crash or kill of the server; only a power cut or an OS crash
+// can take the last commits back (never corrupting the file). A sync at every commit cost five
+// times the throughput of the mixed load; PostgreSQL keeps every commit through power cuts too.
+// Prepared statements are kept per connection.
 
 #include <sqlite3.h>
 
@@ -34,7 +37,7 @@ public:
         }
         sqlite3_busy_timeout(db_, kBusyTimeoutMs);
         execute("PRAGMA journal_mode=WAL");
-        execute("PRAGMA synchronous=FULL");
+        execute("PRAGMA synchronous=NORMAL");
         execute("PRAGMA foreign_keys=ON");
         // Reads come straight from the mapped file and a cache of each connection's own.
         execute("PRAGMA mmap_size=17179869184");

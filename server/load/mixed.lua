@@ -1,8 +1,10 @@
 -- wrk script: the mixed load of the game's busiest commands against a seeded server.
---   wrk -t4 -c4 -d30s -s server/load/mixed.lua http://127.0.0.1:PORT -- DATA_DIR [MODE]
+--   wrk -t4 -c4 -d30s -s server/load/mixed.lua http://127.0.0.1:PORT -- DATA_DIR [MODE [FROM [THREADS]]]
 -- MODE "mixed" (default): 70 % Games_GetLeaderboard, 20 % Games_ReportScore,
 -- 10 % Games_GetAppRequests, each for a random logged-in player (DATA_DIR/load/players.txt)
--- and level; the score reports are the seeded, correctly checked ones (reports.txt).
+-- and level; the score reports are the seeded, correctly checked ones (reports.txt), read in
+-- order from line FROM (default 1; THREADS, default 4, is wrk's -t) so that every one is a new
+-- best. Restore the seeded database before each run: reports already sent are bests no more.
 -- MODE "bigfriends": only the leaderboard of player 10000000, who has 500 friends;
 -- "leaderboard", "report", "requests": one command of the mix alone.
 
@@ -12,6 +14,13 @@ local common = "av=147&platform=win&model=Desktop+PC&platformVersion=10&ctry=US&
 local headers = {["Content-Type"] = "application/x-www-form-urlencoded", ["Accept-Language"] = "en-US"}
 local players, reports, mode, levels = {}, {}, "mixed", 100
 local statuses = {}
+local threads, nextReport, reportStep = {}, 1, 1
+
+-- Each thread walks its own share of the reports in file order, so each is a new best.
+function setup(thread)
+    threads[#threads + 1] = thread
+    thread:set("first", #threads)
+end
 
 function init(args)
     local dir = args[1] or error("pass the data directory after --")
@@ -21,6 +30,8 @@ function init(args)
         players[#players + 1] = "&faid=481516234200917&fid=" .. id .. "&ftok=" .. token
     end
     for line in io.lines(dir .. "/load/reports.txt") do reports[#reports + 1] = line end
+    local from, count = tonumber(args[3] or "1"), tonumber(args[4] or "4")
+    nextReport, reportStep = from + (first or 1) - 1, count
     math.randomseed(os.time() + tonumber(tostring({}):match("0x(%x+)"), 16) % 100000)
 end
 
@@ -37,7 +48,12 @@ function request()
     local pick = ({mixed = math.random(100), leaderboard = 1, report = 80, requests = 100})[mode]
     local player = players[math.random(#players)]
     if pick <= 70 then return leaderboard(player) end
-    if pick <= 90 then return post(reports[math.random(#reports)]) end
+    if pick <= 90 then
+        local report = reports[nextReport]
+        if not report then error("reports.txt is used up: seed afresh with more --reports") end
+        nextReport = nextReport + reportStep
+        return post(report)
+    end
     return post("Command=Games_GetAppRequests&delete=false" .. player)
 end
 
