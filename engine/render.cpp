@@ -188,6 +188,9 @@ struct Renderer::Impl {
     std::unordered_map<std::uint64_t, ImageTexture> imageTextures;  // by LoadedImage serial
     std::unordered_map<const DisplayObject*, ObjectImage> objectImages;
     std::unordered_map<const DisplayObject*, TextPicture> texts;
+    // SDL's software renderer, for which pictures and shapes are prepared once (a GPU
+    // renderer scales, tints, turns and fills triangles for free, and draws straight).
+    bool software = false;
 
     // This frame's draws and what they show; the look of the frame last presented.
     std::vector<DrawCall> calls;
@@ -201,6 +204,8 @@ struct Renderer::Impl {
     std::vector<SDL_Rect> clips;  // pixel boxes, innermost last
 
     Impl(SDL_Renderer* renderer, const ContentMetrics& m) : sdl(renderer), textures(renderer), shapes(renderer) {
+        SDL_RendererInfo info{};
+        software = sdl && SDL_GetRendererInfo(sdl, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
         setMetrics(m);
     }
 
@@ -433,7 +438,7 @@ struct Renderer::Impl {
         // SDL turns the whole texture into a scratch surface before copying what shows, so a
         // turned picture far larger than the screen is cut to the part that can reach it.
         SDL_Rect part{0, 0, look.w, look.h};
-        if (!look.flipX && !look.flipY && !visiblePart(m, box, part)) return true;
+        if (software && !look.flipX && !look.flipY && !visiblePart(m, box, part)) return true;
         Point centre = m.apply(box.xMin + (part.x + part.w / 2.0f) / look.w * box.width(),
                                box.yMin + (part.y + part.h / 2.0f) / look.h * box.height());
         SDL_Rect dst{int(std::lround(centre.x - part.w / 2.0f)), int(std::lround(centre.y - part.h / 2.0f)), part.w,
@@ -465,6 +470,7 @@ struct Renderer::Impl {
     void copyVariant(const LoadedImage& picture, const TextureCache::Look& look, const SDL_Rect& dst, float opacity,
                      double angle, const SDL_Rect* part = nullptr) {
         if (!sdl) return;
+        if (!software) return copyWhole(picture, look, dst, opacity, angle);
         TextureVariant variant = textures.variant(picture, look);
         if (!variant.texture) return;
         auto alphaMod = Uint8(std::clamp(opacity, 0.0f, 1.0f) * 255 + 0.5f);
@@ -479,12 +485,27 @@ struct Renderer::Impl {
         }
     }
 
+    // On a GPU renderer: the whole picture's texture, scaled, tinted and turned by the copy.
+    void copyWhole(const LoadedImage& picture, const TextureCache::Look& look, const SDL_Rect& dst, float opacity,
+                   double angle) {
+        SDL_Texture* texture = wholeTexture(picture);
+        if (!texture) return;
+        SDL_SetTextureColorMod(texture, look.tint.r, look.tint.g, look.tint.b);
+        SDL_SetTextureAlphaMod(texture, Uint8(std::clamp(opacity, 0.0f, 1.0f) * 255 + 0.5f));
+        int flip = (look.flipX ? SDL_FLIP_HORIZONTAL : 0) | (look.flipY ? SDL_FLIP_VERTICAL : 0);
+        SDL_RenderCopyEx(sdl, texture, &look.src, &dst, angle, nullptr, SDL_RendererFlip(flip));
+    }
+
     SDL_Texture* wholeTexture(const LoadedImage& picture) {
         ImageTexture& entry = imageTextures[picture.serial];
         entry.lastUsed = frame;
         if (!entry.texture) {
             entry.texture = SDL_CreateTextureFromSurface(sdl, picture.surface);
-            if (entry.texture) SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
+            if (entry.texture) {
+                SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
+                bool checker = &picture == &placeholderImage();
+                SDL_SetTextureScaleMode(entry.texture, checker ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+            }
         }
         return entry.texture;
     }
@@ -658,7 +679,7 @@ struct Renderer::Impl {
     // Hands the mesh built so far to SDL: through the object's cached raster, or as it is
     // for what no object owns.
     void submitMesh(const DisplayObject* owner) {
-        if (sdl && owner) {
+        if (sdl && owner && software) {
             shapes.draw(*owner, vertices, indices);
         } else if (sdl) {
             sdlTriangles(vertices, indices, 0, 0, triangles);
