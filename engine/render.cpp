@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <optional>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -82,23 +84,36 @@ struct DrawCall {
     bool clipped = false;         // a clip: false lifts it
 };
 
-// FNV-1a over what a frame shows.
+// A 64-bit hash of what a frame shows, mixed a word at a time (it runs for every draw).
 class LookHash {
 public:
     template <class T>
     void add(const T& value) {
+        static_assert(std::is_trivially_copyable_v<T>);
         const auto* bytes = reinterpret_cast<const unsigned char*>(&value);
-        for (std::size_t i = 0; i < sizeof(T); ++i) hash_ = (hash_ ^ bytes[i]) * 0x100000001b3ull;
+        for (std::size_t at = 0; at < sizeof(T); at += 8) {
+            std::uint64_t word = 0;
+            std::memcpy(&word, bytes + at, std::min<std::size_t>(8, sizeof(T) - at));
+            mix(word);
+        }
     }
     void add(const std::string& text) {
-        for (unsigned char c : text) hash_ = (hash_ ^ c) * 0x100000001b3ull;
+        for (std::size_t at = 0; at < text.size(); at += 8) {
+            std::uint64_t word = 0;
+            std::memcpy(&word, text.data() + at, std::min<std::size_t>(8, text.size() - at));
+            mix(word);
+        }
         add(text.size());
     }
-    void addBounds(const Bounds& b) { add(b.xMin), add(b.yMin), add(b.xMax), add(b.yMax); }
-    void addColor(const Color& c) { add(c.r), add(c.g), add(c.b), add(c.a); }
+    void addBounds(const Bounds& b) { add(b); }
+    void addColor(const Color& c) { add(c); }
     std::uint64_t value() const { return hash_; }
 
 private:
+    void mix(std::uint64_t word) {
+        hash_ = (hash_ ^ word) * 0x9e3779b97f4a7c15ull;
+        hash_ ^= hash_ >> 29;
+    }
     std::uint64_t hash_ = 0xcbf29ce484222325ull;
 };
 
