@@ -1,8 +1,10 @@
 # The background loop: a calm pad under a marimba arpeggio, four chords of six
-# seconds (C, Am, F, G) in the same pentatonic voice as the effects. Mono 22 kHz
-# keeps it small; it loops seamlessly because every part ends on its own decay.
+# seconds (C, Am, F, G) in the same pentatonic voice as the effects. Mono, at the
+# mixer's 44.1 kHz: a loop at another rate is resampled whole when it loads, which
+# held the title's first frame back; it loops seamlessly because every part ends on
+# its own decay.
 source "$(dirname "$0")/tone.inc"
-RATE=22050
+RATE=44100
 tmp=$(mktemp -d)
 bar=6
 beat=0.375   # 160 eighth notes a minute
