@@ -1,6 +1,8 @@
 // The board work of one move on a 12 by 12 board with blocks and bubbles (a six-dot
-// chain removed, the fall, the refill and its deadlock check), without drawing; and
-// the deadlock check alone on a 12 by 12 board where every dot must be looked at.
+// chain removed, the fall, the refill and its deadlock check), without drawing: with the
+// pieces on screen following the rules, as the play scene runs it, and the rules alone,
+// as the simulator runs them; and the deadlock check alone on a 12 by 12 board where
+// every dot must be looked at.
 
 #include <benchmark/benchmark.h>
 
@@ -11,11 +13,8 @@
 #include "app/app.h"
 #include "bench_support.h"
 #include "engine/runtime.h"
-#include "play/block.h"
-#include "play/bubble.h"
-#include "play/chain.h"
-#include "play/dot.h"
-#include "play/gameplay_utils.h"
+#include "play/board.h"
+#include "play/board_state.h"
 #include "play/level.h"
 
 namespace {
@@ -26,6 +25,37 @@ const int kBubbleCells[] = {5, 6, 7, 8, 60, 61, 62, 100, 101, 102, 134, 135};
 // The chain runs along the bottom row, so every column above it falls.
 constexpr int kChainRow = kEdge;
 
+nlohmann::json benchLevel() {
+    nlohmann::json blocks = nlohmann::json::array();
+    for (int cell : kBlockCells)
+        for (int k = 0; k < glimmerly::BoardState::kMaxBlockThickness; ++k) blocks.push_back(cell);
+    return {{"name", "bench"}, {"columns", kEdge}, {"rows", kEdge}, {"star_thresholds", {1, 2, 3}}, {"blocks", blocks}};
+}
+
+glimmerly::ChainCells bottomChain() {
+    glimmerly::ChainCells chain;
+    for (int column = 1; column <= 6; ++column) chain.push_back((kChainRow - 1) * kEdge + column);
+    return chain;
+}
+
+// Puts back the bubbles that the moves wore away (the chain's row is clear of the blocks).
+void restoreObstacles(glimmerly::BoardState& board) {
+    for (int cell : kBubbleCells)
+        while (board.addBubbleLayer(cell)) {
+        }
+}
+
+// The move itself: what the finger-lift step asks of the board for a plain chain.
+void playMove(glimmerly::BoardState& board) {
+    auto removed = board.remove_all_in_sequence(bottomChain(), 100);
+    auto collected = board.dropToFillInGaps();
+    board.newDotsToFillInGaps(std::nullopt, true);
+    bool deadlocked = board.isBoardDeadLocked();
+    benchmark::DoNotOptimize(removed);
+    benchmark::DoNotOptimize(collected);
+    benchmark::DoNotOptimize(deadlocked);
+}
+
 // A headless app on its own documents directory, started like the game.
 struct BenchApp {
     BenchApp() {
@@ -35,32 +65,15 @@ struct BenchApp {
         app = std::make_unique<glimmerly::App>(*runtime, appOptions);
         app->start();
         runtime->step(1000);
-
-        nlohmann::json entry{{"name", "bench"}, {"columns", kEdge}, {"rows", kEdge}, {"star_thresholds", {1, 2, 3}}};
-        app->currentLevel = app->level->create(entry);
-        app->currentLevel->blocks.assign(std::begin(kBlockCells), std::end(kBlockCells));
+        app->currentLevel = app->level->create(benchLevel());
         app->inPlay = true;
         board = engine::Group::create(&runtime->stage());
+        app->board->begin(*board);
+        app->board->state().placeObstacles();
     }
     ~BenchApp() {
         app.reset();
         runtime.reset();
-    }
-
-    // Puts back the blocks and bubbles that the moves wore away.
-    void restoreObstacles() {
-        for (int cell : kBlockCells) {
-            if (app->block->blocks.has(cell)) continue;
-            if (auto dot = app->dot->dots.get(cell)) dot->remove(0);
-            auto block = app->block->create(*board, {cell});
-            for (int k = 0; k < glimmerly::Block::kMaxThickness; ++k) block->incrementThickness();
-        }
-        for (int cell : kBubbleCells) {
-            if (app->bubble->bubbles.has(cell)) continue;
-            auto bubble = app->bubble->create(*board, {cell});
-            bubble->incrementThickness();
-            bubble->incrementThickness();
-        }
     }
 
     bench_support::Documents documents;
@@ -71,41 +84,47 @@ struct BenchApp {
 
 void BM_BoardMove(benchmark::State& state) {
     BenchApp bench;
-    auto& app = *bench.app;
-    bench.restoreObstacles();
-    app.dot->reshuffleBoard(*bench.board, false);
+    auto& rules = bench.app->board->state();
+    restoreObstacles(rules);
+    rules.reshuffleBoard(false);
     for (auto _ : state) {
         state.PauseTiming();
         // Let the previous move's animations finish, so every move starts alike.
         bench.runtime->step(1000);
-        bench.restoreObstacles();
-        app.chain->dots.clear();
-        for (int column = 1; column <= 6; ++column)
-            app.chain->dots.push_back(app.dot->getDot(column, kChainRow));
+        restoreObstacles(rules);
         state.ResumeTiming();
-
-        auto removed = app.dot->remove_all_in_sequence(100);
-        auto collected = app.dot->dropToFillInGaps();
-        bool deadlocked = app.dot->newDotsToFillInGaps(*bench.board, std::nullopt, true);
-        benchmark::DoNotOptimize(removed);
-        benchmark::DoNotOptimize(collected);
-        benchmark::DoNotOptimize(deadlocked);
+        playMove(rules);
     }
 }
 BENCHMARK(BM_BoardMove)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
-void BM_IsBoardDeadLocked(benchmark::State& state) {
-    BenchApp bench;
-    auto& app = *bench.app;
-    app.currentLevel->blocks.clear();
-    // A chequered board: no two neighbours share a colour, so every dot is looked at.
-    for (int row = 1; row <= kEdge; ++row) {
-        for (int column = 1; column <= kEdge; ++column) {
-            app.currentLevel->color_choice_array = {(column + row) % 2 + 1};
-            app.dot->create(*bench.board, {column, row, std::nullopt});
-        }
+void BM_BoardMoveRulesAlone(benchmark::State& state) {
+    const auto level = glimmerly::buildLevelSpec(benchLevel(), {});
+    std::mt19937 random(7);
+    glimmerly::BoardState rules(*level, random);
+    rules.placeObstacles();
+    restoreObstacles(rules);
+    rules.reshuffleBoard(false);
+    for (auto _ : state) {
+        state.PauseTiming();
+        restoreObstacles(rules);
+        state.ResumeTiming();
+        playMove(rules);
     }
-    for (auto _ : state) benchmark::DoNotOptimize(app.dot->isBoardDeadLocked());
+}
+BENCHMARK(BM_BoardMoveRulesAlone)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+void BM_IsBoardDeadLocked(benchmark::State& state) {
+    auto entry = benchLevel();
+    entry.erase("blocks");
+    const auto level = glimmerly::buildLevelSpec(entry, {});
+    std::mt19937 random(7);
+    glimmerly::BoardState rules(*level, random);
+    // A chequered board: no two neighbours share a colour, so every dot is looked at.
+    for (int row = 1; row <= kEdge; ++row)
+        for (int column = 1; column <= kEdge; ++column)
+            rules.placeDot(rules.getMatrixIndex(column, row), (column + row) % 2 + 1);
+    for (auto _ : state) benchmark::DoNotOptimize(rules.isBoardDeadLocked());
 }
 BENCHMARK(BM_IsBoardDeadLocked)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 

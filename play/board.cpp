@@ -1,6 +1,14 @@
 #include "play/board.h"
 
 #include "app/app.h"
+#include "engine/display.h"
+#include "engine/timer.h"
+#include "engine/transition.h"
+#include "lib/colors.h"
+#include "lib/log.h"
+#include "lib/sounds.h"
+#include "lib/toast.h"
+#include "lib/utils.h"
 #include "play/block.h"
 #include "play/bubble.h"
 #include "play/capture_obj.h"
@@ -8,49 +16,85 @@
 #include "play/dot.h"
 #include "play/drop_obj.h"
 #include "play/empty.h"
+#include "play/game_event.h"
 #include "play/gameplay_utils.h"
-#include "play/level.h"
 
 namespace glimmerly {
 
-Board::Board(App& app) : app_(app) {}
+namespace {
+
+constexpr double kBurstTime = 200;
+
+}  // namespace
+
+Board::Board(App& app)
+    : app_(app), level_(std::make_shared<LevelSpec>()), state_(std::make_unique<BoardState>(*level_, app.random)) {}
+
+Board::~Board() = default;
+
+void Board::begin(engine::Group& group) {
+    group_ = std::static_pointer_cast<engine::Group>(group.ptr());
+    if (app_.currentLevel) level_ = app_.currentLevel;
+    state_ = std::make_unique<BoardState>(*level_, app_.random, static_cast<BoardView*>(this));
+}
 
 void Board::setUp(engine::Group& group) {
-    const auto& level = *app_.currentLevel;
     app_.gameplayUtils->drawBoard(group);
-    for (int index : level.empties) app_.empty->create(group, {index});
-    for (int index : level.bubbles) {
-        auto bubble = app_.bubble->bubbles.get(index);
-        if (!bubble) bubble = app_.bubble->create(group, {index});
-        if (bubble) bubble->incrementThickness();
-    }
-    for (int index : level.blocks) {
-        auto block = app_.block->blocks.get(index);
-        if (!block) block = app_.block->create(group, {index});
-        if (block) block->incrementThickness();
-    }
-    app_.firstTimeCallingNewDots = true;
-    app_.dot->reshuffleBoard(group, false);
-    app_.firstTimeCallingNewDots = false;
-    bringOnAnimals(group);
-    bringOnCupcakes(group);
+    begin(group);
+    // The first deal is judged before its animals and cupcakes come on.
+    if (state_->setUp() && app_.inPlay) scheduleAutoReshuffle();
 }
 
-void Board::bringOnAnimals(engine::Group& group) {
-    const auto& level = *app_.currentLevel;
-    if (level.captures.empty()) return;
-    while (app_.captureObj->numberOnScreen < level.capturesOnScreenAtOnce) {
-        if (!app_.captureObj->createNewFromLevelSpec(group)) break;
-    }
+// Refills and deadlocks --------------------------------------------------------------------------
+
+bool Board::refill(std::optional<int> colorToExclude, bool dropFromTop) {
+    state_->newDotsToFillInGaps(colorToExclude, dropFromTop);
+    return reshuffleIfDeadlocked();
 }
 
-void Board::bringOnCupcakes(engine::Group& group) {
-    const auto& level = *app_.currentLevel;
-    if (level.drops.empty()) return;
-    while (app_.dropObj->numberOnScreen < level.dropsOnScreenAtOnce) {
-        if (!app_.dropObj->createNewFromLevelSpec(group)) break;
-    }
+bool Board::reshuffleIfDeadlocked() {
+    if (!app_.inPlay || !state_->isBoardDeadLocked()) return false;
+    scheduleAutoReshuffle();
+    return true;
 }
+
+void Board::scheduleAutoReshuffle() {
+    if (app_.toast) {
+        ToastOptions toast;
+        toast.textColor = colors::yellow;
+        toast.offsetY = 90;
+        toast.time = 2000;
+        app_.toast->show("No moves - auto reshuffle", toast);
+    }
+    auto group = group_.lock();
+    if (!group) return;
+    auto later = engine::timer::performWithDelay(
+        kAutoReshuffleDelay, [this](int) { reshuffle(true); }, 1, group->weak());
+    if (app_.utils) app_.utils->timerStash[Utils::stashKey(*group, "auto reshuffle")] = later;
+}
+
+bool Board::reshuffle(bool animated) {
+    state_->reshuffleBoard(animated);
+    return reshuffleIfDeadlocked();
+}
+
+void Board::yinYang() {
+    state_->yinYangBoard();
+    reshuffleIfDeadlocked();
+}
+
+void Board::popDot(int cell) {
+    auto outcome = state_->pop(cell, kPopTime);
+    reshuffleIfDeadlocked();
+    app_.gameEvents->dispatch(GameEvent::ofPop(outcome.color, outcome.bubbleBurst, std::move(outcome.drops)));
+}
+
+void Board::frenzyBurst(int n) {
+    state_->frenzyBurst(n, kBurstTime);
+    reshuffleIfDeadlocked();
+}
+
+// Taking it away -----------------------------------------------------------------------------------
 
 void Board::clearAtEnd() {
     clear({kEndDotsTime, kEndDotsTime, kEndObstaclesTime});
@@ -64,11 +108,116 @@ void Board::removeAll() {
 
 void Board::clear(const Times& times) {
     app_.chain->clear();
+    state_->clear();
     app_.dot->remove_all(times.dots);
     app_.captureObj->remove_all(times.animals);
     app_.dropObj->remove_all(0);
     app_.empty->remove_all(times.obstacles);
     app_.bubble->remove_all(times.obstacles);
 }
+
+// The pieces on screen -----------------------------------------------------------------------------
+
+void Board::emptyCellMarked(int cell) {
+    if (auto group = group_.lock()) app_.empty->create(*group, {cell});
+}
+
+void Board::blockLayerAdded(int cell) {
+    auto group = group_.lock();
+    if (!group) return;
+    auto block = app_.block->blocks.get(cell);
+    if (!block) block = app_.block->create(*group, {cell});
+    block->incrementThickness();
+}
+
+void Board::bubbleLayerAdded(int cell) {
+    auto group = group_.lock();
+    if (!group) return;
+    auto bubble = app_.bubble->bubbles.get(cell);
+    if (!bubble) bubble = app_.bubble->create(*group, {cell});
+    bubble->incrementThickness();
+}
+
+void Board::dealingAnew(Deal deal) {
+    if (deal == Deal::animatedReshuffle) app_.sounds->play("reshuffle", 3, true);
+    if (deal == Deal::yinYang) app_.sounds->play("yinyang", 3, true);
+    // A chain begun on the old board ends with it; otherwise a dot dealt next to its
+    // removed dot could join it and the move would count a dot never cleared.
+    app_.chain->clear();
+    app_.dot->remove_all(0);
+}
+
+void Board::dotDealt(int cell, int color, DotEntry entry) {
+    auto group = group_.lock();
+    if (!group) return;
+    auto dot = app_.dot->create(*group, cell, color);
+    switch (entry) {
+        case DotEntry::fromTop:
+            dot->dropFromTop(DotModule::kDropFromTopDelayPerRow, DotModule::kFallTime);
+            break;
+        case DotEntry::appearing: {
+            dot->xScale = dot->yScale = 0.01f;
+            dot->alpha = 0.1f;
+            engine::TransitionOptions appear;
+            appear.xScale = appear.yScale = appear.alpha = 1.0f;
+            appear.time = DotModule::kAppearTime;
+            engine::transition::to(dot, appear);
+            break;
+        }
+        case DotEntry::placed:
+            break;
+    }
+}
+
+void Board::dotFell(int from, int to) {
+    auto dot = app_.dot->dots.get(from);
+    if (!dot) return;
+    dot->setXandY(to);
+    dot->moveFrom((state_->rows() - dot->oldRow) * DotModule::kDropDelayPerRow, DotModule::kFallTime, dot->oldX,
+                  dot->oldY);
+}
+
+void Board::dotShrunk(int cell, double time, float rotation) {
+    if (auto dot = app_.dot->dots.get(cell)) dot->remove(time, rotation);
+}
+
+void Board::dotBurst(int cell, double time, BurstSound sound) {
+    if (sound == BurstSound::forcedPop) app_.sounds->play("pop", 1, true);
+    if (auto dot = app_.dot->dots.get(cell)) dot->popAndRemove(time, sound == BurstSound::pop);
+}
+
+void Board::blockLayerLost(int cell, int) {
+    if (auto block = app_.block->blocks.get(cell)) block->decrementThickness();
+}
+
+void Board::bubbleLayerLost(int cell, int) {
+    if (auto bubble = app_.bubble->bubbles.get(cell)) bubble->decrementThickness();
+}
+
+void Board::animalPlaced(int cell, int type) {
+    if (auto group = group_.lock()) app_.captureObj->create(*group, {cell, type});
+}
+
+void Board::animalRemoved(int cell, double time) {
+    if (auto animal = app_.captureObj->capture_objs.get(cell)) animal->remove(time);
+}
+
+void Board::cupcakePlaced(int cell, int type) {
+    if (auto group = group_.lock()) app_.dropObj->create(*group, {cell, type});
+}
+
+void Board::cupcakeFell(int from, int to) {
+    auto cupcake = app_.dropObj->drop_objs.get(from);
+    if (!cupcake) return;
+    cupcake->setXandY(to);
+    cupcake->moveFrom((state_->rows() - cupcake->oldRow) * DotModule::kDropDelayPerRow, DotModule::kFallTime,
+                      cupcake->oldX, cupcake->oldY);
+}
+
+void Board::cupcakeCollected(int cell) {
+    if (auto cupcake = app_.dropObj->drop_objs.get(cell)) cupcake->remove(kCupcakeCollectTime);
+}
+
+void Board::pieceListUsedUp() { app_.log->print("ERROR in createNewFromLevelSpec - no more specified in level"); }
 
 }  // namespace glimmerly

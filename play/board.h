@@ -1,8 +1,15 @@
 #pragma once
 
-// The board of the level being played as a whole: its set-up from the level spec, the
-// animals and cupcakes brought on while the level's lists last, and the one way
-// everything on it is taken away.
+// The board of the level being played as a whole: its rules (a BoardState) with the
+// pieces on screen following them, its set-up from the level spec, the automatic
+// reshuffle of a board left without moves, the powers of the powerups and the Popper's
+// gameEvent, and the one way everything on it is taken away.
+
+#include <memory>
+#include <optional>
+
+#include "play/board_state.h"
+#include "play/level.h"
 
 namespace engine {
 class Group;
@@ -12,22 +19,39 @@ namespace glimmerly {
 
 class App;
 
-class Board {
+class Board : private BoardView {
 public:
     static constexpr double kEndDotsTime = 500;      // dots spin away, animals fade
     static constexpr double kEndObstaclesTime = 400;  // empties and bubbles fade
+    static constexpr double kAutoReshuffleDelay = 600;
+    static constexpr double kPopTime = 100;
+    static constexpr double kCupcakeCollectTime = 300;
 
     explicit Board(App& app);
+    ~Board() override;
 
-    // Draws the backdrop of the current level into `group`, makes its empties, bubbles
-    // and blocks (a cell named k times gets k layers), deals the first board (with the
-    // level's starting colours) and brings on its first animals and cupcakes.
+    // Draws the backdrop of the current level into `group`, then sets its board up (see
+    // BoardState::setUp) with the pieces on screen following.
     void setUp(engine::Group& group);
+    // A new board of the current level in `group` with nothing on it yet (for boards
+    // laid out piece by piece).
+    void begin(engine::Group& group);
+    // The rules of the board being played; the pieces on screen follow every change.
+    BoardState& state() { return *state_; }
 
-    // While fewer stand on the board than the level allows at once and the level's list
-    // lasts, the next ones come on, each taking the place of the dot in its cell.
-    void bringOnAnimals(engine::Group& group);
-    void bringOnCupcakes(engine::Group& group);
+    // New dots fill the holes (see BoardState::newDotsToFillInGaps). While a level is in
+    // play a board left without moves shows "No moves - auto reshuffle" and is dealt
+    // again 600 ms later, as often as it takes; true when that reshuffle was scheduled.
+    bool refill(std::optional<int> colorToExclude, bool dropFromTop);
+    // The toast and the reshuffle 600 ms later, for a move whose refill left no move.
+    void scheduleAutoReshuffle();
+    // The Reshuffler and Yin Yang, with the same check.
+    bool reshuffle(bool animated);
+    void yinYang();
+    // The Popper on the dot of a cell: the pop, its refill and its gameEvent.
+    void popDot(int cell);
+    // One step of the popping frenzy.
+    void frenzyBurst(int n);
 
     // The end of a level: dots spin away and animals fade out, cupcakes go at once,
     // empties and bubbles fade out; the chain is dropped. Blocks stay on screen under
@@ -41,7 +65,30 @@ private:
         double dots, animals, obstacles;
     };
     void clear(const Times& times);
+    bool reshuffleIfDeadlocked();
+
+    // BoardView: the pieces on screen follow the rules.
+    void emptyCellMarked(int cell) override;
+    void blockLayerAdded(int cell) override;
+    void bubbleLayerAdded(int cell) override;
+    void dealingAnew(Deal deal) override;
+    void dotDealt(int cell, int color, DotEntry entry) override;
+    void dotFell(int from, int to) override;
+    void dotShrunk(int cell, double time, float rotation) override;
+    void dotBurst(int cell, double time, BurstSound sound) override;
+    void blockLayerLost(int cell, int thicknessLeft) override;
+    void bubbleLayerLost(int cell, int thicknessLeft) override;
+    void animalPlaced(int cell, int type) override;
+    void animalRemoved(int cell, double time) override;
+    void cupcakePlaced(int cell, int type) override;
+    void cupcakeFell(int from, int to) override;
+    void cupcakeCollected(int cell) override;
+    void pieceListUsedUp() override;
+
     App& app_;
+    LevelSpecPtr level_;  // the level the state works on, kept alive with it
+    std::unique_ptr<BoardState> state_;
+    std::weak_ptr<engine::Group> group_;
 };
 
 }  // namespace glimmerly

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "app/app.h"
-#include "lib/log.h"
 #include "lib/utils.h"
 #include "play/gameplay_utils.h"
 
@@ -33,14 +32,6 @@ void BoardPiece::fadeOutAndRemove(double time, float alpha) {
         if (auto piece = weak.lock()) piece->removeSelf();
     };
     engine::transition::to(ptr(), fade);
-}
-
-const PieceEntry* nextPieceEntry(App& app, const std::vector<PieceEntry>& list, int numberCreated) {
-    if (numberCreated >= static_cast<int>(list.size())) {
-        app.log->print("ERROR in createNewFromLevelSpec - no more specified in level");
-        return nullptr;
-    }
-    return &list[static_cast<std::size_t>(numberCreated)];
 }
 
 void addPulsingPicture(App& app, BoardPiece& piece, const std::vector<std::string>& images, int type) {

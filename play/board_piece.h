@@ -2,7 +2,7 @@
 
 // What the fixed pieces of the board share (empties, blocks, bubbles, animals,
 // cupcakes): a group standing on one cell, and the fade on the way out; and what
-// animals and cupcakes share: the level's list they come from and their picture.
+// animals and cupcakes share: their picture.
 
 #include <memory>
 #include <string>
@@ -28,10 +28,6 @@ protected:
     // Removed at once for a time of 0 or less, else after fading to `alpha` over `time` ms.
     void fadeOutAndRemove(double time, float alpha);
 };
-
-// The entry of the level's list for the next piece, or null (told to the console)
-// when the list is used up.
-const PieceEntry* nextPieceEntry(App& app, const std::vector<PieceEntry>& list, int numberCreated);
 
 // The picture of an animal or cupcake type (1 to 4, in the order of `images`): three
 // quarters of a cell, pulsing for as long as the piece lives.

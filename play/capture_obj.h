@@ -1,9 +1,9 @@
 #pragma once
 
-// Animals to capture: each sits still on a cell until a loop closes around it.
+// Animals to capture on screen: each sits still on a cell, pulsing, until a loop closes
+// around it. Which animal comes where, and when, is the board's rules (play/board_state).
 
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -43,23 +43,15 @@ public:
     explicit CaptureObjModule(App& app);
 
     CellRegistry<CaptureObj> capture_objs;
-    int numberOnScreen = 0;
-    int numberCreated = 0;
 
-    // The next animal of the level's list; null when the list is used up or a "0"
-    // entry finds no acceptable cell (the entry then waits).
-    CaptureObjPtr createNewFromLevelSpec(engine::Group& boardGroup);
-    // spec.index 0 chooses a cell; null when none is acceptable.
+    // The animal of spec.type on the cell spec.index.
     CaptureObjPtr create(engine::Group& boardGroup, const PieceEntry& spec);
-    // Animals inside the chain being finished, in cell-index order.
-    std::vector<CaptureObjPtr> getAllInsideCurrentLoop() const;
     const CellRegistry<CaptureObj>& getCaptureObjs() const { return capture_objs; }
     std::vector<CaptureObjPtr> captureObjsInIndexOrder() const { return capture_objs.inIndexOrder(); }
     void remove_all(double time);
 
 private:
     friend class CaptureObj;
-    std::optional<int> chooseCell() const;
     App& app_;
 };
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/app.h"
+#include "play/board_state.h"
 #include "play/dot.h"
 #include "play/line.h"
 
@@ -28,14 +29,15 @@ bool Chain::isMixedUp() const {
 }
 
 bool Chain::judgeLoop() {
-    isCompleteCircuit = false;
-    for (const auto& dot : dots) {
-        if (++dot->numberOfTimesInSequence == 2) {
-            isCompleteCircuit = true;
-            break;
-        }
-    }
+    isCompleteCircuit = glimmerly::isCompleteCircuit(cells());
     return isCompleteCircuit;
+}
+
+std::vector<int> Chain::cells() const {
+    std::vector<int> cells;
+    cells.reserve(dots.size());
+    for (const auto& dot : dots) cells.push_back(dot->index);
+    return cells;
 }
 
 bool Chain::takesTouch(const engine::TouchEvent& event) {

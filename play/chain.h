@@ -34,9 +34,10 @@ public:
     // A very fast new touch can begin before the old chain is consumed and mix its first
     // dot into it: a repeat among the first four entries gives it away.
     bool isMixedUp() const;
-    // Walks the chain raising each dot's numberOfTimesInSequence until one reaches 2;
-    // that makes the chain a loop. Sets and returns isCompleteCircuit.
+    // Whether the chain ran into one of its dots again; sets and returns isCompleteCircuit.
     bool judgeLoop();
+    // The cells of the chain's dots, in order, as the board's rules take a chain.
+    std::vector<int> cells() const;
 
     // The touch that draws the chain. While one finger's touch holds the board, the board
     // turns away every touch of another finger, to its end: a palm brushing the screen

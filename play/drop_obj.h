@@ -1,10 +1,10 @@
 #pragma once
 
-// Cupcakes to bring down: each stands on a cell like a dot, falls with the dots and
-// is collected on the bottom row of its column.
+// Cupcakes to bring down on screen: each stands on a cell like a dot, falls with the
+// dots and slides away when collected on the bottom row of its column. Which cupcake
+// comes where, and when, is the board's rules (play/board_state).
 
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,7 +27,8 @@ public:
     int oldIndex = 0, oldColumn = 0, oldRow = 0;
     float oldX = 0, oldY = 0;
 
-    void setXandY(int column, int row);
+    // Moves the cupcake to another cell (the last one is kept for its fall).
+    void setXandY(int cell);
     void moveFrom(double delay, double time, float fromX, float fromY);
     void remove(double time);
 
@@ -52,12 +53,8 @@ public:
     explicit DropObjModule(App& app);
 
     CellRegistry<DropObj> drop_objs;
-    int numberOnScreen = 0;
-    int numberCreated = 0;
 
-    // The next cupcake of the level's list; null when the list is used up, the named
-    // cell already holds a cupcake or a "0" entry finds no cell (the entry then waits).
-    DropObjPtr createNewFromLevelSpec(engine::Group& boardGroup);
+    // The cupcake of spec.type on the cell spec.index.
     DropObjPtr create(engine::Group& boardGroup, const PieceEntry& spec);
     DropObjPtr getDropObj(int column, int row) const;
     std::vector<DropObjPtr> dropObjsInIndexOrder() const { return drop_objs.inIndexOrder(); }
@@ -65,7 +62,6 @@ public:
 
 private:
     friend class DropObj;
-    std::optional<int> chooseCell() const;
     App& app_;
 };
 

@@ -1,12 +1,9 @@
 #include "play/gameplay_utils.h"
 
 #include <cmath>
-#include <random>
 
 #include "app/app.h"
 #include "lib/utils.h"
-#include "play/block.h"
-#include "play/capture_obj.h"
 #include "play/level.h"
 
 namespace glimmerly {
@@ -77,21 +74,6 @@ bool GameplayUtils::isIndexAnEmptyOrOutsideByColRow(int column, int row) const {
     return !isOnBoard(column, row) || isIndexAnEmpty(getMatrixIndex(column, row));
 }
 
-bool GameplayUtils::inIndexABlock(int index) const {
-    return !level().blocks.empty() && app_.block && app_.block->blocks.has(index);
-}
-
-bool GameplayUtils::isIndexNotFillable(int index) const {
-    return (app_.captureObj && app_.captureObj->capture_objs.has(index)) || isIndexAnEmpty(index) ||
-           inIndexABlock(index);
-}
-
-std::optional<int> GameplayUtils::getBottomRowOfColumn(int column) const {
-    for (int row = rows(); row >= 1; --row)
-        if (!isIndexAnEmpty(getMatrixIndex(column, row))) return row;
-    return std::nullopt;
-}
-
 void GameplayUtils::drawBoard(engine::Group& group) const {
     const float s = dotSize();
     // Each open side of a cell: its two ends and the outward direction.
@@ -147,19 +129,6 @@ std::string GameplayUtils::dotImageFile(int id) {
         case 3: return "images/dot_purple.png";
         case 4: return "images/dot_red.png";
         default: return "images/dot_yellow.png";
-    }
-}
-
-int GameplayUtils::getRandomColor(std::optional<int> colorToExclude) const {
-    const auto& choices = level().color_choice_array;
-    if (choices.empty()) return level().colors.empty() ? 1 : level().colors.front();
-    const bool anotherCanCome =
-        !colorToExclude || std::any_of(choices.begin(), choices.end(), [&](int c) { return c != *colorToExclude; });
-    if (!anotherCanCome) return choices.front();
-    std::uniform_int_distribution<std::size_t> pick(0, choices.size() - 1);
-    for (;;) {
-        int colour = choices[pick(app_.random)];
-        if (!colorToExclude || colour != *colorToExclude) return colour;
     }
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 
-// What every board module shares: cell numbering, the cell tests against the live
-// obstacle registries, the board backdrop, the dot colours, the weighted random
-// colour, the star images and the powerup ids.
+// What every board module shares: cell numbering and positions, the empty cells of the
+// level, the board backdrop, the dot colours, the star images and the powerup ids. The
+// cell tests against what stands on the board, and the weighted random colour, are the
+// board's rules (play/board_state).
 
 #include <memory>
 #include <optional>
@@ -52,10 +53,6 @@ public:
     }
     bool isIndexAnEmpty(int index) const;
     bool isIndexAnEmptyOrOutsideByColRow(int column, int row) const;
-    bool inIndexABlock(int index) const;
-    bool isIndexNotFillable(int index) const;
-    // The lowest row of the column that is not an empty cell; none for a column of empties.
-    std::optional<int> getBottomRowOfColumn(int column) const;
 
     // The backdrop of the current level: tiles, inner and outer edge lines.
     void drawBoard(engine::Group& group) const;
@@ -67,11 +64,6 @@ public:
     static engine::Color getTextColorForUnlockedLevelNumber();
     // "images/dot_blue.png" and so on; any id other than 1 to 4 is yellow.
     static std::string dotImageFile(int id);
-
-    // A colour of the current level drawn by its weights, from the gameplay source.
-    // With an excluded colour that is the only one that can come, a colour of the
-    // level is returned rather than drawing for ever.
-    int getRandomColor(std::optional<int> colorToExclude = std::nullopt) const;
 
     // Star banner with n of three stars (0 to 3), shown at the given size (0: 1x size).
     std::shared_ptr<engine::Image> getStarsImage(engine::Group* parent, int n, float width = 0,

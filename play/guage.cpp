@@ -85,12 +85,7 @@ void GuageBox::climbToValue(double target, std::function<void()> onDone) {
 }
 
 void GuageBox::gameEvent(const GameEvent& event) {
-    double change = 0;
-    switch (type) {
-        case Guage::TYPE_SCORE: change = event.points.value_or(0); break;
-        case Guage::TYPE_TIME: change = event.time.value_or(0); break;
-        default: change = event.moves.value_or(0); break;
-    }
+    const double change = Guage::changeOf(type, event);
     currentValue += change;
     if (type == Guage::TYPE_TIME && change == -1 && currentValue >= 1 && currentValue <= 5) {
         app_.sounds->play("tick", 1);
@@ -99,7 +94,7 @@ void GuageBox::gameEvent(const GameEvent& event) {
     updateGuage();
 }
 
-bool GuageBox::shouldEndGame() const { return type != Guage::TYPE_SCORE && currentValue <= 0; }
+bool GuageBox::shouldEndGame() const { return Guage::endsGame(type, currentValue); }
 
 void GuageBox::destroy() {
     climb_.cancel();
@@ -124,6 +119,16 @@ GuageBoxPtr Guage::create(engine::Group& parent, int type, double currentValue) 
     });
     return gauge;
 }
+
+double Guage::changeOf(int type, const GameEvent& event) {
+    switch (type) {
+        case TYPE_SCORE: return event.points.value_or(0);
+        case TYPE_TIME: return event.time.value_or(0);
+        default: return event.moves.value_or(0);
+    }
+}
+
+bool Guage::endsGame(int type, double value) { return type != TYPE_SCORE && value <= 0; }
 
 float Guage::widthOf(int type) { return type == TYPE_SCORE ? 115 : 90; }
 

@@ -62,6 +62,11 @@ public:
     // Builds a gauge into parent, starts its listening for gameEvent and draws its value.
     GuageBoxPtr create(engine::Group& parent, int type, double currentValue = 0);
 
+    // The rules of a gauge, the play scene's and the simulator's alike: what an event
+    // adds to a gauge of that type, and whether its value ends the level.
+    static double changeOf(int type, const GameEvent& event);
+    static bool endsGame(int type, double value);
+
     static float widthOf(int type);
     static const char* labelOf(int type);
     static engine::Color valueColorOf(int type, double value);

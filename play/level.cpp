@@ -243,10 +243,7 @@ LevelSpecPtr LevelModule::getLevel(int index) const {
     return levels[static_cast<std::size_t>(index - 1)];
 }
 
-void LevelModule::buildCatalogue(const json& list) {
-    levels.clear();
-    for (const auto& entry : list) create(entry);
-}
+void LevelModule::buildCatalogue(const json& list) { levels = buildLevelList(list); }
 
 bool LevelModule::loadCatalogueDocument(std::string_view text, const std::string& source) {
     auto document = engine::parseJson(text);
@@ -263,6 +260,19 @@ bool LevelModule::loadCatalogueDocument(std::string_view text, const std::string
 }
 
 LevelSpecPtr LevelModule::create(const json& entry) {
+    auto spec = buildLevelSpec(entry, levels);
+    if (!spec->blitz) levels.push_back(spec);
+    return spec;
+}
+
+std::vector<LevelSpecPtr> buildLevelList(const json& list) {
+    std::vector<LevelSpecPtr> levels;
+    for (const auto& entry : list)
+        if (auto spec = buildLevelSpec(entry, levels); !spec->blitz) levels.push_back(spec);
+    return levels;
+}
+
+LevelSpecPtr buildLevelSpec(const json& entry, const std::vector<LevelSpecPtr>& levels) {
     auto spec = std::make_shared<LevelSpec>();
     spec->blitz = boolAt(entry, "blitz").value_or(false);
 
@@ -314,8 +324,6 @@ LevelSpecPtr LevelModule::create(const json& entry) {
         spec->firstLevelToAllowPowerup[static_cast<std::size_t>(type)] = spec->isPowerupAllowed(type) && !earlierAllows;
     }
     spec->color_choice_array = colorChoiceArray(spec->colors, spec->color_weighting);
-
-    if (!spec->blitz) levels.push_back(spec);
     return spec;
 }
 

@@ -125,6 +125,12 @@ private:
     App& app_;
 };
 
+// Builds the spec of one decoded entry as LevelModule::create does, `earlier` being the
+// catalogue built so far (for its index and firstLevelToAllowPowerup). Checks nothing.
+LevelSpecPtr buildLevelSpec(const nlohmann::json& entry, const std::vector<LevelSpecPtr>& earlier);
+// Every entry of a catalogue's level list in order, blitz entries left out.
+std::vector<LevelSpecPtr> buildLevelList(const nlohmann::json& list);
+
 // The cell size of a board without its own dot_size.
 float defaultDotSize(int columns, int rows);
 

@@ -12,7 +12,6 @@
 #include "lib/sounds.h"
 #include "meta/progress.h"
 #include "play/board.h"
-#include "play/dot.h"
 #include "play/guage.h"
 #include "play/level.h"
 #include "play/objective.h"
@@ -36,7 +35,6 @@ constexpr float kFrenzyOffScreen = 200;
 constexpr double kFrenzySlideTime = 500, kFrenzySlideOutDelay = 2500;
 // The frenzy shares about 8 s among what is left, 250 to 500 ms a step.
 constexpr double kFrenzySpan = 8000, kFrenzyShortestStep = 250, kFrenzyLongestStep = 500;
-constexpr double kFrenzyBurstTime = 200;
 constexpr double kFrenzyDecisionPad = 500;
 constexpr double kDecisionWithoutFrenzy = 1;
 constexpr double kPointsAchievement = 2000;
@@ -53,18 +51,39 @@ void LevelEnd::reset() {
     frenzyRunning_ = false;
 }
 
+bool LevelEnd::isOver(const PlayTally& tally) {
+    if (tally.objectives > 0 && (tally.allObjectivesMet || tally.oneObjectiveFailed)) return true;
+    if (tally.movesLeft && Guage::endsGame(Guage::TYPE_MOVES, *tally.movesLeft)) return true;
+    return tally.timeLeft && Guage::endsGame(Guage::TYPE_TIME, *tally.timeLeft);
+}
+
+std::optional<FrenzyPlan> LevelEnd::frenzyPlan(const LevelSpec& level, const PlayTally& tally) {
+    if (!tally.allObjectivesMet) return std::nullopt;
+    std::optional<FrenzyPlan> plan;
+    if (tally.timeLeft && *tally.timeLeft > 0) plan = FrenzyPlan{false, static_cast<int>(*tally.timeLeft), 0, level.bonusPointsForExtraTime};
+    if (tally.movesLeft && *tally.movesLeft > 0) plan = FrenzyPlan{true, static_cast<int>(*tally.movesLeft), 0, level.bonusPointsForExtraMoves};
+    if (plan) plan->interval = std::clamp(std::ceil(kFrenzySpan / plan->units), kFrenzyShortestStep, kFrenzyLongestStep);
+    return plan;
+}
+
+bool LevelEnd::isWon(const LevelSpec& level, double score, bool objectivesMet) {
+    const double firstThreshold = level.star_thresholds.empty() ? 0 : level.star_thresholds.front();
+    return score >= firstThreshold && objectivesMet;
+}
+
+PlayTally LevelEnd::tally() const {
+    const auto& objectives = *app_.objective;
+    PlayTally tally;
+    tally.objectives = objectives.numObjectives();
+    tally.allObjectivesMet = objectives.areAllObjectivesCompleted();
+    tally.oneObjectiveFailed = objectives.hasOneObjectiveFailedPermanently();
+    if (auto* moves = scene_.movesGuage()) tally.movesLeft = moves->getValue();
+    if (auto* time = scene_.timeGuage()) tally.timeLeft = time->getValue();
+    return tally;
+}
+
 void LevelEnd::check() {
-    auto& objectives = *app_.objective;
-    auto* moves = scene_.movesGuage();
-    auto* time = scene_.timeGuage();
-    if (objectives.numObjectives() > 0 &&
-        (objectives.areAllObjectivesCompleted() || objectives.hasOneObjectiveFailedPermanently())) {
-        endGame(true);
-    } else if (moves && moves->shouldEndGame()) {
-        endGame(true);
-    } else if (time && time->shouldEndGame()) {
-        endGame(true);
-    }
+    if (isOver(tally())) endGame(true);
 }
 
 void LevelEnd::endGame(bool ranItsCourse) {
@@ -107,28 +126,15 @@ void LevelEnd::endSequence(bool ranItsCourse) {
         return;
     }
     app_.analytics->logEvent("Game end");
-    const auto& level = *app_.currentLevel;
     leftOver_ = {};
-    if (app_.objective->areAllObjectivesCompleted()) {
-        GuageBox* left = nullptr;
-        double bonusPerUnit = 0;
-        if (auto* time = scene_.timeGuage(); time && time->getValue() > 0) {
-            left = time;
-            bonusPerUnit = level.bonusPointsForExtraTime;
-        }
-        if (auto* moves = scene_.movesGuage(); moves && moves->getValue() > 0) {
-            left = moves;
-            bonusPerUnit = level.bonusPointsForExtraMoves;
-        }
-        if (left) {
-            runFrenzy(*left, bonusPerUnit);
-            return;
-        }
+    if (auto plan = frenzyPlan(*app_.currentLevel, tally())) {
+        runFrenzy(*plan);
+        return;
     }
     pending_.later(kDecisionWithoutFrenzy, [this] { decide(); });
 }
 
-void LevelEnd::runFrenzy(GuageBox& left, double bonusPerUnit) {
+void LevelEnd::runFrenzy(const FrenzyPlan& plan) {
     auto& screen = *app_.screen;
     frenzyRunning_ = true;
     auto banner = engine::Image::create(scene_.overlay(), {"images/banner_popping_frenzy.png",
@@ -147,41 +153,34 @@ void LevelEnd::runFrenzy(GuageBox& left, double bonusPerUnit) {
     slideOut.easing = engine::Easing::inQuad;
     pending_.animateAway(banner, slideOut);
 
-    const auto r = static_cast<int>(left.getValue());
-    const double interval = std::clamp(std::ceil(kFrenzySpan / r), kFrenzyShortestStep, kFrenzyLongestStep);
-    if (&left == scene_.movesGuage()) {
-        leftOver_.movesLeft = r;
+    if (plan.onMoves) {
+        leftOver_.movesLeft = plan.units;
     } else {
-        leftOver_.timeLeft = r;
+        leftOver_.timeLeft = plan.units;
     }
-    auto* gauge = &left;
+    auto* gauge = plan.onMoves ? scene_.movesGuage() : scene_.timeGuage();
+    const double bonusPerUnit = plan.bonusPerUnit;
     pending_.later(
-        interval,
+        plan.interval,
         [this, gauge, bonusPerUnit] {
             auto* score = scene_.scoreGuage();
             app_.sounds->play("pop", 1);
             score->setValue(score->getValue() + bonusPerUnit);
             gauge->setValue(gauge->getValue() - 1);
-            for (const auto& dot : app_.dot->getRandomDots(static_cast<int>(bonusPerUnit))) {
-                dot->popAndRemove(kFrenzyBurstTime, false);
-            }
-            app_.dot->dropToFillInGaps();
-            app_.dot->newDotsToFillInGaps(*scene_.boardGroup(), std::nullopt, true);
+            app_.board->frenzyBurst(static_cast<int>(bonusPerUnit));
         },
-        r);
-    pending_.later(r * interval + kFrenzyDecisionPad, [this] {
+        plan.units);
+    pending_.later(plan.units * plan.interval + kFrenzyDecisionPad, [this] {
         frenzyRunning_ = false;
         decide();
     });
 }
 
 void LevelEnd::decide() {
-    const auto& level = *app_.currentLevel;
     const double score = scene_.scoreGuage()->getValue();
-    const double firstThreshold = level.star_thresholds.empty() ? 0 : level.star_thresholds.front();
     result_ = leftOver_;
     result_->score = score;
-    result_->won = score >= firstThreshold && app_.objective->areAllObjectivesCompleted();
+    result_->won = isWon(*app_.currentLevel, score, app_.objective->areAllObjectivesCompleted());
     tearDownBoard();
     showResult();
     if (score >= kPointsAchievement) app_.gamenetworkUtils->sendAchievementProgress(app_.globals.ACH_ID_POINTS_2000, 100);

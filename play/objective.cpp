@@ -47,7 +47,54 @@ std::string pieceImage(const std::vector<std::string>& images, std::optional<int
 
 bool hasColor(const ObjectiveSpec& spec) { return spec.color >= 1 && spec.color <= 5; }
 
+bool passesFilters(const ObjectiveSpec& spec, const GameEvent& event) {
+    if (hasColor(spec) && event.color != spec.color) return false;
+    if (spec.minChainLength && event.chainLength && *spec.minChainLength > *event.chainLength) return false;
+    return sameDimension(spec.chainHeight, event.chainHeight) && sameDimension(spec.chainWidth, event.chainWidth);
+}
+
+double amountOf(const ObjectiveSpec& spec, const GameEvent& event) {
+    switch (spec.type) {
+        case ObjectiveSpec::TYPE_LOOPS: return event.loops.value_or(0);
+        case ObjectiveSpec::TYPE_DOTS: return event.dots.value_or(0);
+        case ObjectiveSpec::TYPE_CHAINS: return event.chains.value_or(0);
+        case ObjectiveSpec::TYPE_BUBBLE: return event.bubbles.value_or(0);
+        case ObjectiveSpec::TYPE_DEADLOCK: return event.deadlocks.value_or(0);
+        case ObjectiveSpec::TYPE_BONUSTIME: return event.bonustime.value_or(0);
+        case ObjectiveSpec::TYPE_CAPTURES: return countOfType(event.captured, spec.capture_obj);
+        case ObjectiveSpec::TYPE_DROPS: return countOfType(event.drops, spec.drop_obj);
+        default: return 0;
+    }
+}
+
 }  // namespace
+
+// The rules -----------------------------------------------------------------------------
+
+std::optional<double> countGameEvent(ObjectiveSpec& spec, const GameEvent& event) {
+    if (!passesFilters(spec, event)) return std::nullopt;
+    const double amount = amountOf(spec, event);
+    spec.currentValue += amount;
+    return amount;
+}
+
+bool isObjectiveCompleted(const ObjectiveSpec& spec) {
+    if (!spec.targetValue) return true;
+    const double current = spec.currentValue, target = *spec.targetValue;
+    switch (spec.targetValueType) {
+        case ObjectiveSpec::TARGET_VALUE_MIN: return current >= target;
+        case ObjectiveSpec::TARGET_VALUE_EXACT: return current == target;
+        case ObjectiveSpec::TARGET_VALUE_MAX: return current <= target;
+        default: return true;
+    }
+}
+
+bool hasObjectiveFailedPermanently(const ObjectiveSpec& spec) {
+    if (!spec.targetValue) return false;
+    const int kind = spec.targetValueType;
+    return (kind == ObjectiveSpec::TARGET_VALUE_EXACT || kind == ObjectiveSpec::TARGET_VALUE_MAX) &&
+           spec.currentValue > *spec.targetValue;
+}
 
 // ObjectiveBox --------------------------------------------------------------------------
 
@@ -83,34 +130,13 @@ void ObjectiveBox::build() {
     updateGuage();
 }
 
-bool ObjectiveBox::passesFilters(const GameEvent& event) const {
-    if (hasColor(spec) && event.color != spec.color) return false;
-    if (spec.minChainLength && event.chainLength && *spec.minChainLength > *event.chainLength) return false;
-    return sameDimension(spec.chainHeight, event.chainHeight) && sameDimension(spec.chainWidth, event.chainWidth);
-}
-
-double ObjectiveBox::amountOf(const GameEvent& event) const {
-    switch (spec.type) {
-        case ObjectiveSpec::TYPE_LOOPS: return event.loops.value_or(0);
-        case ObjectiveSpec::TYPE_DOTS: return event.dots.value_or(0);
-        case ObjectiveSpec::TYPE_CHAINS: return event.chains.value_or(0);
-        case ObjectiveSpec::TYPE_BUBBLE: return event.bubbles.value_or(0);
-        case ObjectiveSpec::TYPE_DEADLOCK: return event.deadlocks.value_or(0);
-        case ObjectiveSpec::TYPE_BONUSTIME: return event.bonustime.value_or(0);
-        case ObjectiveSpec::TYPE_CAPTURES: return countOfType(event.captured, spec.capture_obj);
-        case ObjectiveSpec::TYPE_DROPS: return countOfType(event.drops, spec.drop_obj);
-        default: return 0;
-    }
-}
-
 void ObjectiveBox::gameEvent(const GameEvent& event) {
     // A filter that turns the event away leaves everything as it was, redraw included.
-    if (!passesFilters(event)) return;
-    double amount = amountOf(event);
-    spec.currentValue += amount;
-    if (spec.playSound && amount != 0) app_.sounds->play("objectiveIncrement", 2, true);
+    const auto amount = countGameEvent(spec, event);
+    if (!amount) return;
+    if (spec.playSound && *amount != 0) app_.sounds->play("objectiveIncrement", 2, true);
     updateGuage();
-    if (amount != 0 && !removing) pop();
+    if (*amount != 0 && !removing) pop();
 }
 
 void ObjectiveBox::pop() { app_.utils->pop(ptr(), kPopTime, kPopScale); }
@@ -132,23 +158,9 @@ void ObjectiveBox::updateGuage() {
     }
 }
 
-bool ObjectiveBox::isObjectiveCompleted() const {
-    if (!spec.targetValue) return true;
-    const double current = spec.currentValue, target = *spec.targetValue;
-    switch (spec.targetValueType) {
-        case ObjectiveSpec::TARGET_VALUE_MIN: return current >= target;
-        case ObjectiveSpec::TARGET_VALUE_EXACT: return current == target;
-        case ObjectiveSpec::TARGET_VALUE_MAX: return current <= target;
-        default: return true;
-    }
-}
+bool ObjectiveBox::isObjectiveCompleted() const { return glimmerly::isObjectiveCompleted(spec); }
 
-bool ObjectiveBox::hasObjectiveFailedPermanently() const {
-    if (!spec.targetValue) return false;
-    const int kind = spec.targetValueType;
-    return (kind == ObjectiveSpec::TARGET_VALUE_EXACT || kind == ObjectiveSpec::TARGET_VALUE_MAX) &&
-           spec.currentValue > *spec.targetValue;
-}
+bool ObjectiveBox::hasObjectiveFailedPermanently() const { return glimmerly::hasObjectiveFailedPermanently(spec); }
 
 void ObjectiveBox::remove(double time) {
     removing = true;

@@ -5,6 +5,7 @@
 // are met or one has failed for good.
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,13 @@
 namespace glimmerly {
 
 class App;
+
+// The rules of an objective on its record, the play scene's and the simulator's alike.
+// The event passes the filters (colour, minimum length, height, width) or is turned
+// away whole; an event that passes adds its amount to the count, which is returned.
+std::optional<double> countGameEvent(ObjectiveSpec& spec, const GameEvent& event);
+bool isObjectiveCompleted(const ObjectiveSpec& spec);
+bool hasObjectiveFailedPermanently(const ObjectiveSpec& spec);
 
 // One objective. Its record is the level entry with the defaults filled in;
 // `spec.currentValue` is the count.
@@ -41,8 +49,6 @@ private:
     friend class Objective;
     explicit ObjectiveBox(App& app) : app_(app) {}
     void build();
-    bool passesFilters(const GameEvent& event) const;
-    double amountOf(const GameEvent& event) const;
     void pop();
 
     App& app_;

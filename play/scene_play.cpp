@@ -315,7 +315,7 @@ void ScenePlay::onFingerLifted() {
     auto& chain = *app_.chain;
     if (chain.dots.size() >= 2 && !chain.isMixedUp() && app_.inPlay) {
         const auto lastDotAt = chain.dots.back()->getStageCoords();
-        const auto move = scoring_.scoreChain(*boardGroup_);
+        const auto move = scoring_.scoreChain();
         showPointsText(move.points, move.color, lastDotAt);
     }
     chain.clear();
@@ -351,7 +351,7 @@ void ScenePlay::onPowerupPressed(int type) {
         case GameplayUtils::POWERUP_TYPE_RESHUFFLER:
             if (progress.getPowerupReshuffleCount() <= 0) return powerupShortage(*button);
             progress.setPowerupReshuffleCount(progress.getPowerupReshuffleCount() - 1, button);
-            app_.dot->reshuffleBoard(*boardGroup_, true);
+            app_.board->reshuffle(true);
             app_.analytics->logEvent("Used Reshuffler");
             return;
         case GameplayUtils::POWERUP_TYPE_POPPER:
@@ -366,7 +366,7 @@ void ScenePlay::onPowerupPressed(int type) {
         case GameplayUtils::POWERUP_TYPE_YINYANG:
             if (progress.getPowerupYinyangCount() <= 0) return powerupShortage(*button);
             progress.setPowerupYinyangCount(progress.getPowerupYinyangCount() - 1, button);
-            app_.dot->yinYangBoard(*boardGroup_);
+            app_.board->yinYang();
             app_.analytics->logEvent("Used Yin Yang");
             return;
         default:

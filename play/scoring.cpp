@@ -7,10 +7,7 @@
 #include "lib/sounds.h"
 #include "meta/settings.h"
 #include "play/board.h"
-#include "play/capture_obj.h"
 #include "play/chain.h"
-#include "play/dot.h"
-#include "play/drop_obj.h"
 #include "play/level.h"
 #include "social/gamenetwork_utils.h"
 
@@ -49,55 +46,69 @@ double Scoring::loopMovesBack(int n, double givenBack, const LevelSpec& level) {
     return givenBack < level.max_moves_bonus ? std::floor(n / static_cast<double>(kLoopMovesPer)) + 1 : 0;
 }
 
-Scoring::Scoring(App& app) : app_(app) {}
-
-void Scoring::startPlay() { perPlay_ = {}; }
-
-ChainMove Scoring::scoreChain(engine::Group& board) {
-    const auto& level = *app_.currentLevel;
-    auto& chain = *app_.chain;
-    const bool loop = chain.judgeLoop();
-    const int entries = static_cast<int>(chain.dots.size());
-    const auto dimensions = app_.dot->getDimensionsOfCurrentSequence();
+ChainMove Scoring::playChain(BoardState& board, const ChainCells& chain, Bonuses& bonuses, NerfThresholds nerf) {
+    const auto& level = board.level();
+    const bool loop = isCompleteCircuit(chain);
+    const int entries = static_cast<int>(chain.size());
+    const auto dimensions = board.getDimensionsOfCurrentSequence(chain);
 
     ChainMove move;
-    move.color = chain.dots.front()->color;
+    move.color = board.dotAt(chain.front());
     move.chainLength = loop ? entries - 1 : entries;
     move.loop = loop;
     move.chainWidth = dimensions.width;
     move.chainHeight = dimensions.height;
     RemovalCount removal;
-    std::vector<CaptureObjPtr> captured;
+    std::vector<int> captured;
     if (loop) {
-        app_.sounds->play("loop", loopVolume(entries));
-        const bool animalsOnBoard = app_.captureObj->numberOnScreen > 0;
-        if (animalsOnBoard) captured = app_.captureObj->getAllInsideCurrentLoop();
-        removal = app_.dot->remove_all_of_color(move.color, kChainRemovalTime);
+        const bool animalsOnBoard = board.animalsOnBoard() > 0;
+        if (animalsOnBoard) {
+            captured = board.animalsInsideLoop(chain);
+            move.captured.emplace();
+            for (int cell : captured) move.captured->push_back({cell, board.animalAt(cell)});
+        }
+        removal = board.remove_all_of_color(move.color, chain, kChainRemovalTime);
         if (level.time_limit) {
-            move.bonusTime = loopTimeBonus(move.chainLength, perPlay_.bonusTimeEarned, level,
-                                           {app_.settings->getNumber("nerf_time_threshold1"),
-                                            app_.settings->getNumber("nerf_time_threshold2")});
-            perPlay_.bonusTimeEarned += move.bonusTime;
+            move.bonusTime = loopTimeBonus(move.chainLength, bonuses.timeEarned, level, nerf);
+            bonuses.timeEarned += move.bonusTime;
         }
         if (level.moves_limit) {
-            move.movesBack = loopMovesBack(move.chainLength, perPlay_.movesGivenBack, level);
-            perPlay_.movesGivenBack += move.movesBack;
+            move.movesBack = loopMovesBack(move.chainLength, bonuses.movesGivenBack, level);
+            bonuses.movesGivenBack += move.movesBack;
         }
-        if (animalsOnBoard) move.captured = pieceRefs(captured);
     } else {
-        removal = app_.dot->remove_all_in_sequence(kChainRemovalTime);
+        removal = board.remove_all_in_sequence(chain, kChainRemovalTime);
     }
     move.dots = removal.dots;
     move.bubbles = removal.bubbles;
     move.points = removal.dots + lengthBonus(move.chainLength);
     // Gone at once, so that their cells take dots in this move's refill.
-    for (const auto& animal : captured) animal->remove(0);
+    for (int cell : captured) board.removeAnimal(cell, 0);
 
-    move.drops = pieceRefs(app_.dot->dropToFillInGaps());
-    move.deadlocked = app_.dot->newDotsToFillInGaps(board, loop ? std::optional<int>(move.color) : std::nullopt, true);
-    app_.board->bringOnCupcakes(board);
-    app_.board->bringOnAnimals(board);
+    move.drops = board.dropToFillInGaps();
+    board.newDotsToFillInGaps(loop ? std::optional<int>(move.color) : std::nullopt, true);
+    move.deadlocked = board.isBoardDeadLocked();
+    board.bringOnCupcakes();
+    board.bringOnAnimals();
+    return move;
+}
 
+Scoring::Scoring(App& app) : app_(app) {}
+
+void Scoring::startPlay() {
+    bonuses_ = {};
+    loopsClosed_ = 0;
+    dotsRemoved_ = 0;
+}
+
+ChainMove Scoring::scoreChain() {
+    auto& chain = *app_.chain;
+    const auto cells = chain.cells();
+    if (chain.judgeLoop()) app_.sounds->play("loop", loopVolume(static_cast<int>(cells.size())));
+    const auto move = playChain(app_.board->state(), cells, bonuses_,
+                                {app_.settings->getNumber("nerf_time_threshold1"),
+                                 app_.settings->getNumber("nerf_time_threshold2")});
+    if (move.deadlocked) app_.board->scheduleAutoReshuffle();
     app_.gameEvents->dispatch(GameEvent::ofChain(move));
     sendMoveAchievements(move);
     return move;
@@ -110,11 +121,10 @@ void Scoring::sendMoveAchievements(const ChainMove& move) {
         network.sendAchievementProgress(g.ACH_ID_CAPTURES_2, kAchieved);
     if (move.drops.size() >= kDropsAchievement) network.sendAchievementProgress(g.ACH_ID_DROPS_2, kAchieved);
     if (move.bubbles >= kBubblesAchievement) network.sendAchievementProgress(g.ACH_ID_BUBBLES_15, kAchieved);
-    if (move.loop && ++perPlay_.loopsClosed == kLoopsAchievement)
-        network.sendAchievementProgress(g.ACH_ID_LOOPS_80, kAchieved);
-    if (perPlay_.dotsRemoved < kDotsAchievement && perPlay_.dotsRemoved + move.dots >= kDotsAchievement)
+    if (move.loop && ++loopsClosed_ == kLoopsAchievement) network.sendAchievementProgress(g.ACH_ID_LOOPS_80, kAchieved);
+    if (dotsRemoved_ < kDotsAchievement && dotsRemoved_ + move.dots >= kDotsAchievement)
         network.sendAchievementProgress(g.ACH_ID_DOTS_1000, kAchieved);
-    perPlay_.dotsRemoved += move.dots;
+    dotsRemoved_ += move.dots;
 }
 
 }  // namespace glimmerly

@@ -2,14 +2,12 @@
 
 // What a lifted finger's chain is worth and what it does: the loop test, the clearing of
 // the chain (or of every dot of a loop's colour), the animals a loop takes, the fall and
-// the refill, the bonus seconds and moves of a loop, the points, the move's gameEvent and
-// the achievements of a move; with the counts one play keeps for them.
+// the refill, the bonus seconds and moves of a loop, the points; then, in the play
+// scene, the move's gameEvent and the achievements of a move, with the counts one play
+// keeps for them. The rules of a chain (playChain) are the simulator's too.
 
+#include "play/board_state.h"
 #include "play/game_event.h"
-
-namespace engine {
-class Group;
-}
 
 namespace glimmerly {
 
@@ -32,28 +30,35 @@ public:
     // Moves a loop of n gives back when `givenBack` moves were given back before it.
     static double loopMovesBack(int n, double givenBack, const LevelSpec& level);
 
+    // What the loops of one play have given so far.
+    struct Bonuses {
+        double timeEarned = 0;
+        double movesGivenBack = 0;
+    };
+    // The rules of a chain of two or more entries lifted in a level in play: it is
+    // cleared from the board (or its colour, for a loop, taking the animals inside), the
+    // board falls and refills, and the level's next animals and cupcakes come on. The
+    // move's `deadlocked` is judged on the refilled board before they come.
+    static ChainMove playChain(BoardState& board, const ChainCells& chain, Bonuses& bonuses, NerfThresholds nerf);
+
     explicit Scoring(App& app);
 
     // A new play: bonus time earned, moves given back, loops closed and dots removed
     // start again from 0.
     void startPlay();
-    // The finger-lift step for a chain of two or more entries that passed the guard, in a
-    // level in play: clears it from `board`, refills, brings pieces on, dispatches the
-    // move's gameEvent and sends its achievements. The chain itself is left for the caller
-    // to empty. Returns what the move did.
-    ChainMove scoreChain(engine::Group& board);
+    // The finger-lift step for the chain being drawn, of two or more entries that passed
+    // the guard, in a level in play: plays it on the board, dispatches the move's
+    // gameEvent and sends its achievements. The chain itself is left for the caller to
+    // empty. Returns what the move did.
+    ChainMove scoreChain();
 
 private:
     void sendMoveAchievements(const ChainMove& move);
 
-    struct PerPlay {
-        double bonusTimeEarned = 0;
-        double movesGivenBack = 0;
-        int loopsClosed = 0;
-        int dotsRemoved = 0;
-    };
     App& app_;
-    PerPlay perPlay_;
+    Bonuses bonuses_;
+    int loopsClosed_ = 0;
+    int dotsRemoved_ = 0;
 };
 
 }  // namespace glimmerly

@@ -1,24 +1,12 @@
 #pragma once
 
-// A headless app with only the modules the board needs, and boards written as text:
-//
-//   "B G G / B x R"   rows top first, cells separated by spaces
-//
-//   B G P R Y   a dot of that colour (blue, green, purple, red, yellow)
-//   .           a hole (a board cell with nothing on it)
-//   x           an empty cell
-//   #  ##  ###  a block of thickness 1 to 3
-//   B* B**      a dot over a bubble of thickness 1 or 2
-//   @1 .. @4    an animal of that type
-//   c1 .. c4    a cupcake of that type
-//
-// dump() writes the board back in the same letters (bubbles and thickness left out
-// unless asked for), so tests compare whole boards.
+// A headless app whose board is built from text (board_text.h) through the board's
+// rules, with the pieces on screen following; dump() writes back what is on screen in
+// the same letters, so tests see that the pieces follow the rules.
 
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -42,33 +30,10 @@
 #include "play/gameplay_utils.h"
 #include "play/level.h"
 #include "play/line.h"
+#include "board_text.h"
 #include "started_app.h"
 
 namespace testing_support {
-
-inline int colourOfLetter(char letter) {
-    switch (letter) {
-        case 'B': return 1;
-        case 'G': return 2;
-        case 'P': return 3;
-        case 'R': return 4;
-        case 'Y': return 5;
-        default: return 0;
-    }
-}
-
-inline char letterOfColour(int colour) { return "?BGPRY"[colour >= 1 && colour <= 5 ? colour : 0]; }
-
-inline std::vector<std::vector<std::string>> splitBoard(const std::string& text) {
-    std::vector<std::vector<std::string>> rows(1);
-    std::istringstream in(text);
-    std::string token;
-    while (in >> token) {
-        if (token == "/") rows.emplace_back();
-        else rows.back().push_back(token);
-    }
-    return rows;
-}
 
 class BoardTest : public StartedAppTest {
 protected:
@@ -83,59 +48,18 @@ protected:
     // Builds the level and the board from text; `extra` adds or overrides level keys.
     void build(const std::string& text, nlohmann::json extra = nlohmann::json::object()) {
         tearDown();
-        auto rows = splitBoard(text);
-        int columns = static_cast<int>(rows.front().size());
-        nlohmann::json entry{{"name", "test"}, {"columns", columns}, {"rows", rows.size()},
-                             {"star_thresholds", {1, 2, 3}}};
-        nlohmann::json empties = nlohmann::json::array(), blocks = nlohmann::json::array(),
-                       bubbles = nlohmann::json::array();
-        for (std::size_t r = 0; r < rows.size(); ++r) {
-            for (std::size_t c = 0; c < rows[r].size(); ++c) {
-                const std::string& cell = rows[r][c];
-                int index = static_cast<int>(r) * columns + static_cast<int>(c) + 1;
-                if (cell == "x") empties.push_back(index);
-                if (cell[0] == '#')
-                    for (char ch : cell)
-                        if (ch == '#') blocks.push_back(index);
-                if (colourOfLetter(cell[0]))
-                    for (std::size_t k = 1; k < cell.size(); ++k)
-                        if (cell[k] == '*') bubbles.push_back(index);
-            }
-        }
-        if (!empties.empty()) entry["empties"] = empties;
-        if (!blocks.empty()) entry["blocks"] = blocks;
-        if (!bubbles.empty()) entry["bubbles"] = bubbles;
-        entry.update(extra);
-        app.currentLevel = app.level->create(entry);
+        app.currentLevel = app.level->create(levelEntry(text, extra));
         app.inPlay = true;
-
         board = engine::Group::create(&t.runtime->stage());
         board->x = 10;
         board->y = 100;
         lines = engine::Group::create(&t.runtime->stage());
         app.dot->disgroup_lines = lines;
-        for (int index : app.currentLevel->empties) app.empty->create(*board, {index});
-        for (int index : app.currentLevel->bubbles) {
-            auto bubble = app.bubble->bubbles.get(index);
-            if (!bubble) bubble = app.bubble->create(*board, {index});
-            bubble->incrementThickness();
-        }
-        for (int index : app.currentLevel->blocks) {
-            auto block = app.block->blocks.get(index);
-            if (!block) block = app.block->create(*board, {index});
-            block->incrementThickness();
-        }
-        for (std::size_t r = 0; r < rows.size(); ++r) {
-            for (std::size_t c = 0; c < rows[r].size(); ++c) {
-                const std::string& cell = rows[r][c];
-                int column = static_cast<int>(c) + 1, row = static_cast<int>(r) + 1;
-                int index = app.gameplayUtils->getMatrixIndex(column, row);
-                if (cell[0] == '@') app.captureObj->create(*board, {index, cell[1] - '0'});
-                if (cell[0] == 'c') app.dropObj->create(*board, {index, cell[1] - '0'});
-                if (int colour = colourOfLetter(cell[0])) placeDot(column, row, colour);
-            }
-        }
+        app.board->begin(*board);
+        layOut(rules(), text);
     }
+
+    glimmerly::BoardState& rules() { return app.board->state(); }
 
     // Takes the previous board away, as the play scene does when it leaves.
     void tearDown() {
@@ -146,12 +70,8 @@ protected:
     }
 
     glimmerly::DotPtr placeDot(int column, int row, int colour) {
-        // A one-colour choice list deals exactly that colour.
-        auto saved = app.currentLevel->color_choice_array;
-        app.currentLevel->color_choice_array = {colour};
-        auto dot = app.dot->create(*board, {column, row, std::nullopt});
-        app.currentLevel->color_choice_array = saved;
-        return dot;
+        rules().placeDot(app.gameplayUtils->getMatrixIndex(column, row), colour);
+        return dotAt(column, row);
     }
 
     // The board in the letters of build(); with `thickness`, blocks and bubbles show it.

@@ -97,9 +97,10 @@ TEST_F(ChainTest, NothingWhileNoLevelIsInPlay) {
 }
 
 TEST_F(ChainTest, BeepsRiseToTheTwelfthAndQuieten) {
-    build("B B B B B B B B B B B B B B B");
-    std::vector<std::pair<int, int>> cells;
-    for (int c = 1; c <= 15; ++c) cells.push_back({c, 1});
+    build("B B B B B / B B B B B / B B B B B");
+    std::vector<std::pair<int, int>> cells;  // a snake through all fifteen
+    for (int r = 1; r <= 3; ++r)
+        for (int k = 1; k <= 5; ++k) cells.push_back({r == 2 ? 6 - k : k, r});
     soundsPlayed();
     drag(cells);
     auto played = app.sounds->soundsSince();

@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
-
 #include "board_fixture.h"
 
 namespace {
@@ -26,30 +24,14 @@ TEST_F(GameplayUtilsTest, IndicesAndCells) {
     }
 }
 
-TEST_F(GameplayUtilsTest, CellTestsFollowTheLiveObstacles) {
+TEST_F(GameplayUtilsTest, EmptyCellsAndTheEdgeOfTheBoard) {
     build("B # G / x B @1 / B c2 R");
     auto& utils = *app.gameplayUtils;
     EXPECT_TRUE(utils.isIndexAnEmpty(4));
-    EXPECT_TRUE(utils.isIndexNotFillable(4));
-    EXPECT_TRUE(utils.inIndexABlock(2));
-    EXPECT_TRUE(utils.isIndexNotFillable(2));
-    EXPECT_TRUE(utils.isIndexNotFillable(6)) << "an animal's cell";
-    EXPECT_FALSE(utils.isIndexNotFillable(8)) << "a cupcake's cell";
+    EXPECT_FALSE(utils.isIndexAnEmpty(2));
     EXPECT_TRUE(utils.isIndexAnEmptyOrOutsideByColRow(0, 1));
     EXPECT_TRUE(utils.isIndexAnEmptyOrOutsideByColRow(1, 2));
     EXPECT_FALSE(utils.isIndexAnEmptyOrOutsideByColRow(2, 2));
-    app.block->getBlock(2, 1)->decrementThickness();
-    EXPECT_FALSE(utils.inIndexABlock(2));
-    EXPECT_FALSE(utils.isIndexNotFillable(2)) << "a broken block frees its cell";
-}
-
-TEST_F(GameplayUtilsTest, BottomRowSkipsEmptyCells) {
-    build("B B / B x / x x");
-    EXPECT_EQ(app.gameplayUtils->getBottomRowOfColumn(1), 2);
-    EXPECT_EQ(app.gameplayUtils->getBottomRowOfColumn(2), 1);
-    build("x B / x B");
-    EXPECT_EQ(app.gameplayUtils->getBottomRowOfColumn(1), std::nullopt);
-    EXPECT_EQ(app.gameplayUtils->getBottomRowOfColumn(2), 2);
 }
 
 // Lines drawn by drawBoard, as "width@x1,y1-x2,y2".
@@ -88,19 +70,6 @@ TEST_F(GameplayUtilsTest, InteriorSidesGetNoLinesAndHolesAreFramed) {
     app.gameplayUtils->drawBoard(*group);
     // 8 tiles; 12 outside sides and 4 around the hole, each with two lines.
     EXPECT_EQ(group->numChildren(), 8u + 16u * 2u);
-}
-
-TEST_F(GameplayUtilsTest, RandomColourFollowsWeightsAndExclusion) {
-    build(". .", {{"colors", {1, 2}}, {"color_weighting", {3, 1}}});
-    std::map<int, int> counts;
-    for (int i = 0; i < 4000; ++i) ++counts[app.gameplayUtils->getRandomColor()];
-    EXPECT_NEAR(counts[1] / 4000.0, 0.75, 0.03);
-    for (int i = 0; i < 50; ++i) EXPECT_EQ(app.gameplayUtils->getRandomColor(1), 2);
-}
-
-TEST_F(GameplayUtilsTest, ExcludingTheOnlyColourStillAnswers) {
-    build(". .", {{"colors", {3, 4}}, {"color_weighting", {1, 0}}});
-    EXPECT_EQ(app.gameplayUtils->getRandomColor(3), 3);
 }
 
 TEST_F(GameplayUtilsTest, ColoursAndPowerupNames) {
