@@ -38,6 +38,7 @@ constexpr double kFrenzySpan = 8000, kFrenzyShortestStep = 250, kFrenzyLongestSt
 constexpr double kFrenzyDecisionPad = 500;
 constexpr double kDecisionWithoutFrenzy = 1;
 constexpr double kPointsAchievement = 2000;
+constexpr double kAchieved = 100;  // percent
 
 int stageOfLevel(int index) { return (index + Progress::kLevelsPerStage - 1) / Progress::kLevelsPerStage; }
 
@@ -183,7 +184,8 @@ void LevelEnd::decide() {
     result_->won = isWon(*app_.currentLevel, score, app_.objective->areAllObjectivesCompleted());
     tearDownBoard();
     showResult();
-    if (score >= kPointsAchievement) app_.gamenetworkUtils->sendAchievementProgress(app_.globals.ACH_ID_POINTS_2000, 100);
+    if (score >= kPointsAchievement)
+        app_.gamenetworkUtils->sendAchievementProgress(app_.globals.ACH_ID_POINTS_2000, kAchieved);
     app_.progress->incrementNumGamesPlayed();
     app_.analytics->logEvent("Game played");
 }
