@@ -71,6 +71,10 @@ std::uint32_t seedOrRandom(std::uint32_t seed) {
     return seed != 0 ? seed : std::random_device{}();
 }
 
+// The cosmetic source is seeded from a copy of the gameplay source, which so starts
+// exactly from its seed, as a simulated play of that seed does.
+std::uint32_t firstDrawOf(std::mt19937 source) { return source(); }
+
 // The profile is set on the runtime before any module loads, so every module
 // reads the same device.
 DeviceProfile setUpDevice(engine::Runtime& runtime, const std::string& platform) {
@@ -94,7 +98,7 @@ App::App(engine::Runtime& runtime, AppOptions options)
       globals(device, config),
       gameEvents(std::make_unique<GameEvents>()),
       random(seedOrRandom(this->options.seed)),
-      cosmeticRandom(random()) {}
+      cosmeticRandom(firstDrawOf(random)) {}
 
 App::~App() {
     // Scenes go first, while the modules they use still exist; then the members

@@ -31,6 +31,25 @@ BoardState::BoardState(const LevelSpec& level, std::mt19937& random, BoardView* 
         if (index >= 1 && index <= cellCount()) empties_[static_cast<std::size_t>(index)] = 1;
 }
 
+BoardState::BoardState(const BoardState& other, std::mt19937& random)
+    : level_(other.level_),
+      random_(random),
+      view_(nullptr),
+      columns_(other.columns_),
+      rows_(other.rows_),
+      dots_(other.dots_),
+      blocks_(other.blocks_),
+      bubbles_(other.bubbles_),
+      animals_(other.animals_),
+      cupcakes_(other.cupcakes_),
+      empties_(other.empties_),
+      inChain_(other.inChain_),
+      dotCount_(other.dotCount_),
+      animalsOnBoard_(other.animalsOnBoard_),
+      animalsCreated_(other.animalsCreated_),
+      cupcakesOnBoard_(other.cupcakesOnBoard_),
+      cupcakesCreated_(other.cupcakesCreated_) {}
+
 std::optional<int> BoardState::getBottomRowOfColumn(int column) const {
     for (int row = rows_; row >= 1; --row)
         if (!isIndexAnEmpty(getMatrixIndex(column, row))) return row;
@@ -472,6 +491,28 @@ void BoardState::frenzyBurst(int n, double time) {
 }
 
 // Chain geometry ----------------------------------------------------------------------------------
+
+bool BoardState::isLegalChain(const ChainCells& chain) const {
+    if (chain.size() < 2) return false;
+    const int color = dotAt(chain.front());
+    if (!color) return false;
+    std::vector<std::pair<int, int>> joined;
+    for (std::size_t k = 0; k < chain.size(); ++k) {
+        const int cell = chain[k];
+        if (cell < 1 || cell > cellCount() || dotAt(cell) != color) return false;
+        if (k < 4 && std::find(chain.begin(), chain.begin() + static_cast<std::ptrdiff_t>(k), cell) !=
+                         chain.begin() + static_cast<std::ptrdiff_t>(k))
+            return false;
+        if (k == 0) continue;
+        const int before = chain[k - 1];
+        const int dc = std::abs(columnOf(cell) - columnOf(before)), dr = std::abs(rowOf(cell) - rowOf(before));
+        if (dc + dr != 1) return false;
+        const std::pair<int, int> connector = std::minmax(cell, before);
+        if (std::find(joined.begin(), joined.end(), connector) != joined.end()) return false;
+        joined.push_back(connector);
+    }
+    return true;
+}
 
 SequenceDimensions BoardState::getDimensionsOfCurrentSequence(const ChainCells& chain) const {
     if (chain.empty()) return {};

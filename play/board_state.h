@@ -90,6 +90,11 @@ public:
 
     // Works on `level` (which must outlive it) and draws from `random`, the gameplay source.
     BoardState(const LevelSpec& level, std::mt19937& random, BoardView* view = nullptr);
+    // A copy of another board that draws from `random` and tells no display: for trying
+    // a move out without touching the board being played.
+    BoardState(const BoardState& other, std::mt19937& random);
+    BoardState(const BoardState&) = delete;
+    BoardState& operator=(const BoardState&) = delete;
 
     const LevelSpec& level() const { return level_; }
     int columns() const { return columns_; }
@@ -196,6 +201,10 @@ public:
     void frenzyBurst(int n, double time);
 
     // Chain geometry -------------------------------------------------------------------------
+    // Whether the finger could draw this chain and have it scored: two or more dots of one
+    // colour, each an orthogonal neighbour of the one before, no two joined twice, and no
+    // dot met again among the first four entries.
+    bool isLegalChain(const ChainCells& chain) const;
     SequenceDimensions getDimensionsOfCurrentSequence(const ChainCells& chain) const;
     bool isIndexInsideOfLoop(const ChainCells& chain, int index) const;
     // The animals standing inside the chain, in cell-index order.

@@ -226,6 +226,14 @@ std::vector<int> colorChoiceArray(const std::vector<int>& colors, const std::vec
 
 }  // namespace
 
+int starsEarned(const LevelSpec& level, double score) {
+    const auto& thresholds = level.star_thresholds;
+    const auto reached = [&](std::size_t i) { return i < thresholds.size() && score >= thresholds[i]; };
+    if (reached(2)) return 3;
+    if (reached(1)) return 2;
+    return 1;
+}
+
 float defaultDotSize(int columns, int rows) {
     if (columns <= 6 && rows <= 6) return 48;
     return static_cast<float>(std::lround(kBoardArea / (std::max(columns, rows) + 1)));

@@ -131,6 +131,10 @@ LevelSpecPtr buildLevelSpec(const nlohmann::json& entry, const std::vector<Level
 // Every entry of a catalogue's level list in order, blitz entries left out.
 std::vector<LevelSpecPtr> buildLevelList(const nlohmann::json& list);
 
+// The stars a won level's score earns: one, two from the second threshold, three from
+// the third (a threshold the level lacks is never reached).
+int starsEarned(const LevelSpec& level, double score);
+
 // The cell size of a board without its own dot_size.
 float defaultDotSize(int columns, int rows);
 

@@ -84,14 +84,6 @@ struct PopupResultQuarn::Result {
     std::shared_ptr<Strip> strip = std::make_shared<Strip>();
 };
 
-int PopupResultQuarn::starsEarned(const LevelSpec& level, std::int64_t score) {
-    const auto& thresholds = level.star_thresholds;
-    const auto reached = [&](std::size_t i) { return i < thresholds.size() && static_cast<double>(score) >= thresholds[i]; };
-    if (reached(2)) return 3;
-    if (reached(1)) return 2;
-    return 1;
-}
-
 std::int64_t PopupResultQuarn::wholeScore(double score) const {
     // A score beyond any count the game keeps is no play of this game: it is held at it.
     if (std::isfinite(score) && score >= 0 && score <= static_cast<double>(records::kMaxCount)) {
@@ -154,7 +146,7 @@ PopupPtr PopupResultQuarn::show(engine::Group* parent, bool success, double scor
 void PopupResultQuarn::buildSuccess(Result& result) {
     auto& body = *result.parts.body;
     app_.sounds->play("reveal", 1, true);
-    const int stars = starsEarned(*result.level, result.score);
+    const int stars = starsEarned(*result.level, static_cast<double>(result.score));
     revealStars(result, stars);
     popup_parts::text(app_, body, "Score: " + std::to_string(result.score), kScoreSize, colors::mediumgreen, 0,
                       kScoreY);

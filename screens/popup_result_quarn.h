@@ -43,9 +43,6 @@ public:
                     timeLeft, movesLeft);
     }
 
-    // Stars of a won level: 1, 2 from the second threshold on, 3 from the third.
-    static int starsEarned(const LevelSpec& level, std::int64_t score);
-
 private:
     // The strip under the popup; a report's answer may show it while the popup is open.
     struct Strip {

@@ -30,10 +30,10 @@ TEST(PopupResultStars, OneStarForAWinThenTheSecondAndThirdThresholds) {
     };
     for (const Case& c : {Case{0, 1}, Case{100, 1}, Case{199, 1}, Case{200, 2}, Case{299, 2}, Case{300, 3},
                           Case{5000, 3}}) {
-        EXPECT_EQ(PopupResultQuarn::starsEarned(level, c.score), c.stars) << c.score;
+        EXPECT_EQ(glimmerly::starsEarned(level, c.score), c.stars) << c.score;
     }
     level.star_thresholds = {100};
-    EXPECT_EQ(PopupResultQuarn::starsEarned(level, 5000), 1) << "missing thresholds are never reached";
+    EXPECT_EQ(glimmerly::starsEarned(level, 5000), 1) << "missing thresholds are never reached";
 }
 
 class PopupResultTest : public testing_support::PopupTest {

@@ -7,6 +7,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
+#include <vector>
+
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "test_app.h"
@@ -96,6 +100,84 @@ TEST_F(LevelToolTest, BadCommandLinesAndUnreadableFilesExitTwo) {
     auto missing = run("validate '" + (dir.path() / "missing.jsp").string() + "'");
     EXPECT_EQ(missing.status, 2);
     EXPECT_NE(missing.output.find("cannot be read"), std::string::npos);
+}
+
+// simulate ---------------------------------------------------------------------------
+
+class SimulateTest : public LevelToolTest {
+protected:
+    // Two easy levels, the second made impossible on purpose (400 dots in three moves).
+    static constexpr const char* kCatalogue = R"({"levels": [
+        {"name": "Open Field", "difficulty": "easy", "columns": 6, "rows": 6, "moves_limit": 10,
+         "objectives": [{"type": 1, "targetValue": 12}], "star_thresholds": [10, 60, 90]},
+        {"name": "Wall", "difficulty": "easy", "columns": 6, "rows": 6, "moves_limit": 3,
+         "objectives": [{"type": 1, "targetValue": 400}], "star_thresholds": [10, 60, 90]}]})";
+    static constexpr const char* kBands = R"({"difficulties": {"easy": {"objectives": [0.8, 1], "random": [0, 1]}}})";
+
+    ToolRun simulate(const std::string& options) {
+        std::ofstream(dir.path() / "catalogue.jsp") << kCatalogue;
+        std::ofstream(dir.path() / "bands.json") << kBands;
+        return run("simulate '" + (dir.path() / "catalogue.jsp").string() + "' --out '" + (dir.path() / "out").string() +
+                   "' " + options);
+    }
+    std::string read(const std::string& name) {
+        std::ifstream file(dir.path() / "out" / name);
+        std::stringstream text;
+        text << file.rdbuf();
+        return text.str();
+    }
+};
+
+TEST_F(SimulateTest, TheTableTheCsvAndTheJsonAgree) {
+    auto result = simulate("--plays 20 --jobs 2 --bot random --bot objectives");
+    ASSERT_EQ(result.status, 0) << result.output;
+    EXPECT_NE(result.output.find("Open Field"), std::string::npos) << result.output;
+    EXPECT_NE(result.output.find("80 plays of 2 levels by 2 bots"), std::string::npos) << result.output;
+
+    std::istringstream csv(read("simulation.csv"));
+    std::string header, row;
+    std::getline(csv, header);
+    EXPECT_EQ(header,
+              "level,name,stage,difficulty,bot,plays,wins,win_rate,score_p10,score_median,score_p90,stars_0,stars_1,"
+              "stars_2,stars_3,moves_left_mean,seconds_left_mean,moves_made_mean,unfinished,illegal_moves");
+    std::vector<std::string> rows;
+    while (std::getline(csv, row)) rows.push_back(row);
+    ASSERT_EQ(rows.size(), 4u) << "one row per level and bot";
+    EXPECT_EQ(rows[3].rfind("2,Wall,1,easy,objectives,20,0,0.0000,", 0), 0u) << rows[3];
+    for (const auto& line : rows) EXPECT_EQ(std::count(line.begin(), line.end(), ','), 19) << line;
+
+    auto json = nlohmann::json::parse(read("simulation.json"));
+    EXPECT_EQ(json["playsPerLevelAndBot"], 20);
+    EXPECT_EQ(json["bots"], (nlohmann::json{"random", "objectives"}));
+    ASSERT_EQ(json["levels"].size(), 2u);
+    const auto& wall = json["levels"][1];
+    EXPECT_EQ(wall["name"], "Wall");
+    EXPECT_EQ(wall["limit"], "moves");
+    const auto& objectives = wall["bots"]["objectives"];
+    EXPECT_EQ(objectives["plays"], 20);
+    EXPECT_EQ(objectives["winRate"], 0.0);
+    EXPECT_EQ(objectives["stars"], (nlohmann::json{20, 0, 0, 0}));
+    for (const char* key : {"p10", "median", "p90"}) EXPECT_TRUE(objectives["score"][key].is_number()) << key;
+    EXPECT_EQ(objectives["illegalMoves"], 0);
+    EXPECT_NE(read("difficulty_curve.svg").find("<svg"), std::string::npos);
+}
+
+TEST_F(SimulateTest, TheBandCheckFailsOnALevelMadeTooHard) {
+    auto result = simulate("--plays 20 --bot objectives --check '" + (dir.path() / "bands.json").string() + "'");
+    EXPECT_EQ(result.status, 1) << result.output;
+    EXPECT_NE(result.output.find("level 2 \"Wall\": objectives wins 0% of its plays, its band is 80% to 100%"),
+              std::string::npos)
+        << result.output;
+    EXPECT_EQ(result.output.find("level 1 \"Open Field\":"), std::string::npos) << "the first keeps to its band";
+}
+
+TEST_F(SimulateTest, BadOptionsExitTwoAndBadBandsOne) {
+    for (const std::string options : {"--plays 0", "--plays x", "--bot clever", "--jobs", "--frobnicate 1"})
+        EXPECT_EQ(simulate(options).status, 2) << options;
+    std::ofstream(dir.path() / "bad.json") << R"({"difficulties": {"easy": {"objectives": [0.9, 0.1]}}})";
+    auto result = simulate("--plays 1 --check '" + (dir.path() / "bad.json").string() + "'");
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(result.output.find("must be [low, high]"), std::string::npos) << result.output;
 }
 
 TEST_F(LevelToolTest, ThePackagedCatalogueIsPlayable) {

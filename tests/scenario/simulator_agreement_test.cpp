@@ -1,0 +1,115 @@
+// The simulator is the play scene's rules: a bot's plays of every packaged level, replayed
+// through the real binary and its driver with the same seed, the same chains and the
+// same pace, leave the same board after every move and end with the same result. The
+// levels are played one after another in one run of the game, so every draw from the
+// gameplay source (deals, refills, animals, cupcakes, the frenzy's bursts) must agree for
+// the next level to.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+
+#include "driver_session.h"
+#include "engine/util.h"
+#include "play/bots.h"
+#include "play/level.h"
+#include "play/simulator.h"
+
+namespace {
+
+constexpr int kSecondsPerMove = 2;
+constexpr double kDragStepMs = 16;     // the driver's drag, before each event after the first
+constexpr double kFingerLiftMs = 10;   // the finger-lift step after the lift
+constexpr double kSettledMs = 1300;   // after a lift: falls, refills and reshuffles are done
+constexpr double kEndedMs = 650;      // after the last lift: its reshuffle done, the frenzy not begun
+
+nlohmann::json packagedLevels() {
+    std::ifstream file(testing_support::resourcesDir() / "data" / "master.jsp");
+    std::stringstream text;
+    text << file.rdbuf();
+    auto document = engine::parseJson(text.str());
+    return document ? (*document)["levels"] : nlohmann::json::array();
+}
+
+// The driver's dots as the simulator writes a board.
+std::string boardOf(const nlohmann::json& play) {
+    const int columns = play["columns"], cells = columns * play["rows"].get<int>();
+    std::vector<int> colours(static_cast<std::size_t>(cells + 1), 0);
+    for (const auto& dot : play["dots"]) colours[dot["index"].get<std::size_t>()] = dot["color"];
+    std::string text;
+    for (int cell = 1; cell <= cells; ++cell) {
+        text += std::to_string(colours[static_cast<std::size_t>(cell)]);
+        text += cell % columns == 0 ? '/' : ' ';
+    }
+    return text;
+}
+
+struct Pairing {
+    int seed;
+    const char* bot;
+};
+
+class SimulatorAgreementTest : public ::testing::TestWithParam<Pairing> {};
+
+TEST_P(SimulatorAgreementTest, EveryPackagedLevelPlaysAlikeInTheGame) {
+    const auto [seed, botName] = GetParam();
+    const auto entries = packagedLevels();
+    const auto levels = glimmerly::buildLevelList(entries);
+    ASSERT_FALSE(levels.empty());
+    scenario::DriverSession game(seed);
+    game.loadCatalogue(std::vector<nlohmann::json>(entries.begin(), entries.end()));
+    std::mt19937 random(static_cast<std::uint32_t>(seed));  // the game's gameplay source, as --seed makes it
+
+    for (const auto& level : levels) {
+        SCOPED_TRACE("level " + std::to_string(level->index) + " \"" + level->name + "\"");
+        auto bot = glimmerly::makeBot(botName, static_cast<std::uint32_t>(seed * 1000 + level->index));
+        glimmerly::SimulatorOptions options;
+        options.secondsPerMove = kSecondsPerMove;
+        options.trace = true;
+        const auto simulated = glimmerly::Simulator(*level, options).play(random, [&](const glimmerly::PlayView& view) {
+            return bot->choose(view);
+        });
+        ASSERT_TRUE(simulated.finished);
+
+        // Lives regrown, then the level from the map, as a player starts it.
+        game.send({{"cmd", "wall"}, {"advance", 86400}});
+        game.step(1100);
+        game.send({{"cmd", "startLevel"}, {"index", level->index}});
+        auto s = game.stepUntil([](const nlohmann::json& s) { return !s["play"].is_null() && s["play"]["inPlay"] == true; },
+                                20000, 5);
+        const double started = s["time"];
+        game.step(700);  // past the reshuffle of a first deal without moves
+        ASSERT_EQ(boardOf(game.state()["play"]), simulated.boards.front()) << "as first dealt";
+
+        for (std::size_t k = 0; k < simulated.chains.size(); ++k) {
+            const auto& chain = simulated.chains[k];
+            const double liftStep = started + glimmerly::Simulator::kLiftOffset + (k + 1) * kSecondsPerMove * 1000.0;
+            const double begin = liftStep - kFingerLiftMs - kDragStepMs * static_cast<double>(chain.size());
+            game.step(begin - game.state()["time"].get<double>());
+            game.drag(std::vector<int>(chain.begin(), chain.end()));
+            const bool last = k + 1 == simulated.chains.size();
+            game.step(liftStep + (last ? kEndedMs : kSettledMs) - game.state()["time"].get<double>());
+            s = game.state();
+            ASSERT_EQ(boardOf(s["play"]), simulated.boards[k + 1]) << "after move " << k + 1;
+        }
+
+        s = game.stepUntil([](const nlohmann::json& s) { return !s["play"].is_null() && !s["play"]["result"].is_null(); },
+                           60000, 250);
+        const auto& result = s["play"]["result"];
+        EXPECT_EQ(result["won"], simulated.result.won);
+        EXPECT_EQ(result["score"], simulated.result.score);
+        EXPECT_EQ(result["movesLeft"], simulated.result.movesLeft);
+        EXPECT_EQ(result["timeLeft"], simulated.result.timeLeft);
+        game.tap("close_button");
+        game.stepUntil([](const nlohmann::json& s) { return s["scene"] == "scene_map"; }, 5000, 50);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, SimulatorAgreementTest,
+                         ::testing::Values(Pairing{1, "objectives"}, Pairing{2, "greedy"}, Pairing{3, "random"}),
+                         [](const auto& info) { return std::string(info.param.bot) + "Seed" + std::to_string(info.param.seed); });
+
+}  // namespace
