@@ -1,5 +1,6 @@
 #include "app/app.h"
 
+#include "app/game_network_titles.h"
 #include "app/skin.h"
 #include "app/sound_table.h"
 #include "engine/runtime.h"
@@ -61,6 +62,7 @@
 #include "social/friends_progress.h"
 #include "social/gamenetwork_utils.h"
 #include "social/leaderboards.h"
+#include "social/local_game_network.h"
 #include "social/rating.h"
 
 namespace glimmerly {
@@ -126,7 +128,7 @@ void App::start() {
     androidBackButton = std::make_unique<AndroidBackButton>(*this);
     ads = std::make_unique<Ads>(*this);
     settings = std::make_unique<Settings>(*this);
-    rating = std::make_unique<NeverAskRating>();
+    rating = std::make_unique<Rating>(*this);
     leaderboards = std::make_unique<NoLeaderboards>();
     // On the desktop Facebook is the companion server's simulated provider; a mobile
     // build puts the platform's SDK behind the same interface.
@@ -138,6 +140,8 @@ void App::start() {
     fbAskfriendsPopup = std::make_unique<FbAskfriendsPopup>(*this);
     friendsProgress = std::make_unique<FriendsProgressFromServer>(*this);
     friendRequests = std::make_unique<FbFriendRequests>(*this);
+    // A mobile build puts Game Center or Play Games behind the same interface.
+    gameNetwork = std::make_unique<LocalGameNetwork>(*this, gameNetworkTitles(*this));
     gamenetworkUtils = std::make_unique<GamenetworkUtils>(*this);
     kiipUtils = std::make_unique<KiipUtils>(*this);
 
@@ -180,6 +184,7 @@ void App::start() {
             runtime.scenes().gotoScene(SceneTitle::NAME);
         }
     });
+    gamenetworkUtils->initGC("main");
 
     runtime.addSystemListener([](engine::SystemEvent event) {
         return event == engine::SystemEvent::applicationStart;

@@ -17,6 +17,7 @@
 #include "app/globals.h"
 
 namespace engine {
+class GameNetwork;
 class Runtime;
 }
 
@@ -147,6 +148,8 @@ public:
     std::unique_ptr<FbApprequestsPopup> fbApprequestsPopup;
     std::unique_ptr<FbAskfriendsPopup> fbAskfriendsPopup;
     std::unique_ptr<FriendsProgress> friendsProgress;
+    // The platform's game network: the local one on the desktop.
+    std::unique_ptr<engine::GameNetwork> gameNetwork;
     std::unique_ptr<GamenetworkUtils> gamenetworkUtils;
     std::unique_ptr<KiipUtils> kiipUtils;
 

@@ -27,6 +27,7 @@
 #include "screens/scene_map.h"
 #include "social/fb_friends.h"
 #include "social/fb_utils.h"
+#include "social/gamenetwork_utils.h"
 
 namespace glimmerly {
 
@@ -205,6 +206,7 @@ void Driver::launch() {
     runtime_ = std::make_unique<engine::Runtime>(options_.runtime);
     app_ = std::make_unique<App>(*runtime_, options_.app);
     hearing_ = app_->gameEvents->listen([this](const GameEvent& event) { gameEvents_.push_back(event.toJson()); });
+    gameNetworkSeen_ = 0;
     app_->start();
 }
 
@@ -388,6 +390,18 @@ json Driver::screenshot(const json& command) {
 
 json Driver::state(const json& command) { return ok(snapshot()); }
 
+json Driver::gameNetworkSince() {
+    auto list = json::array();
+    if (!app_->gamenetworkUtils) return list;
+    const auto& reports = app_->gamenetworkUtils->reports();
+    for (; gameNetworkSeen_ < reports.size(); ++gameNetworkSeen_) {
+        const auto& report = reports[gameNetworkSeen_];
+        const bool achievement = report.kind == GamenetworkUtils::Report::Kind::achievement;
+        list.push_back({{"kind", achievement ? "achievement" : "score"}, {"id", report.id}, {"value", report.value}});
+    }
+    return list;
+}
+
 json Driver::snapshot() {
     App& app = *app_;
     const std::string& scene = runtime_->scenes().currentName();
@@ -410,6 +424,7 @@ json Driver::snapshot() {
     s["sounds"] = app.sounds ? app.sounds->soundsSince() : mixerPlays(runtime_->audio().takePlays());
     s["music"] = app.sounds ? app.sounds->musicState() : json();
     s["http"] = sentRequests(runtime_->http().takeSent());
+    s["gameNetwork"] = gameNetworkSince();
     s["progress"] = app.progress ? app.progress->snapshot() : json();
     s["settings"] = app.settings ? app.settings->snapshot() : json();
     s["social"] = socialSnapshot(app);

@@ -60,12 +60,15 @@ private:
     nlohmann::json state(const nlohmann::json& command);
 
     nlohmann::json snapshot();
+    // The reports that reached the game network since the last snapshot.
+    nlohmann::json gameNetworkSince();
 
     DriverOptions options_;
     std::unique_ptr<engine::Runtime> runtime_;
     std::unique_ptr<App> app_;
     GameEvents::Subscription hearing_;
     nlohmann::json gameEvents_ = nlohmann::json::array();
+    std::size_t gameNetworkSeen_ = 0;
 };
 
 }  // namespace glimmerly

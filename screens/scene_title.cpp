@@ -190,7 +190,7 @@ void SceneTitle::makeGameNetworkButtons() {
     const Screen& screen = *app_.screen;
     const auto& platform = app_.device.platform;
     auto makeButton = [&](const char* id, const char* file, float size, float x, const char* event,
-                          void (GamenetworkUtils::*open)(), double spinDelay) {
+                          void (GamenetworkUtils::*open)(bool), double spinDelay) {
         ButtonOptions options;
         options.id = id;
         options.fixedWidth = options.fixedHeight = size;
@@ -198,7 +198,7 @@ void SceneTitle::makeGameNetworkButtons() {
         auto button = app_.buttons->newGraphical(file,
                                                  [this, event, open] {
                                                      app_.analytics->logEvent(event);
-                                                     (app_.gamenetworkUtils.get()->*open)();
+                                                     (app_.gamenetworkUtils.get()->*open)(true);
                                                  },
                                                  options);
         button->x = x;
@@ -216,7 +216,8 @@ void SceneTitle::makeGameNetworkButtons() {
         makeButton("gamecenter_button", "images/gamecenter_button.png", kGameCenterSize,
                    screen.screenRight - kRightButtonInset, "Game Center button", &GamenetworkUtils::showLeaderboards,
                    kFirstSpinDelayMs);
-    } else if (platform.android) {
+    } else {
+        // Play Games, and the desktop's local network, have the two screens apart.
         makeButton("leaderboards_button", "images/leaderboards_button.png", kGooglePlaySize,
                    screen.screenRight - kSecondButtonInset, "GPGS Leaderboard button",
                    &GamenetworkUtils::showLeaderboards, kFirstSpinDelayMs);

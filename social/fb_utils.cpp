@@ -19,6 +19,7 @@
 #include "lib/utils.h"
 #include "social/fb_friends.h"
 #include "social/gamenetwork_utils.h"
+#include "social/sharing.h"
 
 namespace glimmerly {
 
@@ -223,7 +224,7 @@ void FbUtils::RequestsDialog(engine::FacebookParams params, std::function<void(i
     ToastOptions connecting;
     connecting.time = kToastMs;
     app_.toast->show("Connecting to Facebook...", connecting);
-    if (!params.contains("message")) params["message"] = std::string("Come play ") + Globals::APP_NAME + " with me!";
+    if (!params.contains("message")) params["message"] = sharing::message;
     if (!params.contains("frictionless")) params["frictionless"] = "1";
     setCurrentCommand(INVITE_FRIENDS, json(params), "apprequests");
     requestsDialogDoneFn_ = std::move(onDone);

@@ -1,16 +1,21 @@
 #pragma once
 
-// What the game reports to the platform's game network: achievement progress by
-// id and the total-stars score, and the network's own screens. Until a bridge to Game
-// Center or Google Play Games exists, the reports and the screens asked for are kept
-// (for tests and the automation driver) and logged.
+// The game's side of the platform's game network: sign-in (at start on iOS and the
+// desktop, by hand or after an earlier sign-in on Android), achievement progress by
+// identifier, the total-stars score, and the network's own screens. Every report is
+// filtered so that only real progress goes out: nothing while signed out, nothing for
+// an identifier that is not configured, nothing not higher than what this run already
+// reported. "gn.txt" remembers whether the player ever signed in.
 
 #include <cstdint>
+#include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include "engine/game_network.h"
+#include "engine/timer.h"
 
 namespace glimmerly {
 
@@ -18,30 +23,65 @@ class App;
 
 class GamenetworkUtils {
 public:
+    static constexpr const char* kSaveFile = "gn.txt";
+    static constexpr double kRecheckIntervalMs = 10000;
+    static constexpr int kRechecks = 3;
+    static constexpr double kScreenAfterSignInMs = 1000;
+    static constexpr const char* kLeaderboards = "leaderboards";
+    static constexpr const char* kAchievements = "achievements";
+
+    // What went out to the network.
     struct Report {
         enum class Kind { achievement, highScore } kind;
-        std::optional<std::string> id;  // nothing when the platform has no id for it
-        std::int64_t value = 0;         // percent, or the score
+        std::string id;
+        std::int64_t value = 0;  // percent, or the score
         bool operator==(const Report&) const = default;
     };
 
+    // Loads "gn.txt"; its absence means this is the first run.
     explicit GamenetworkUtils(App& app);
+    ~GamenetworkUtils();
+    GamenetworkUtils(const GamenetworkUtils&) = delete;
+    GamenetworkUtils& operator=(const GamenetworkUtils&) = delete;
 
-    void sendAchievementProgress(const std::optional<std::string>& achievementId, std::int64_t percent);
+    // Once at start; source names the caller.
+    void initGC(const std::string& source);
+    // A sign-in the player asked for; screenAfter ("leaderboards", "achievements") is
+    // shown a second after it succeeds.
+    void loginGPGS(std::optional<std::string> screenAfter = std::nullopt);
+    void showLeaderboards(bool signInIfNeeded);
+    void showAchievements(bool signInIfNeeded);
+
     void sendHighScore(const std::optional<std::string>& leaderboardId, std::int64_t value);
-    void showLeaderboards();
-    void showAchievements();
+    void sendAchievementProgress(const std::optional<std::string>& achievementId, std::int64_t percent);
 
+    bool loggedIntoGN() const { return loggedIntoGN_; }
+    bool loggedInBefore() const { return loggedInBefore_; }
+    // Every report of this run that reached the network, in order.
     const std::vector<Report>& reports() const { return reports_; }
-    // "leaderboards" or "achievements", in the order they were asked for.
-    const std::vector<std::string>& screensShown() const { return screensShown_; }
-    nlohmann::json snapshot() const;
 
 private:
-    void record(Report report);
-    void showScreen(std::string screen);
+    static bool isConfigured(const std::optional<std::string>& id);
+    engine::GameNetwork& network() const;
+    void load();
+    void save() const;
+    void onInit(const engine::GameNetworkEvent& event);
+    void onLogin();
+    void recheck();
+    void signedIn();
+    void show(const std::string& screen, bool signInIfNeeded);
+    void cancelTimers();
+
+    App& app_;
+    bool firstRun_ = false;
+    bool loggedInBefore_ = false;
+    bool loggedIntoGN_ = false;
+    std::map<std::string, std::int64_t> achievementsReported_, scoresReported_;
+    std::optional<std::string> screenAfterSignIn_;
+    engine::TimerHandle recheckTimer_, screenTimer_;
     std::vector<Report> reports_;
-    std::vector<std::string> screensShown_;
+    // Listeners given to the network do nothing once this module is gone.
+    std::shared_ptr<char> alive_ = std::make_shared<char>();
 };
 
 }  // namespace glimmerly

@@ -1,20 +1,54 @@
 #pragma once
 
-// When to ask the player to rate the game. The prompt itself comes with sharing; until
-// then NeverAskRating stands in and never asks.
+// Now and then, asks the player whether they enjoy the game: one who does is sent to
+// the game's rating page, one who does not is offered a feedback mail, and either
+// answer ends the asking for good. "rating.txt" keeps the count of checks and the
+// answers across launches.
+
+#include <cstdint>
+
+#include "engine/timer.h"
 
 namespace glimmerly {
 
+class App;
+
 class Rating {
 public:
-    virtual ~Rating() = default;
-    // True when it showed the rating prompt.
-    virtual bool checkforRatingPopup() = 0;
-};
+    static constexpr const char* kSaveFile = "rating.txt";
+    static constexpr double kSecondAlertDelayMs = 33;
 
-class NeverAskRating final : public Rating {
-public:
-    bool checkforRatingPopup() override { return false; }
+    struct Record {
+        std::int64_t numberOfChecks = 0;
+        bool optedOut = false;      // "Don't ask again"
+        bool saidDontLike = false;  // "No, tell us why"
+        bool alreadyRated = false;  // "Rate Now"
+    };
+
+    // Loads "rating.txt", fills the defaults and saves.
+    explicit Rating(App& app);
+    ~Rating();
+    Rating(const Rating&) = delete;
+    Rating& operator=(const Rating&) = delete;
+
+    // Counts a check and shows the prompt at every ask_for_rating_freq_mod-th one; true
+    // when it showed it. Once the player answered, nothing is counted or shown.
+    bool checkforRatingPopup();
+
+    const Record& record() const { return record_; }
+
+private:
+    void load();
+    void save() const;
+    void askEnjoying();
+    void askToRate();
+    void sendFeedbackMail();
+    void openRatingPage();
+
+    App& app_;
+    Record record_;
+    engine::TimerHandle secondAlert_;
+    int alert_ = 0;  // the prompt's alert while it is open
 };
 
 }  // namespace glimmerly

@@ -95,6 +95,7 @@ TEST_F(UtilsTest, EmbossedLinesGetABlackHighlight) {
 }
 
 TEST_F(UtilsTest, PopGoesUpAndBackAndCanBeCancelledFromTheStash) {
+    t.step(1000);  // the title's delayed spins have begun
     const auto titleAnimations = utils().transitionStash.size();
     auto rect = engine::Rect::create(nullptr, 100, 100, 10, 10);
     utils().pop(rect);

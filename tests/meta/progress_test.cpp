@@ -316,6 +316,10 @@ TEST_F(ProgressTest, RecordWithoutLevelsSeedsLevelZeroFromTheHighScore) {
 class ProgressReportTest : public ProgressTest {
 protected:
     ProgressReportTest() : ProgressTest("ios") {}
+    void SetUp() override {
+        ProgressTest::SetUp();
+        t.signInToGameNetwork();
+    }
     using Report = GamenetworkUtils::Report;
     static Report achievement(std::string id, std::int64_t percent) {
         return {Report::Kind::achievement, std::move(id), percent};
@@ -347,14 +351,14 @@ TEST_F(ProgressReportTest, NoStageBeforeTheFirstLevelAndNoIdBeyondTheTable) {
     EXPECT_TRUE(takeReports().empty());
     finishLevels(15 * 21 + 3);
     progress().reportCompletedStagesToGameNetwork();
+    // Stages 22 and 21 have no identifier, so only the table's twenty reach the network.
     auto reports = takeReports();
-    ASSERT_EQ(reports.size(), 22u);
-    EXPECT_EQ(reports[0], (Report{Report::Kind::achievement, std::nullopt, 20}));
-    EXPECT_EQ(reports[1].id, std::nullopt);  // stage 21
-    EXPECT_EQ(reports[2], achievement("ach_glimmerly_stage_20", 100));
+    ASSERT_EQ(reports.size(), 20u);
+    EXPECT_EQ(reports.front(), achievement("ach_glimmerly_stage_20", 100));
+    EXPECT_EQ(reports.back(), achievement("ach_glimmerly_stage_1", 100));
 }
 
-TEST_F(ProgressReportTest, StarAchievementsStopAtTheFirstPassedEntryAfterTheFirstReport) {
+TEST_F(ProgressReportTest, StarAchievementsAndTheTotalStars) {
     for (int level = 1; level <= 20; ++level) progress().recordLevelProgress(level, 1000, 3);
     progress().reportEarnedStarsToGameNetwork();
     std::vector<Report> expected;
@@ -365,12 +369,18 @@ TEST_F(ProgressReportTest, StarAchievementsStopAtTheFirstPassedEntryAfterTheFirs
     }
     EXPECT_EQ(takeReports(), expected);
 
+    // The same stars again bring the network nothing new.
     progress().reportEarnedStarsToGameNetwork();
-    expected.pop_back();
-    EXPECT_EQ(takeReports(), expected);
+    EXPECT_TRUE(takeReports().empty());
 
+    // No total-stars leaderboard is configured by default; once one is, the total goes out.
     progress().reportTotalStarsToGameNetwork();
-    EXPECT_EQ(takeReports(), (std::vector<Report>{{Report::Kind::highScore, std::string(), 60}}));
+    EXPECT_TRUE(takeReports().empty());
+    t.app->saver->Save({{"t", {{"gc_ios_leaderboard_id", "glimmerly_total_stars"}}}}, "settings.txt");
+    relaunchAfter(0);
+    seen_ = 0;
+    progress().reportTotalStarsToGameNetwork();
+    EXPECT_EQ(takeReports(), (std::vector<Report>{{Report::Kind::highScore, "glimmerly_total_stars", 60}}));
 }
 
 }  // namespace

@@ -437,6 +437,7 @@ int reportsOf(const glimmerly::App& app, const std::string& id) {
 }
 
 TEST_F(PlayTest, PlayAchievementsAreSentOnceWhenTheirCountIsReached) {
+    t.signInToGameNetwork();
     playOnly(rimLevel({{"objectives", {{{"type", 3}, {"targetValue", 81}}}}}));
     const auto& g = app.globals;
     int loops = 0, dots = 0;

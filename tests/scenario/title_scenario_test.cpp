@@ -118,7 +118,7 @@ TEST(TitleScenario, EachPlatformHasItsGameNetworkButtons) {
         const char* platform;
         std::vector<std::string> buttons;
     } cases[] = {
-        {"desktop", {}},
+        {"desktop", {"leaderboards_button", "achievements_button"}},
         {"ios", {"gamecenter_button"}},
         {"android", {"leaderboards_button", "achievements_button"}},
     };

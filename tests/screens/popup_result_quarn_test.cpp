@@ -9,6 +9,7 @@
 #include <limits>
 
 #include "lib/record_values.h"
+#include "lib/saver.h"
 #include "meta/level_stats.h"
 #include "meta/progress.h"
 #include "play/level.h"
@@ -39,7 +40,12 @@ TEST(PopupResultStars, OneStarForAWinThenTheSecondAndThirdThresholds) {
 class PopupResultTest : public testing_support::PopupTest {
 protected:
     void SetUp() override {
+        // A total-stars leaderboard among the saved settings, and a player signed in to
+        // the game network, so what the popup reports reaches it.
+        glimmerly::Saver(t.documents.path(), app.config.saveDigestPrefix, app.config.saveDigestSuffix)
+            .Save({{"t", {{"gc_ios_leaderboard_id", "glimmerly_total_stars"}}}}, "settings.txt");
         PopupTest::SetUp();
+        t.signInToGameNetwork();
         catalogue({level({})});
     }
 

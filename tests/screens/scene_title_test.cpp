@@ -10,6 +10,7 @@
 #include "engine/runtime.h"
 #include "lib/analytics.h"
 #include "lib/controls.h"
+#include "lib/popups.h"
 #include "screens/scene_title.h"
 #include "meta/progress.h"
 #include "social/friend_requests.h"
@@ -99,19 +100,37 @@ TEST_F(SceneTitleTest, ConnectLogsInThroughTheSessionAndLaterOnlyNotesIt) {
 }
 
 TEST_F(SceneTitleTest, TheGameNetworkButtonsOpenItsScreens) {
-    start("android");
-    tap("cancel_button");
-    tap("leaderboards_button");
-    EXPECT_EQ(events().back(), "GPGS Leaderboard button");
-    tap("achievements_button");
-    EXPECT_EQ(events().back(), "GPGS Achievements button");
-    EXPECT_EQ(t->app->gamenetworkUtils->screensShown(), (std::vector<std::string>{"leaderboards", "achievements"}));
+    auto topPopupType = [&] { return t->app->popups->getTypeOfTopPopup().value_or(""); };
+    auto signIn = [&] {
+        ASSERT_EQ(t->runtime->native().alerts().size(), 1u) << "the network asks to sign in";
+        t->runtime->native().pressAlertButton(2);
+    };
+    // Play Games and the desktop's network: the first press signs in, the screen follows a second later.
+    for (const char* platform : {"android", "desktop"}) {
+        start(platform);
+        tap("cancel_button");
+        tap("leaderboards_button");
+        EXPECT_EQ(events().back(), "GPGS Leaderboard button");
+        signIn();
+        t->step(900);
+        EXPECT_EQ(topPopupType(), "") << platform;
+        t->step(200);
+        EXPECT_EQ(topPopupType(), "leaderboards") << platform;
+        t->app->popups->pop();
+        tap("achievements_button");
+        EXPECT_EQ(events().back(), "GPGS Achievements button");
+        EXPECT_EQ(topPopupType(), "achievements") << platform << ": signed in, at once";
+    }
 
+    // Game Center shows its leaderboards at once, asking for the sign-in itself.
     start("ios");
     tap("cancel_button");
     tap("gamecenter_button");
     EXPECT_EQ(events().back(), "Game Center button");
-    EXPECT_EQ(t->app->gamenetworkUtils->screensShown(), std::vector<std::string>{"leaderboards"});
+    signIn();
+    t->step(20);
+    EXPECT_EQ(topPopupType(), "leaderboards");
+    EXPECT_TRUE(t->app->gamenetworkUtils->loggedIntoGN());
 }
 
 }  // namespace

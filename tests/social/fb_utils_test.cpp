@@ -47,6 +47,7 @@ protected:
 };
 
 TEST_F(FbUtilsTest, TheFirstConnectionAsksAboutThePlayerBeforeItTellsTheServer) {
+    t->signInToGameNetwork();
     bool ranAfterLogin = false;
     app->fbUtils->LoginThenRunFunction([&] {
         ranAfterLogin = true;
@@ -131,6 +132,7 @@ TEST_F(FbUtilsTest, APendingCommandOlderThanThreeMinutesIsDroppedAtStartAYounger
 }
 
 TEST_F(FbUtilsTest, ADialogCountsItsRecipientsAndAGiftEarnsTheAchievement) {
+    t->signInToGameNetwork();
     logIn();
     int recipients = -1;
     app->fbUtils->RequestsDialog({{"message", "Here is a free life! Enjoy!"}, {"title", "Send a free life!"},

@@ -4,6 +4,8 @@
 #include <random>
 #include <string>
 
+#include "social/gamenetwork_utils.h"
+
 namespace testing_support {
 
 TempDir::TempDir() {
@@ -72,6 +74,13 @@ void TestApp::relaunch() {
     runtime = std::make_unique<engine::Runtime>(headlessOptions(documents.path(), 640, 960, wall));
     app = std::make_unique<glimmerly::App>(*runtime, options_);
     app->start();
+}
+
+void TestApp::signInToGameNetwork() {
+    app->gamenetworkUtils->loginGPGS();
+    runtime->step(5);
+    runtime->native().pressAlertButton(2);
+    runtime->step(5);
 }
 
 }  // namespace testing_support

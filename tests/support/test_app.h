@@ -51,6 +51,8 @@ struct TestApp {
     bool stepUntil(const std::function<bool()>& condition, double maxMs = 10000);
     // Ends the app and builds a new one on the same documents directory and clocks.
     void relaunch();
+    // Signs the player in to the game network, as a press of its sign-in alert does.
+    void signInToGameNetwork();
 
 private:
     glimmerly::AppOptions options_;

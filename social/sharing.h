@@ -1,0 +1,14 @@
+#pragma once
+
+// The game's invitation text, which the Facebook app-request dialog uses when its
+// caller gives no message.
+
+#include <string>
+
+#include "app/globals.h"
+
+namespace glimmerly::sharing {
+
+inline const std::string message = std::string("Come play ") + Globals::APP_NAME + " with me!";
+
+}  // namespace glimmerly::sharing
