@@ -61,6 +61,8 @@
 #include "social/fb_utils.h"
 #include "social/friends_progress.h"
 #include "social/gamenetwork_utils.h"
+#include "social/fb_leaderboard.h"
+#include "social/fb_leaderboard_widget.h"
 #include "social/leaderboards.h"
 #include "social/local_game_network.h"
 #include "social/rating.h"
@@ -129,7 +131,6 @@ void App::start() {
     ads = std::make_unique<Ads>(*this);
     settings = std::make_unique<Settings>(*this);
     rating = std::make_unique<Rating>(*this);
-    leaderboards = std::make_unique<NoLeaderboards>();
     // On the desktop Facebook is the companion server's simulated provider; a mobile
     // build puts the platform's SDK behind the same interface.
     runtime.setFacebook(std::make_unique<engine::SimulatedFacebook>(
@@ -140,6 +141,9 @@ void App::start() {
     fbAskfriendsPopup = std::make_unique<FbAskfriendsPopup>(*this);
     friendsProgress = std::make_unique<FriendsProgressFromServer>(*this);
     friendRequests = std::make_unique<FbFriendRequests>(*this);
+    fbLeaderboard = std::make_unique<FbLeaderboard>(*this);
+    fbLeaderboardWidget = std::make_unique<FbLeaderboardWidget>(*this);
+    leaderboards = std::make_unique<FbLeaderboards>(*this);
     // A mobile build puts Game Center or Play Games behind the same interface.
     gameNetwork = std::make_unique<LocalGameNetwork>(*this, gameNetworkTitles(*this));
     gamenetworkUtils = std::make_unique<GamenetworkUtils>(*this);

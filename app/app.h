@@ -52,6 +52,8 @@ class FbFriends;
 class FbApprequestsPopup;
 class FbAskfriendsPopup;
 class FriendsProgress;
+class FbLeaderboard;
+class FbLeaderboardWidget;
 class GameplayUtils;
 class LevelModule;
 class CatalogueLoader;
@@ -148,6 +150,8 @@ public:
     std::unique_ptr<FbApprequestsPopup> fbApprequestsPopup;
     std::unique_ptr<FbAskfriendsPopup> fbAskfriendsPopup;
     std::unique_ptr<FriendsProgress> friendsProgress;
+    std::unique_ptr<FbLeaderboard> fbLeaderboard;
+    std::unique_ptr<FbLeaderboardWidget> fbLeaderboardWidget;
     // The platform's game network: the local one on the desktop.
     std::unique_ptr<engine::GameNetwork> gameNetwork;
     std::unique_ptr<GamenetworkUtils> gamenetworkUtils;

@@ -41,7 +41,7 @@ void TableView::build() {
 }
 
 float TableView::maxScrollY() const {
-    return std::max(0.0f, options_.numRows * options_.rowHeight - options_.height);
+    return std::max(0.0f, options_.numRows * options_.rowHeight - windowLength());
 }
 
 void TableView::scrollToY(float target, double time) {
@@ -63,9 +63,9 @@ bool TableView::onTouch(const TouchEvent& event) {
     switch (event.phase) {
         case TouchPhase::began: {
             glide_.cancel();
-            startTracking(event.y, event.time, event.id);
+            startTracking(along(event.x, event.y), event.time, event.id);
             Point local = content_->contentToLocal(event.x, event.y);
-            int index = static_cast<int>(std::floor(local.y / options_.rowHeight)) + 1;
+            int index = static_cast<int>(std::floor(along(local.x, local.y) / options_.rowHeight)) + 1;
             if (index >= 1 && index <= options_.numRows) press(index);
             return true;
         }
@@ -76,9 +76,9 @@ bool TableView::onTouch(const TouchEvent& event) {
                 auto window = contentClip();
                 if (!window || !window->contains(event.xStart, event.yStart)) return false;
                 glide_.cancel();
-                startTracking(event.yStart, event.time, event.id);
+                startTracking(along(event.xStart, event.yStart), event.time, event.id);
             }
-            dragTo(event.y, event.time);
+            dragTo(along(event.x, event.y), event.time);
             return true;
         case TouchPhase::ended:
         case TouchPhase::cancelled:
@@ -89,24 +89,24 @@ bool TableView::onTouch(const TouchEvent& event) {
     return false;
 }
 
-void TableView::startTracking(float fingerY, double time, int finger) {
+void TableView::startTracking(float finger, double time, int fingerId) {
     tracking_ = true;
     dragging_ = false;
-    startY_ = fingerY;
+    startY_ = finger;
     startScroll_ = scrollY_;
-    samples_ = {{time, fingerY}};
-    Runtime::current().setFocus(this, finger);
+    samples_ = {{time, finger}};
+    Runtime::current().setFocus(this, fingerId);
 }
 
-void TableView::dragTo(float fingerY, double time) {
-    if (!dragging_ && std::abs(fingerY - startY_) > kDragThreshold) {
+void TableView::dragTo(float finger, double time) {
+    if (!dragging_ && std::abs(finger - startY_) > kDragThreshold) {
         dragging_ = true;
         unpress();
     }
-    samples_.push_back({time, fingerY});
+    samples_.push_back({time, finger});
     std::erase_if(samples_, [&](const Sample& s) { return s.time < time - kVelocityWindowMs; });
     if (!dragging_) return;
-    float wanted = startScroll_ + (startY_ - fingerY);
+    float wanted = startScroll_ + (startY_ - finger);
     const float max = maxScrollY();
     if (wanted < 0) wanted *= kEdgeResistance;
     if (wanted > max) wanted = max + (wanted - max) * kEdgeResistance;
@@ -161,7 +161,7 @@ void TableView::glide(float target, double time, Easing easing) {
 
 void TableView::setScroll(float value) {
     scrollY_ = value;
-    content_->y = -value;
+    (options_.horizontal ? content_->x : content_->y) = -value;
     renderRowsNearWindow();
 }
 
@@ -170,16 +170,17 @@ void TableView::renderRowsNearWindow() {
     const float rh = options_.rowHeight;
     if (rh <= 0 || options_.numRows == 0) return;
     int first = std::max(1, static_cast<int>(std::floor((scrollY_ - rh) / rh)) + 1);
-    int last = std::min(options_.numRows, static_cast<int>(std::ceil((scrollY_ + options_.height + rh) / rh)));
+    int last = std::min(options_.numRows, static_cast<int>(std::ceil((scrollY_ + windowLength() + rh) / rh)));
+    const float w = options_.horizontal ? rh : options_.width, h = options_.horizontal ? options_.height : rh;
     for (int index = first; index <= last; ++index) {
         auto& slot = rows_[static_cast<std::size_t>(index - 1)];
         if (slot) continue;
         slot = Group::create(content_.get());
-        slot->y = (index - 1) * rh;
-        auto background = Rect::create(slot.get(), options_.width / 2, rh / 2, options_.width, rh);
+        (options_.horizontal ? slot->x : slot->y) = (index - 1) * rh;
+        auto background = Rect::create(slot.get(), w / 2, h / 2, w, h);
         background->setFillColor(rowColor(index, false));
         rowBackgrounds_[static_cast<std::size_t>(index - 1)] = background;
-        if (options_.onRowRender) options_.onRowRender(*slot, index, options_.width, rh);
+        if (options_.onRowRender) options_.onRowRender(*slot, index, w, h);
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
-// The scrolling list control: a window of fixed size onto a column of equal rows.
+// The scrolling list control: a window of fixed size onto a column of equal rows (or,
+// horizontal, a strip of equal rows side by side, scrolled sideways).
 // Rows are drawn by the owner's onRowRender when they first come near the window,
 // so a long list costs only what is seen. A drag scrolls it (a drag that begins on
 // a control inside a row too, once that control lets the touch go); a flick carries
@@ -21,11 +22,13 @@ namespace engine {
 struct TableViewOptions {
     float x = 0, y = 0;                 // the window's centre
     float width = 300, height = 300;
-    float rowHeight = 40;
+    float rowHeight = 40;               // along the list: a row's width when horizontal
     int numRows = 0;
+    bool horizontal = false;
     std::vector<Color> rowColors;       // cycled: row 1 the first, row 2 the second, ...
     std::optional<Color> rowColorOver;  // a row's colour while pressed
-    // Draws row `index` (from 1) into its group; the row's box is (0, 0) to (width, rowHeight).
+    // Draws row `index` (from 1) into its group; the row's box is (0, 0) to (width, rowHeight),
+    // or (rowHeight, height) when horizontal.
     std::function<void(Group& row, int index, float width, float height)> onRowRender;
 };
 
@@ -42,7 +45,7 @@ public:
 
     static std::shared_ptr<TableView> create(Group* parent, TableViewOptions options);
 
-    // How far the rows are scrolled: 0 shows row 1 at the top.
+    // How far the rows are scrolled: 0 shows row 1 at the top (at the left when horizontal).
     float scrollY() const { return scrollY_; }
     float maxScrollY() const;
     // Jumps (time 0) or slides to a position within the limits.
@@ -58,8 +61,11 @@ private:
     explicit TableView(TableViewOptions options);
     void build();
     bool onTouch(const TouchEvent& event);
-    void startTracking(float y, double time, int finger);
-    void dragTo(float y, double time);
+    // Positions along the list: y, or x when horizontal.
+    float along(float x, float y) const { return options_.horizontal ? x : y; }
+    float windowLength() const { return options_.horizontal ? options_.width : options_.height; }
+    void startTracking(float position, double time, int finger);
+    void dragTo(float position, double time);
     void release(double time);
     void setScroll(float y);
     void renderRowsNearWindow();

@@ -1,5 +1,7 @@
 #include "lib/controls.h"
 
+#include <algorithm>
+
 #include "app/app.h"
 #include "engine/runtime.h"
 #include "lib/buttons.h"
@@ -42,14 +44,23 @@ void collect(const engine::DisplayPtr& object, std::optional<engine::Bounds> win
 }  // namespace
 
 std::vector<Control> reachableControls(App& app) {
-    engine::DisplayPtr root = app.popups->getTopPopup();
-    if (!root) {
-        auto* scene = app.runtime.scenes().current();
-        if (!scene) return {};
-        root = scene->viewPtr();
-    }
     std::vector<Control> found;
-    if (root->isShown()) collect(root, std::nullopt, found);
+    if (auto popup = app.popups->getTopPopup()) {
+        if (popup->isShown()) collect(popup, std::nullopt, found);
+        // What lies in front of the top popup takes taps too (the leaderboard strip under
+        // a level's popups).
+        if (auto* parent = popup->parent()) {
+            const auto& siblings = parent->children();
+            auto in = std::find(siblings.begin(), siblings.end(), popup);
+            if (in != siblings.end()) {
+                for (++in; in != siblings.end(); ++in)
+                    if ((*in)->isShown()) collect(*in, std::nullopt, found);
+            }
+        }
+        return found;
+    }
+    auto* scene = app.runtime.scenes().current();
+    if (scene && scene->viewPtr()->isShown()) collect(scene->viewPtr(), std::nullopt, found);
     return found;
 }
 

@@ -1,18 +1,24 @@
 #include "social/leaderboards.h"
 
-#include "engine/util.h"
+#include "app/app.h"
+#include "social/fb_leaderboard.h"
+#include "social/fb_leaderboard_widget.h"
 
 namespace glimmerly {
 
-void NoLeaderboards::reportScore(const std::string& levelId, std::int64_t scorePoints, double, int,
-                                 std::function<void()>) {
-    engine::consoleLog("leaderboards: no Facebook user, " + levelId + " score " + std::to_string(scorePoints) +
-                       " not reported");
+void FbLeaderboards::setLevelId(const std::string& levelId) { app_.fbLeaderboard->level_id = levelId; }
+
+void FbLeaderboards::vouchForScore(const std::string& levelId, std::int64_t scorePoints) {
+    app_.fbLeaderboard->vouchForScore(levelId, scorePoints);
 }
 
-std::shared_ptr<LeaderboardStrip> NoLeaderboards::show(engine::Group&, double, bool) {
-    engine::consoleLog("leaderboards: no strip for " + levelId_ + " in this build");
-    return nullptr;
+void FbLeaderboards::reportScore(const std::string& levelId, std::int64_t scorePoints, double scoreTime, int stars,
+                                 std::function<void()> onDone) {
+    app_.fbLeaderboard->reportScore(levelId, scorePoints, scoreTime, stars, std::move(onDone));
+}
+
+std::shared_ptr<LeaderboardStrip> FbLeaderboards::show(engine::Group& parent, double fetchDelay, bool forceFetch) {
+    return app_.fbLeaderboardWidget->show(parent, fetchDelay, forceFetch);
 }
 
 }  // namespace glimmerly

@@ -1,9 +1,9 @@
 #pragma once
 
 // What the level popups ask of the level leaderboards: a new best reported to the game's
-// server, and the strip of entries under the popup. The leaderboards on the server come
-// later; until then NoLeaderboards stands in: the player has no Facebook user to report
-// for, so nothing is sent, no report is answered and no strip shows.
+// server, and the strip of entries under the popup. FbLeaderboards answers with the
+// leaderboards on the game's server (fb_leaderboard) and their strip
+// (fb_leaderboard_widget); tests put recording implementations in its place.
 
 #include <cstdint>
 #include <functional>
@@ -13,6 +13,8 @@
 #include "engine/display.h"
 
 namespace glimmerly {
+
+class App;
 
 // The strip of entries along the bottom of the screen; its reference point is the middle
 // of its bottom edge.
@@ -43,16 +45,17 @@ public:
     virtual std::shared_ptr<LeaderboardStrip> show(engine::Group& parent, double fetchDelay, bool forceFetch) = 0;
 };
 
-class NoLeaderboards final : public Leaderboards {
+class FbLeaderboards final : public Leaderboards {
 public:
-    void setLevelId(const std::string& levelId) override { levelId_ = levelId; }
-    void vouchForScore(const std::string& levelId, std::int64_t scorePoints) override {}
+    explicit FbLeaderboards(App& app) : app_(app) {}
+    void setLevelId(const std::string& levelId) override;
+    void vouchForScore(const std::string& levelId, std::int64_t scorePoints) override;
     void reportScore(const std::string& levelId, std::int64_t scorePoints, double scoreTime, int stars,
                      std::function<void()> onDone) override;
     std::shared_ptr<LeaderboardStrip> show(engine::Group& parent, double fetchDelay, bool forceFetch) override;
 
 private:
-    std::string levelId_ = "test";
+    App& app_;
 };
 
 }  // namespace glimmerly

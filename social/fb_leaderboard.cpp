@@ -1,0 +1,192 @@
+#include "social/fb_leaderboard.h"
+
+#include <cmath>
+#include <set>
+
+#include "app/app.h"
+#include "engine/runtime.h"
+#include "engine/util.h"
+#include "lib/colors.h"
+#include "lib/record_values.h"
+#include "lib/score_check.h"
+#include "lib/server.h"
+#include "lib/toast.h"
+#include "social/fb_utils.h"
+
+namespace glimmerly {
+
+namespace {
+
+using nlohmann::json;
+
+void toast(App& app, const std::string& text, double ms, engine::Color color) {
+    ToastOptions options;
+    options.time = ms;
+    options.textColor = color;
+    app.toast->show(text, options);
+}
+
+// The name without control characters, cut to whole characters; false when it changed.
+bool cleanName(std::string& name) {
+    std::string clean;
+    std::size_t characters = 0;
+    bool changed = false;
+    for (unsigned char c : name) {
+        if (c < 0x20 || c == 0x7f) {
+            changed = true;
+            continue;
+        }
+        const bool starts = (c & 0xC0) != 0x80;
+        if (starts && ++characters > FbLeaderboard::kMaxNameLength) {
+            changed = true;
+            break;
+        }
+        clean.push_back(static_cast<char>(c));
+    }
+    name = std::move(clean);
+    return changed;
+}
+
+std::optional<std::string> text(const json& answer, const char* key) {
+    auto it = answer.find(key);
+    if (it == answer.end() || !it->is_string()) return std::nullopt;
+    return it->get<std::string>();
+}
+
+}  // namespace
+
+FbLeaderboard::FbLeaderboard(App& app) : app_(app) {}
+
+std::vector<LeaderboardEntry> FbLeaderboard::readEntries(const json& list, const std::string& what) {
+    std::vector<LeaderboardEntry> entries;
+    if (!list.is_array()) {
+        if (!list.is_null()) engine::consoleLog("leaderboard " + what + ": not a list, nothing shown");
+        return entries;
+    }
+    std::set<std::string> listed;
+    std::size_t unsound = 0, repeated = 0, beyond = 0, cleaned = 0;
+    for (const auto& item : list) {
+        if (entries.size() == kMaxEntries) {
+            beyond = list.size() - (entries.size() + unsound + repeated);
+            break;
+        }
+        auto uid = item.is_object() ? FbUtils::userIdOf(item.value("UID", json())) : std::nullopt;
+        auto name = item.is_object() ? text(item, "Name") : std::nullopt;
+        const json points = item.is_object() ? item.value("ScorePoints", json(0)) : json();
+        auto score = records::count(points, 0);
+        if (!uid || !name || !score) {
+            ++unsound;
+            continue;
+        }
+        if (!listed.insert(*uid).second) {
+            ++repeated;
+            continue;
+        }
+        if (cleanName(*name)) ++cleaned;
+        if (name->empty()) {
+            ++unsound;
+            continue;
+        }
+        entries.push_back({*uid, *name, *score});
+    }
+    if (unsound + repeated + beyond + cleaned > 0) {
+        engine::consoleLog("leaderboard " + what + ": " + std::to_string(unsound) + " entries unsound, " +
+                           std::to_string(repeated) + " repeated, " + std::to_string(beyond) + " beyond the " +
+                           std::to_string(kMaxEntries) + " shown, " + std::to_string(cleaned) + " names cleaned");
+    }
+    return entries;
+}
+
+void FbLeaderboard::vouchForScore(const std::string& levelId, std::int64_t scorePoints) {
+    voucher_ = Voucher{levelId, scorePoints};
+}
+
+void FbLeaderboard::reportScore(const std::string& levelId, std::int64_t scorePoints, double scoreTime, int stars,
+                                std::function<void()> onDone) {
+    onReportDone_ = std::move(onDone);
+    if (!app_.fbUtils->GetUserId()) return;
+    // Only a score the game vouched for goes out, once.
+    auto voucher = std::exchange(voucher_, std::nullopt);
+    if (!voucher || voucher->levelId != levelId || voucher->scorePoints != scorePoints) {
+        engine::consoleLog("leaderboard: a score of " + std::to_string(scorePoints) + " for " + levelId +
+                           " that no play vouched for is dropped");
+        return;
+    }
+    const auto milliseconds = static_cast<std::int64_t>(std::floor(scoreTime * 1000 + 0.5));
+    const auto r =
+        std::uniform_int_distribution<std::int64_t>(ScoreCheck::kMinRandom, ScoreCheck::kMaxRandom)(checkRandom_);
+    Server::Fields fields;
+    fields.add(app_.fbUtils->fbParams());
+    if (!levelId.empty()) fields.add("level_id", levelId);
+    fields.add("scorePoints", scorePoints);
+    fields.add("scoreTime", milliseconds);
+    fields.add("stars", static_cast<std::int64_t>(stars));
+    fields.add("r", r);
+    fields.add("spr", ScoreCheck::spr(scorePoints, r));
+    fields.add("str", ScoreCheck::str(milliseconds, r));
+    app_.server->post("Games_ReportScore", fields, [this](const engine::HttpResponse& response) {
+        if (auto done = std::exchange(onReportDone_, nullptr)) done();
+        if (response.isError) return;
+        onReportAnswer(engine::parseJson(response.body).value_or(json()));
+    });
+}
+
+void FbLeaderboard::keepTime(const json& answer) {
+    if (!answer.is_object()) return;
+    if (auto time = records::time(answer.value("currenttime", json())); time && *time > 0) currenttime = *time;
+}
+
+void FbLeaderboard::onReportAnswer(const json& answer) {
+    keepTime(answer);
+    if (!answer.is_object() || Server::statusOf(answer) != 0) {
+        return toast(app_, "Score upload failed", kToastMs, colors::red);
+    }
+    auto message = text(answer, "toastMessage");
+    auto ms = answer.find("toastMessageTime");
+    if (!message || ms == answer.end() || !ms->is_number()) return;
+    const double shown = ms->get<double>();
+    if (!std::isfinite(shown) || shown <= 0) return;
+    toast(app_, *message, std::min(shown, kMaxToastMs), colors::green);
+}
+
+void FbLeaderboard::getLeaderboard() {
+    Server::Fields fields;
+    fields.add("level_id", level_id);
+    fields.add(app_.fbUtils->fbParams());
+    app_.server->post("Games_GetLeaderboard", fields, [this](const engine::HttpResponse& response) {
+        std::optional<Leaderboard> answer;
+        if (!response.isError) {
+            if (auto decoded = engine::parseJson(response.body); decoded && decoded->is_object()) {
+                answer = onLeaderboardAnswer(*decoded);
+            } else {
+                engine::consoleLog("t was null");
+            }
+        }
+        if (callback_getLeaderboard) callback_getLeaderboard(answer);
+    });
+}
+
+std::optional<Leaderboard> FbLeaderboard::onLeaderboardAnswer(const json& answer) {
+    keepTime(answer);
+    if (Server::statusOf(answer) != 0) {
+        toast(app_, "Could not get leaderboard", kToastMs, colors::red);
+        return std::nullopt;
+    }
+    if (auto id = text(answer, "level_id")) level_id = *id;
+    leaderboard_time_fetched = app_.runtime.now();
+    Leaderboard board;
+    board.level_id = level_id;
+    board.global = readEntries(answer.value("global", json()), level_id + " global");
+    board.friends = readEntries(answer.value("friends", json()), level_id + " friends");
+    if (auto friends = answer.find("friends"); friends != answer.end() && friends->is_array()) {
+        for (const auto& entry : *friends) {
+            if (!entry.is_object()) continue;
+            auto uid = FbUtils::userIdOf(entry.value("UID", json()));
+            auto picture = text(entry, "PicURL");
+            if (uid && picture) app_.fbUtils->storePicURL(*uid, *picture);
+        }
+    }
+    return board;
+}
+
+}  // namespace glimmerly

@@ -1,0 +1,211 @@
+// The level leaderboards against the companion server on 127.0.0.1: a new best reported
+// once with its check fields, the strip with its two tabs, with and without a Facebook
+// session, a free life sent from an entry; and what the strip makes of unsound answers.
+
+#include "social/fb_leaderboard.h"
+
+#include <gtest/gtest.h>
+
+#include "lib/analytics.h"
+#include "lib/score_check.h"
+#include "lib/toast.h"
+#include "screens/popup_ready.h"
+#include "screens/popup_result_quarn.h"
+#include "social/fb_leaderboard_widget.h"
+#include "social/leaderboards.h"
+#include "social_fixture.h"
+
+namespace {
+
+using glimmerly::FbLeaderboard;
+using glimmerly::FbLeaderboardWidget;
+using glimmerly::LeaderboardEntry;
+using nlohmann::json;
+using social_test::kKit;
+using social_test::kRobin;
+using social_test::kSam;
+
+constexpr const char* kLee = "100006";
+
+class LeaderboardTest : public social_test::SocialTest {
+protected:
+    void SetUp() override {
+        SocialTest::SetUp();
+        app->popups->popOffAll();  // the title's Facebook invitation
+        // Level 7: beyond the demo's scores, and no powerup is new there.
+        catalogueOf(8);
+        app->currentLevel = app->level->getLevel(7);
+    }
+
+    engine::Group& view() { return t->runtime->scenes().current()->view(); }
+    FbLeaderboardWidget& widget() { return *app->fbLeaderboardWidget; }
+    std::string field(const std::string& body, const std::string& key) {
+        auto at = body.find("&" + key + "=");
+        if (at == std::string::npos) return "";
+        at += key.size() + 2;
+        return body.substr(at, body.find('&', at) - at);
+    }
+
+    // Another player's game reports a score, as the game does.
+    void reportAs(const std::string& user, int level, std::int64_t points) {
+        const std::int64_t r = 4242;
+        httplib::Client client(server.baseUrl());
+        auto reply = client.Post("/es/s/CP",
+                                 "Command=Games_ReportScore&faid=" + std::string(social_test::kAppId) + "&fid=" + user +
+                                     "&ftok=" + tokenOf(user) + "&level_id=L_" + std::to_string(level) +
+                                     "&scorePoints=" + std::to_string(points) + "&scoreTime=0&stars=0&r=" +
+                                     std::to_string(r) + "&spr=" + std::to_string(glimmerly::ScoreCheck::spr(points, r)) +
+                                     "&str=" + std::to_string(glimmerly::ScoreCheck::str(0, r)),
+                                 "application/x-www-form-urlencoded");
+        ASSERT_TRUE(reply && reply->status == 200) << (reply ? reply->body : "no answer");
+    }
+
+    std::shared_ptr<glimmerly::LeaderboardStrip> showStrip(bool forceFetch = false) {
+        app->leaderboards->setLevelId("L_7");
+        auto strip = app->leaderboards->show(view(), 1, forceFetch);
+        strip->x = 160;
+        strip->y = 480;
+        return strip;
+    }
+};
+
+TEST_F(LeaderboardTest, ABestScoreIsReportedOnceWithItsCheckAndTheStripShowsIt) {
+    logIn();
+    t->step(1500);  // past the login's welcome toasts
+    app->popupResultQuarn->showResult(&view(), true, 150, {}, {}, {}, 0, 0);
+    ASSERT_TRUE(waitFor([&] { return count("Games_ReportScore") == 1; }));
+    const std::string body = lastCommand("Games_ReportScore")->body;
+    EXPECT_NE(body.find(std::string("&fid=") + kRobin), std::string::npos);
+    EXPECT_NE(body.find("&level_id=L%5F7&scorePoints=150&scoreTime=0&stars=0&r="), std::string::npos) << body;
+    const auto r = std::stoll(field(body, "r"));
+    EXPECT_EQ(field(body, "spr"), std::to_string(glimmerly::ScoreCheck::spr(150, r)));
+    EXPECT_EQ(field(body, "str"), std::to_string(glimmerly::ScoreCheck::str(0, r)));
+
+    // The answer's own toast, then the strip, fetched anew, with the player first.
+    ASSERT_TRUE(waitFor([&] { return count("Games_GetLeaderboard") == 1 && widget().cached("L_7"); }));
+    EXPECT_EQ(app->toast->snapshot()["color"], json({128, 255, 128}));
+    EXPECT_EQ(widget().cached("L_7")->global.front(), (LeaderboardEntry{kRobin, "Robin Marsh", 150}));
+    ASSERT_TRUE(waitFor([&] { return shows("Robin") && shows("150"); }));
+    EXPECT_TRUE(reachable("tab_global") && reachable("tab_friends"));
+    EXPECT_FALSE(reachable("heart_1")) << "no heart for the player's own entry";
+
+    // A lower score the same stars: nothing reported, the strip fetched again at once.
+    app->popups->popOffAll();
+    app->popupResultQuarn->showResult(&view(), true, 120, {}, {}, {}, 0, 0);
+    ASSERT_TRUE(waitFor([&] { return count("Games_GetLeaderboard") == 2; }));
+    t->step(500);
+    EXPECT_EQ(count("Games_ReportScore"), 1);
+
+    // A report nobody vouched for never leaves; one without a level id leaves out the field.
+    app->fbLeaderboard->reportScore("L_7", 99999, 0, 0, nullptr);
+    app->fbLeaderboard->vouchForScore("", 10);
+    app->fbLeaderboard->reportScore("", 10, 1.2345, 0, nullptr);
+    ASSERT_TRUE(waitFor([&] { return count("Games_ReportScore") == 2; }));
+    const std::string bare = lastCommand("Games_ReportScore")->body;
+    EXPECT_EQ(bare.find("level_id"), std::string::npos);
+    EXPECT_NE(bare.find("&scorePoints=10&scoreTime=1235&"), std::string::npos) << "milliseconds, rounded half up";
+    ASSERT_TRUE(waitFor([&] { return app->toast->snapshot()["text"] == "Score upload failed"; }));
+}
+
+TEST_F(LeaderboardTest, TheFriendsTabWithoutASessionConnectsFirstAndIsKeptForTheNextStrip) {
+    reportAs(kKit, 7, 300);
+    app->popupReady->show(&view());
+    t->step(1200);  // the strip slides in
+    EXPECT_TRUE(reachable("connect_button"));
+    EXPECT_FALSE(shows("Fetching leaderboard..."));
+    EXPECT_EQ(count("Games_GetLeaderboard"), 0) << "nothing to fetch for yet";
+    ASSERT_TRUE(tap("tab_friends"));
+    EXPECT_EQ(widget().selectedTab(), FbLeaderboardWidget::kFriendsTab);
+
+    ASSERT_TRUE(tap("connect_button"));
+    ASSERT_TRUE(waitFor([&] { return alertOpen("Log in with Facebook"); }));
+    press(2);
+    ASSERT_TRUE(waitFor([&] { return shows("Kit") && shows("Sam"); }));
+    EXPECT_FALSE(reachable("connect_button"));
+    const auto& friends = widget().cached("L_7")->friends;
+    ASSERT_EQ(friends.size(), 3u) << "the player and the two friends who play";
+    EXPECT_EQ(friends[0], (LeaderboardEntry{kKit, "Kit Alder", 300}));
+    EXPECT_TRUE(reachable("heart_1"));
+    EXPECT_NE(reachable("heart_2"), reachable("heart_3")) << "a heart for Sam, none for the player";
+
+    // The global tab lists only who reported; back on friends, the next strip opens there
+    // from the cache, without a fetch.
+    ASSERT_TRUE(tap("tab_global"));
+    EXPECT_FALSE(shows("Sam"));
+    ASSERT_TRUE(tap("tab_friends"));
+    app->popups->popOffAll();
+    const int fetches = count("Games_GetLeaderboard");
+    app->popupReady->show(&view());
+    t->step(1200);
+    EXPECT_EQ(widget().selectedTab(), FbLeaderboardWidget::kFriendsTab);
+    EXPECT_TRUE(shows("Sam"));
+    EXPECT_EQ(count("Games_GetLeaderboard"), fetches);
+}
+
+TEST_F(LeaderboardTest, AHeartSendsAFreeLifeUnlessItsTouchScrolledTheStrip) {
+    for (auto [user, points] : {std::pair{kKit, 400}, std::pair{kSam, 300}, std::pair{kLee, 200}}) {
+        reportAs(user, 7, points);
+    }
+    logIn();
+    auto first = showStrip(true);
+    ASSERT_TRUE(waitFor([&] { return shows("Lee"); }));
+    const auto& global = widget().cached("L_7")->global;
+    ASSERT_EQ(global.size(), 3u);
+    EXPECT_EQ(global[0].UID, kKit);
+
+    ASSERT_TRUE(tap("heart_2"));  // Sam
+    EXPECT_FALSE(alertOpen("Send a free life!")) << "once the heart is back";
+    ASSERT_TRUE(waitFor([&] { return alertOpen("Send a free life!"); }));
+    EXPECT_NE(alerts().back().message.find("To: Sam Fenwick"), std::string::npos);
+    press(2);
+    ASSERT_TRUE(waitFor([&] { return openRequests(kSam).size() == 1; }));
+    EXPECT_EQ(openRequests(kSam)[0]["data"], "send.life");
+    const auto& events = app->analytics->logged();
+    EXPECT_NE(std::find(events.begin(), events.end(), "Send Life from Leaderboard"), events.end());
+
+    // A drag that begins on a heart scrolls the strip and sends nothing. Four entries are
+    // wider than the strip.
+    reportAs(kRobin, 7, 100);
+    first->close();
+    showStrip(true);
+    ASSERT_TRUE(waitFor([&] { return widget().cached("L_7")->global.size() == 4 && reachable("heart_3"); }));
+    auto heart = glimmerly::findControl(*app, "heart_3")->centre();
+    t->runtime->dispatchTouch(engine::TouchPhase::began, heart.x, heart.y);
+    for (int i = 1; i <= 6; ++i) {
+        t->step(16);
+        t->runtime->dispatchTouch(engine::TouchPhase::moved, heart.x - 8 * i, heart.y);
+    }
+    t->runtime->dispatchTouch(engine::TouchPhase::ended, heart.x - 48, heart.y);
+    t->step(600);
+    EXPECT_TRUE(alerts().empty());
+}
+
+TEST(LeaderboardEntries, OnlySoundEntriesAreKeptCutToFit) {
+    const std::string longName(10000, 'a');
+    json list = json::array({
+        {{"UID", "100002"}, {"Name", "Kit Alder"}, {"ScorePoints", 500}},
+        {{"Name", "No Id"}, {"ScorePoints", 400}},
+        {{"UID", "100003"}, {"Name", "Sam\u0007 Fen\nwick"}, {"ScorePoints", 300}},
+        {{"UID", "100002"}, {"Name", "Kit Again"}, {"ScorePoints", 250}},
+        {{"UID", "100004"}, {"Name", "Jo"}, {"ScorePoints", -5}},
+        {{"UID", 100005}, {"Name", longName}},
+        {{"UID", "../100006"}, {"Name", "Lee"}, {"ScorePoints", 1}},
+        {{"UID", "100007"}, {"Name", "\u0001\u0002"}, {"ScorePoints", 1}},
+        "junk",
+    });
+    const auto kept = FbLeaderboard::readEntries(list, "test");
+    ASSERT_EQ(kept.size(), 3u);
+    EXPECT_EQ(kept[0], (LeaderboardEntry{"100002", "Kit Alder", 500}));
+    EXPECT_EQ(kept[1], (LeaderboardEntry{"100003", "Sam Fenwick", 300}));
+    EXPECT_EQ(kept[2].UID, "100005");
+    EXPECT_EQ(kept[2].Name, std::string(FbLeaderboard::kMaxNameLength, 'a'));
+    EXPECT_EQ(kept[2].ScorePoints, 0) << "no points given";
+
+    json many = json::array();
+    for (int i = 0; i < 100000; ++i) many.push_back({{"UID", std::to_string(200000 + i)}, {"Name", "P"}, {"ScorePoints", i}});
+    EXPECT_EQ(FbLeaderboard::readEntries(many, "test").size(), FbLeaderboard::kMaxEntries);
+    EXPECT_TRUE(FbLeaderboard::readEntries(json("nonsense"), "test").empty());
+    EXPECT_TRUE(FbLeaderboard::readEntries(json(), "test").empty());
+}
+
+}  // namespace
