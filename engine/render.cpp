@@ -55,17 +55,18 @@ std::vector<Ring> strokeRings(float h) {
     return {{-h - kFringe, 0}, {-h + kFringe, 1}, {h - kFringe, 1}, {h + kFringe, 0}};
 }
 
-// A text object's rendered look, until its text, size or the device scale change.
-struct TextPicture {
+// What the renderer keeps for one picture-drawing object (image, sprite or text), found
+// once per frame when its draw is recorded.
+struct ObjectSlot {
     std::weak_ptr<const DisplayObject> owner;
-    unsigned version = 0;
-    float scale = 0;
-    std::shared_ptr<const LoadedImage> picture;  // null: empty text, or no face
-};
-
-struct ObjectImage {
-    std::weak_ptr<const DisplayObject> owner;
-    std::shared_ptr<const LoadedImage> image;  // null: the file did not load
+    std::shared_ptr<const LoadedImage> image;  // an image's or sprite's; null: the file did not load
+    bool imageLooked = false;
+    // A text's rendered look, until its text, size or the device scale change.
+    unsigned textVersion = 0;
+    float textScale = 0;
+    std::shared_ptr<const LoadedImage> text;  // null: empty text, or no face
+    // The variant each layer was drawn from last (embossed text draws three).
+    TextureCache::Memo drawn[3];
 };
 
 // A whole picture as one texture, for the rare draws that need a mesh (a skewed image).
@@ -78,6 +79,7 @@ struct ImageTexture {
 struct DrawCall {
     enum Kind { image, sprite, rect, roundedRect, circle, line, text, embossedText, clip } kind;
     const DisplayObject* object;  // null for a clip
+    ObjectSlot* slot;             // pictures only
     Affine world;
     float alpha;
     SDL_Rect clipBox{};           // a clip: the pixel box drawing is held to from here on
@@ -201,8 +203,7 @@ struct Renderer::Impl {
     TextureCache textures;
     ShapeCache shapes;
     std::unordered_map<std::uint64_t, ImageTexture> imageTextures;  // by LoadedImage serial
-    std::unordered_map<const DisplayObject*, ObjectImage> objectImages;
-    std::unordered_map<const DisplayObject*, TextPicture> texts;
+    std::unordered_map<const DisplayObject*, ObjectSlot> objects;
     // SDL's software renderer, for which pictures and shapes are prepared once (a GPU
     // renderer scales, tints, turns and fills triangles for free, and draws straight).
     bool software = false;
@@ -229,7 +230,7 @@ struct Renderer::Impl {
     }
 
     void setMetrics(const ContentMetrics& m) {
-        if (m.imageSuffix() != metrics.imageSuffix()) objectImages.clear();  // pick variants afresh
+        if (m.imageSuffix() != metrics.imageSuffix()) objects.clear();  // pick variants afresh
         metrics = m;
         toPixel = {m.scale, 0, 0, m.scale, -m.screenOriginX * m.scale, -m.screenOriginY * m.scale};
         presentedLook.reset();
@@ -238,7 +239,10 @@ struct Renderer::Impl {
     // Recording ---------------------------------------------------------------
 
     void record(DrawCall::Kind kind, const DisplayObject& object, const Affine& world, float alpha) {
-        calls.push_back({kind, &object, world, alpha});
+        bool picture = kind == DrawCall::image || kind == DrawCall::sprite || kind == DrawCall::text ||
+                       kind == DrawCall::embossedText;
+        ObjectSlot* slot = picture ? &slotOf(object) : nullptr;
+        calls.push_back({kind, &object, slot, world, alpha});
         look.add(kind);
         look.add(&object);
         look.add(world);
@@ -248,12 +252,12 @@ struct Renderer::Impl {
         switch (kind) {
             case DrawCall::image: {
                 const auto& image = static_cast<const Image&>(object);
-                look.add(imageOf(image, image.file(), image.baseDir()).serial);
+                look.add(imageOf(*slot, image.file(), image.baseDir()).serial);
                 break;
             }
             case DrawCall::sprite: {
                 const auto& sprite = static_cast<const Sprite&>(object);
-                look.add(imageOf(sprite, sprite.sheet().file, BaseDir::resources).serial);
+                look.add(imageOf(*slot, sprite.sheet().file, BaseDir::resources).serial);
                 look.add(sprite.frame());
                 break;
             }
@@ -307,7 +311,7 @@ struct Renderer::Impl {
     }
 
     void recordClip() {
-        DrawCall call{DrawCall::clip, nullptr, {}, 1};
+        DrawCall call{DrawCall::clip, nullptr, nullptr, {}, 1};
         call.clipped = !clips.empty();
         if (call.clipped) call.clipBox = clips.back();
         look.add(DrawCall::clip);
@@ -332,8 +336,8 @@ struct Renderer::Impl {
         const DisplayObject& o = *call.object;
         switch (call.kind) {
             case DrawCall::clip: break;
-            case DrawCall::image: drawImage(static_cast<const Image&>(o), call.world, call.alpha); break;
-            case DrawCall::sprite: drawSprite(static_cast<const Sprite&>(o), call.world, call.alpha); break;
+            case DrawCall::image: drawImage(static_cast<const Image&>(o), *call.slot, call.world, call.alpha); break;
+            case DrawCall::sprite: drawSprite(static_cast<const Sprite&>(o), *call.slot, call.world, call.alpha); break;
             case DrawCall::rect: {
                 const auto& r = static_cast<const Rect&>(o);
                 drawRoundedBox(&r, r.localBounds(), 0, call.world, r.fillColor, r.strokeColor, r.strokeWidth, call.alpha);
@@ -358,14 +362,14 @@ struct Renderer::Impl {
             }
             case DrawCall::text: {
                 const auto& t = static_cast<const Text&>(o);
-                drawTextLayer(t, call.world, t.fillColor, call.alpha);
+                drawTextLayer(t, *call.slot, 0, call.world, t.fillColor, call.alpha);
                 break;
             }
             case DrawCall::embossedText: {
                 const auto& t = static_cast<const EmbossedText&>(o);
-                drawTextLayer(t, call.world * Affine{1, 0, 0, 1, 1, 1}, t.highlight, call.alpha);
-                drawTextLayer(t, call.world * Affine{1, 0, 0, 1, -1, -1}, t.shadow, call.alpha);
-                drawTextLayer(t, call.world, t.fillColor, call.alpha);
+                drawTextLayer(t, *call.slot, 0, call.world * Affine{1, 0, 0, 1, 1, 1}, t.highlight, call.alpha);
+                drawTextLayer(t, *call.slot, 1, call.world * Affine{1, 0, 0, 1, -1, -1}, t.shadow, call.alpha);
+                drawTextLayer(t, *call.slot, 2, call.world, t.fillColor, call.alpha);
                 break;
             }
         }
@@ -373,24 +377,33 @@ struct Renderer::Impl {
 
     // Images --------------------------------------------------------------
 
-    const LoadedImage& imageOf(const DisplayObject& object, const std::string& file, BaseDir baseDir) {
-        ObjectImage& entry = objectImages[&object];
-        if (entry.owner.expired()) {
-            entry.owner = object.weak_from_this();
-            entry.image = loadImage(file, baseDir, metrics.scale);
+    // A fresh slot for an object not seen before (or a new object at a freed one's address).
+    ObjectSlot& slotOf(const DisplayObject& object) {
+        ObjectSlot& slot = objects[&object];
+        if (slot.owner.expired()) {
+            slot = {};
+            slot.owner = object.weak_from_this();
         }
-        return entry.image ? *entry.image : placeholderImage();
+        return slot;
     }
 
-    void drawImage(const Image& image, const Affine& world, float alpha) {
-        const LoadedImage& picture = imageOf(image, image.file(), image.baseDir());
+    const LoadedImage& imageOf(ObjectSlot& slot, const std::string& file, BaseDir baseDir) {
+        if (!slot.image && !slot.imageLooked) {
+            slot.image = loadImage(file, baseDir, metrics.scale);
+            slot.imageLooked = true;
+        }
+        return slot.image ? *slot.image : placeholderImage();
+    }
+
+    void drawImage(const Image& image, ObjectSlot& slot, const Affine& world, float alpha) {
+        const LoadedImage& picture = imageOf(slot, image.file(), image.baseDir());
         SDL_Rect src{0, 0, picture.surface->w, picture.surface->h};
-        drawPicture(picture, src, image.localBounds(), world, image.fillColor, alpha);
+        drawPicture(picture, src, image.localBounds(), world, image.fillColor, alpha, &slot.drawn[0]);
     }
 
-    void drawSprite(const Sprite& sprite, const Affine& world, float alpha) {
+    void drawSprite(const Sprite& sprite, ObjectSlot& slot, const Affine& world, float alpha) {
         const ImageSheet& sheet = sprite.sheet();
-        const LoadedImage& picture = imageOf(sprite, sheet.file, BaseDir::resources);
+        const LoadedImage& picture = imageOf(slot, sheet.file, BaseDir::resources);
         SDL_Rect src{0, 0, picture.surface->w, picture.surface->h};
         if (&picture != &placeholderImage() && sheet.frameWidth > 0 && sheet.frameHeight > 0) {
             int fw = int(std::lround(sheet.frameWidth * picture.variantScale));
@@ -399,20 +412,20 @@ struct Renderer::Impl {
             int index = std::max(sprite.frame(), 1) - 1;
             src = {index % columns * fw, index / columns * fh, fw, fh};
         }
-        drawPicture(picture, src, sprite.localBounds(), world, sprite.fillColor, alpha);
+        drawPicture(picture, src, sprite.localBounds(), world, sprite.fillColor, alpha, &slot.drawn[0]);
     }
 
     // A picture (or a part of it) over a local box. Boxes that stay upright are copied
     // and rotated ones are turned by SDL's own copy, each from a texture made for the size
     // and tint it is drawn at; only a skewed box needs a mesh.
     void drawPicture(const LoadedImage& picture, const SDL_Rect& src, const Bounds& box, const Affine& world,
-                     Color tint, float alpha) {
+                     Color tint, float alpha, TextureCache::Memo* memo) {
         float opacity = alpha * tint.a;
         if (opacity <= 0) return;
         Affine m = toPixel * world;
         TextureCache::Look look{src, 0, 0, toSdl(tint, 1), false, false, &picture == &placeholderImage()};
-        if (m.isAxisAligned()) copyUpright(picture, look, box, m, opacity);
-        else if (!copyTurned(picture, look, box, m, opacity)) drawMesh(picture, src, box, m, tint, opacity);
+        if (m.isAxisAligned()) copyUpright(picture, look, box, m, opacity, memo);
+        else if (!copyTurned(picture, look, box, m, opacity, memo)) drawMesh(picture, src, box, m, tint, opacity);
     }
 
     // A drawn length within half a pixel of the picture's own is the picture's own: text and
@@ -422,7 +435,7 @@ struct Renderer::Impl {
     }
 
     void copyUpright(const LoadedImage& picture, TextureCache::Look look, const Bounds& box, const Affine& m,
-                     float opacity) {
+                     float opacity, TextureCache::Memo* memo) {
         float x0 = m.a * box.xMin + m.tx, x1 = m.a * box.xMax + m.tx;
         float y0 = m.d * box.yMin + m.ty, y1 = m.d * box.yMax + m.ty;
         if (x1 < x0) std::swap(x0, x1), look.flipX = true;
@@ -433,12 +446,12 @@ struct Renderer::Impl {
         if (dst.w <= 0 || dst.h <= 0) return;
         look.w = dst.w;
         look.h = dst.h;
-        copyVariant(picture, look, dst, opacity, 0);
+        copyVariant(picture, look, dst, opacity, 0, memo);
     }
 
     // False for a skewed transform, which a turned copy cannot show.
     bool copyTurned(const LoadedImage& picture, TextureCache::Look look, const Bounds& box, const Affine& m,
-                    float opacity) {
+                    float opacity, TextureCache::Memo* memo) {
         float sx = std::hypot(m.a, m.b);
         if (sx == 0) return true;
         float cs = m.a / sx, sn = m.b / sx;
@@ -458,7 +471,7 @@ struct Renderer::Impl {
                                box.yMin + (part.y + part.h / 2.0f) / look.h * box.height());
         SDL_Rect dst{int(std::lround(centre.x - part.w / 2.0f)), int(std::lround(centre.y - part.h / 2.0f)), part.w,
                      part.h};
-        copyVariant(picture, look, dst, opacity, std::atan2(m.b, m.a) * 180 / kPi, &part);
+        copyVariant(picture, look, dst, opacity, std::atan2(m.b, m.a) * 180 / kPi, memo, &part);
         return true;
     }
 
@@ -483,20 +496,20 @@ struct Renderer::Impl {
     }
 
     void copyVariant(const LoadedImage& picture, const TextureCache::Look& look, const SDL_Rect& dst, float opacity,
-                     double angle, const SDL_Rect* part = nullptr) {
+                     double angle, TextureCache::Memo* memo, const SDL_Rect* part = nullptr) {
         if (!sdl) return;
         if (!software) return copyWhole(picture, look, dst, opacity, angle);
-        TextureVariant variant = textures.variant(picture, look);
-        if (!variant.texture) return;
+        const PictureRuns* variant = textures.variant(picture, look, memo);
+        if (!variant) return;
         auto alphaMod = Uint8(std::clamp(opacity, 0.0f, 1.0f) * 255 + 0.5f);
-        SDL_SetTextureAlphaMod(variant.texture, alphaMod);
-        if (angle == 0) {
-            bool plain = variant.opaque && alphaMod == 255;
-            SDL_SetTextureBlendMode(variant.texture, plain ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-            SDL_RenderCopy(sdl, variant.texture, nullptr, &dst);
-        } else {
-            SDL_SetTextureBlendMode(variant.texture, SDL_BLENDMODE_BLEND);
-            SDL_RenderCopyEx(sdl, variant.texture, part, &dst, angle, nullptr, SDL_FLIP_NONE);
+        if (angle == 0 && alphaMod == 255) return variant->copy(sdl, dst.x, dst.y);
+        SDL_SetTextureAlphaMod(variant->blended, alphaMod);
+        if (angle != 0) {
+            SDL_RenderCopyEx(sdl, variant->blended, part, &dst, angle, nullptr, SDL_FLIP_NONE);
+        } else if (const SDL_Rect& ink = variant->inked; ink.w > 0) {
+            // Faded: one blended copy of the inked part (a transparent pixel leaves the one beneath).
+            SDL_Rect to{dst.x + ink.x, dst.y + ink.y, ink.w, ink.h};
+            SDL_RenderCopy(sdl, variant->blended, &ink, &to);
         }
     }
 
@@ -552,32 +565,34 @@ struct Renderer::Impl {
     }
 
     // Text is rendered at the device scale, once for each text, face and size.
-    const LoadedImage* textPictureOf(const Text& text) {
-        TextPicture& entry = texts[&text];
-        bool fresh = !entry.owner.expired() && entry.version == text.version() && entry.scale == metrics.scale;
+    const LoadedImage* textPictureOf(const Text& text, ObjectSlot& slot) {
+        bool fresh = slot.textScale == metrics.scale && slot.textVersion == text.version();
         if (!fresh) {
             int pixelSize = int(std::lround(text.fontSize() * metrics.scale));
-            entry = {text.weak_from_this(), text.version(), metrics.scale, renderText(text.font(), pixelSize, text.text())};
+            slot.text = renderText(text.font(), pixelSize, text.text());
+            slot.textVersion = text.version();
+            slot.textScale = metrics.scale;
         }
-        return entry.picture.get();
+        return slot.text.get();
     }
 
-    void drawTextLayer(const Text& text, const Affine& world, Color colour, float alpha) {
+    void drawTextLayer(const Text& text, ObjectSlot& slot, int layer, const Affine& world, Color colour, float alpha) {
         if (!sdl) {
             // Dry: the same placement work, from the measured size.
             Bounds box = anchoredBox(text.width(), text.height(), text.anchorX, text.anchorY);
-            drawPicture(placeholderImage(), {0, 0, 1, 1}, box, world, colour, alpha);
+            drawPicture(placeholderImage(), {0, 0, 1, 1}, box, world, colour, alpha, nullptr);
             return;
         }
-        const LoadedImage* picture = textPictureOf(text);
+        const LoadedImage* picture = textPictureOf(text, slot);
         if (!picture) return;
         drawTextPicture(*picture, anchoredBox(picture->surface->w / metrics.scale, picture->surface->h / metrics.scale,
                                               text.anchorX, text.anchorY),
-                        world, colour, alpha);
+                        world, colour, alpha, &slot.drawn[layer]);
     }
 
-    void drawTextPicture(const LoadedImage& picture, const Bounds& box, const Affine& world, Color colour, float alpha) {
-        drawPicture(picture, {0, 0, picture.surface->w, picture.surface->h}, box, world, colour, alpha);
+    void drawTextPicture(const LoadedImage& picture, const Bounds& box, const Affine& world, Color colour, float alpha,
+                         TextureCache::Memo* memo) {
+        drawPicture(picture, {0, 0, picture.surface->w, picture.surface->h}, box, world, colour, alpha, memo);
     }
 
     // A line of text not owned by a display object (alerts), centred on a content point.
@@ -588,7 +603,7 @@ struct Renderer::Impl {
         if (!picture) return;
         float s = metrics.scale;
         drawTextPicture(*picture, anchoredBox(picture->surface->w / s, picture->surface->h / s, 0.5f, 0.5f),
-                        Affine{1, 0, 0, 1, cx, cy}, colour, 1);
+                        Affine{1, 0, 0, 1, cx, cy}, colour, 1, nullptr);
     }
 
     // Shapes ----------------------------------------------------------------
@@ -687,15 +702,11 @@ struct Renderer::Impl {
         addBand({{-kFringe, 1}, {kFringe, 0}}, true, colour);
     }
 
-    // SDL's software renderer takes a triangle with axis-aligned legs and the triangle
-    // after it for a rectangle (and fills the first one's box) without checking that
-    // they form one; an empty triangle after such a triangle keeps them apart.
-
     // Hands the mesh built so far to SDL: through the object's cached raster, or as it is
     // for what no object owns.
-    void submitMesh(const DisplayObject* owner) {
+    void submitMesh(const DisplayObject* owner, const std::optional<ShapeLook>& look = std::nullopt, SDL_Point at = {}) {
         if (sdl && owner && software) {
-            shapes.draw(*owner, vertices, indices);
+            shapes.draw(*owner, vertices, indices, look, at);
         } else if (sdl) {
             sdlTriangles(vertices, indices, 0, 0, triangles);
             if (!triangles.empty()) SDL_RenderGeometry(sdl, nullptr, triangles.data(), int(triangles.size()), nullptr, 0);
@@ -715,12 +726,28 @@ struct Renderer::Impl {
             fillPixelRect(box, m, fill, alpha);
             return;
         }
+        // A cached shape that looks as it did is copied again without building its mesh.
+        std::optional<ShapeLook> look;
+        SDL_Point at{int(std::floor(m.tx)), int(std::floor(m.ty))};
+        if (owner && sdl && software) {
+            look = ShapeLook{box.xMin, box.yMin, box.xMax, box.yMax, radius, m.a, m.b, m.c, m.d,
+                             m.tx - float(at.x), m.ty - float(at.y), hasFill ? rgbOf(fill) : 0, hasFill ? fill.a * alpha : 0,
+                             hasStroke ? rgbOf(stroke) : 0, hasStroke ? stroke.a * alpha : 0,
+                             hasStroke ? strokeWidth : 0};
+            if (shapes.drawAgain(*owner, *look, at)) return;
+        }
         roundedBoxOutline(box, radius, m);
         if (outline.size() < 3) return;
         computeMiters(true);
         if (hasFill) addFill(toSdl(fill, alpha));
         if (hasStroke) addBand(strokeRings(strokeWidth * pixelScaleOf(m) / 2), true, toSdl(stroke, alpha));
-        submitMesh(owner);
+        submitMesh(owner, look, at);
+    }
+
+    // A colour's red, green and blue as drawn, in one number that a float holds exactly.
+    static float rgbOf(Color c) {
+        SDL_Color s = toSdl(c, 1);
+        return float(Uint32(s.r) << 16 | Uint32(s.g) << 8 | s.b);
     }
 
     void fillPixelRect(const Bounds& box, const Affine& m, Color fill, float alpha) {
@@ -799,8 +826,7 @@ struct Renderer::Impl {
         shapes.endFrame();
         if (++frame % kCacheFrames != 0) return;
         unsigned cutoff = frame > kCacheFrames ? frame - kCacheFrames : 0;
-        std::erase_if(objectImages, [](const auto& e) { return e.second.owner.expired(); });
-        std::erase_if(texts, [](const auto& e) { return e.second.owner.expired(); });
+        std::erase_if(objects, [](const auto& e) { return e.second.owner.expired(); });
         std::erase_if(imageTextures, [&](auto& e) {
             bool stale = e.second.lastUsed < cutoff;
             if (stale) SDL_DestroyTexture(e.second.texture);

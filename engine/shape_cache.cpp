@@ -9,10 +9,6 @@
 namespace engine {
 namespace {
 
-constexpr int kTile = 32;
-// A raster up to this many pixels is copied whole: the copies of its tiles would cost
-// more than blending its few transparent pixels.
-constexpr long kWholeRasterPixels = 128L * 128;
 // A shape whose box is larger than this is drawn as triangles (a raster would cost more).
 constexpr long kMostRasterPixels = 2048L * 2048;
 constexpr unsigned kIdleFrames = 120;
@@ -56,18 +52,7 @@ void undoPremultiply(SDL_Surface* s, const std::vector<SDL_Vertex>& vertices) {
         }
 }
 
-enum class Cover { none, part, full };
-
-Cover coverOf(SDL_Surface* s, int x0, int y0, int w, int h) {
-    bool any = false, all = true;
-    for (int y = y0; y < y0 + h; ++y)
-        for (const Uint32* p = row(s, y) + x0; p != row(s, y) + x0 + w; ++p) {
-            Uint32 a = *p >> 24;
-            any |= a != 0;
-            all &= a == 0xFF;
-        }
-    return !any ? Cover::none : all ? Cover::full : Cover::part;
-}
+bool tooLargeToRaster(SDL_Point size) { return long(size.x) * size.y > kMostRasterPixels; }
 
 }  // namespace
 
@@ -90,17 +75,24 @@ void sdlTriangles(const std::vector<SDL_Vertex>& vertices, const std::vector<int
 }
 
 ShapeCache::~ShapeCache() {
-    for (auto& [object, entry] : entries_) release(entry);
+    for (auto& [object, entry] : entries_) entry.raster.release();
 }
 
-void ShapeCache::release(Entry& entry) {
-    SDL_DestroyTexture(entry.texture);
-    entry.texture = nullptr;
-    entry.runs.clear();
+bool ShapeCache::drawAgain(const DisplayObject& owner, const ShapeLook& look, SDL_Point at) {
+    auto found = entries_.find(&owner);
+    if (found == entries_.end()) return false;
+    Entry& entry = found->second;
+    if (entry.owner.expired() || !entry.look || *entry.look != look) return false;
+    entry.lastUsed = frame_;
+    entry.corner.x += at.x - entry.at.x;
+    entry.corner.y += at.y - entry.at.y;
+    entry.at = at;
+    drawStill(entry);
+    return true;
 }
 
 void ShapeCache::draw(const DisplayObject& owner, const std::vector<SDL_Vertex>& vertices,
-                      const std::vector<int>& indices) {
+                      const std::vector<int>& indices, const std::optional<ShapeLook>& look, SDL_Point at) {
     if (vertices.empty() || indices.empty()) return;
     float minX = vertices[0].position.x, maxX = minX, minY = vertices[0].position.y, maxY = minY;
     for (const SDL_Vertex& v : vertices) {
@@ -119,30 +111,33 @@ void ShapeCache::draw(const DisplayObject& owner, const std::vector<SDL_Vertex>&
     for (SDL_Vertex& v : relative) v.position.x -= float(x), v.position.y -= float(y);
     bool same = !fresh && sameMesh(relative, entry.vertices) && indices == entry.indices;
     if (!same) {
-        release(entry);
+        entry.raster.release();
         entry.owner = owner.weak_from_this();
         entry.vertices.swap(relative);
         entry.indices = indices;
     }
-    if (long(width) * height > kMostRasterPixels || (!same && !fresh)) {
-        drawStraight(entry, x, y);
-        return;
-    }
-    if (!entry.texture) rasterise(entry, width, height);
-    for (const Run& run : entry.runs) {
-        SDL_SetTextureBlendMode(entry.texture, run.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-        SDL_Rect to{x + run.part.x, y + run.part.y, run.part.w, run.part.h};
-        SDL_RenderCopy(sdl_, entry.texture, &run.part, &to);
-    }
+    entry.corner = {x, y};
+    entry.size = {width, height};
+    entry.look = look;
+    entry.at = at;
+    if (same || fresh) drawStill(entry);
+    else drawStraight(entry);
 }
 
-void ShapeCache::drawStraight(const Entry& entry, int x, int y) {
-    sdlTriangles(entry.vertices, entry.indices, float(x), float(y), scratch_);
+void ShapeCache::drawStill(Entry& entry) {
+    if (!tooLargeToRaster(entry.size) && !entry.raster.blended) rasterise(entry);
+    if (entry.raster.blended) entry.raster.copy(sdl_, entry.corner.x, entry.corner.y);
+    else drawStraight(entry);
+}
+
+void ShapeCache::drawStraight(const Entry& entry) {
+    sdlTriangles(entry.vertices, entry.indices, float(entry.corner.x), float(entry.corner.y), scratch_);
     if (!scratch_.empty()) SDL_RenderGeometry(sdl_, nullptr, scratch_.data(), int(scratch_.size()), nullptr, 0);
 }
 
-void ShapeCache::rasterise(Entry& entry, int width, int height) {
-    SDL_Surface* raster = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+void ShapeCache::rasterise(Entry& entry) {
+    SDL_Surface* raster =
+        SDL_CreateRGBSurfaceWithFormat(0, entry.size.x, entry.size.y, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!raster) return;
     if (SDL_Renderer* painter = SDL_CreateSoftwareRenderer(raster)) {
         SDL_SetRenderDrawBlendMode(painter, SDL_BLENDMODE_BLEND);
@@ -152,38 +147,24 @@ void ShapeCache::rasterise(Entry& entry, int width, int height) {
         SDL_DestroyRenderer(painter);
     }
     undoPremultiply(raster, entry.vertices);
-    if (long(width) * height <= kWholeRasterPixels) {
-        Cover cover = coverOf(raster, 0, 0, width, height);
-        if (cover != Cover::none) entry.runs.push_back({{0, 0, width, height}, cover == Cover::full});
-    }
-    for (int ty = 0; long(width) * height > kWholeRasterPixels && ty < height; ty += kTile) {
-        int th = std::min(kTile, height - ty);
-        bool extending = false;  // the last run ends at this tile
-        for (int tx = 0; tx < width; tx += kTile) {
-            int tw = std::min(kTile, width - tx);
-            Cover cover = coverOf(raster, tx, ty, tw, th);
-            bool opaque = cover == Cover::full;
-            if (cover != Cover::none && extending && entry.runs.back().opaque == opaque) {
-                entry.runs.back().part.w += tw;
-            } else if (cover != Cover::none) {
-                entry.runs.push_back({{tx, ty, tw, th}, opaque});
-            }
-            extending = cover != Cover::none;
-        }
-    }
-    entry.texture = SDL_CreateTextureFromSurface(sdl_, raster);
+    entry.raster = PictureRuns::make(sdl_, raster);
     SDL_FreeSurface(raster);
-    if (!entry.texture) entry.runs.clear();
 }
 
 void ShapeCache::endFrame() {
     unsigned idleSince = frame_ > kIdleFrames ? frame_ - kIdleFrames : 0;
     if (++frame_ % kIdleFrames != 0) return;
-    std::erase_if(entries_, [&](auto& e) {
-        bool gone = e.second.owner.expired() || e.second.lastUsed < idleSince;
-        if (gone) SDL_DestroyTexture(e.second.texture);
-        return gone;
-    });
+    for (auto it = entries_.begin(); it != entries_.end();) {
+        bool gone = it->second.owner.expired() || it->second.lastUsed < idleSince;
+        if (gone) it->second.raster.release();
+        it = gone ? entries_.erase(it) : std::next(it);
+    }
+}
+
+std::size_t ShapeCache::bytes() const {
+    std::size_t total = 0;
+    for (const auto& [object, entry] : entries_) total += entry.raster.bytes();
+    return total;
 }
 
 }  // namespace engine

@@ -39,12 +39,7 @@ void tint(SDL_Surface* s, SDL_Color c) {
         }
 }
 
-bool isOpaque(SDL_Surface* s) {
-    for (int y = 0; y < s->h; ++y)
-        for (const Uint32* p = &pixel(s, 0, y); p != &pixel(s, 0, y) + s->w; ++p)
-            if ((*p >> 24) != 0xFF) return false;
-    return true;
-}
+
 
 template <class T>
 void mix(std::size_t& seed, const T& value) {
@@ -68,21 +63,28 @@ TextureCache::TextureCache(SDL_Renderer* sdl) : sdl_(sdl) {
 }
 
 TextureCache::~TextureCache() {
-    for (auto& [key, entry] : entries_) SDL_DestroyTexture(entry.variant.texture);
+    for (auto& [key, entry] : entries_) entry.variant.release();
 }
 
-TextureVariant TextureCache::variant(const LoadedImage& picture, const Look& look) {
+const PictureRuns* TextureCache::variant(const LoadedImage& picture, const Look& look, Memo* memo) {
+    if (memo && memo->entry && memo->generation == generation_ && memo->serial == picture.serial && memo->look == look) {
+        Entry& known = *static_cast<Entry*>(memo->entry);
+        known.lastUsed = frame_;
+        return &known.variant;
+    }
     auto [it, fresh] = entries_.try_emplace(Key{picture.serial, look});
     Entry& entry = it->second;
     entry.lastUsed = frame_;
     if (fresh) {
-        entry.variant = make(picture, look, entry.bytes);
+        entry.variant = make(picture, look);
+        entry.bytes = entry.variant.bytes();
         bytes_ += entry.bytes;
     }
-    return entry.variant;
+    if (memo) *memo = {picture.serial, look, &entry, generation_};
+    return entry.variant.blended ? &entry.variant : nullptr;
 }
 
-TextureVariant TextureCache::make(const LoadedImage& picture, const Look& look, std::size_t& bytes) {
+PictureRuns TextureCache::make(const LoadedImage& picture, const Look& look) {
     SDL_Surface* canvas = SDL_CreateRGBSurfaceWithFormat(0, look.w, look.h, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!canvas) return {};
     SDL_Rect part = look.src;
@@ -91,12 +93,11 @@ TextureVariant TextureCache::make(const LoadedImage& picture, const Look& look, 
     else SDL_SoftStretchLinear(picture.surface, &part, canvas, nullptr);
     mirror(canvas, look.flipX, look.flipY);
     tint(canvas, look.tint);
-    TextureVariant made{SDL_CreateTextureFromSurface(sdl_, canvas), isOpaque(canvas)};
+    PictureRuns made = PictureRuns::make(sdl_, canvas);
     SDL_FreeSurface(canvas);
     // Variants are copied at their own size, or turned: SDL's software renderer turns a
     // picture several times faster without smoothing; other renderers smooth for free.
-    if (made.texture) SDL_SetTextureScaleMode(made.texture, software_ ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
-    bytes = std::size_t(look.w) * look.h * 4;
+    if (made.blended) SDL_SetTextureScaleMode(made.blended, software_ ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
     return made;
 }
 
@@ -104,14 +105,18 @@ void TextureCache::endFrame() {
     bool overBudget = bytes_ > kBudgetBytes;
     unsigned idleSince = frame_ > kIdleFrames ? frame_ - kIdleFrames : 0;
     if (overBudget || frame_ % kIdleFrames == 0) {
-        std::erase_if(entries_, [&](auto& e) {
-            bool release = overBudget ? e.second.lastUsed < frame_ : e.second.lastUsed < idleSince;
-            if (release) {
-                SDL_DestroyTexture(e.second.variant.texture);
-                bytes_ -= e.second.bytes;
+        for (auto it = entries_.begin(); it != entries_.end();) {
+            Entry& entry = it->second;
+            bool release = overBudget ? entry.lastUsed < frame_ : entry.lastUsed < idleSince;
+            if (!release) {
+                ++it;
+                continue;
             }
-            return release;
-        });
+            entry.variant.release();
+            bytes_ -= entry.bytes;
+            ++generation_;
+            it = entries_.erase(it);
+        }
     }
     ++frame_;
 }

@@ -3,22 +3,20 @@
 // Textures made once for the way a picture is drawn: cut to its frame, stretched to the
 // pixel size it is drawn at, tinted and mirrored. Drawing one is then a plain copy, which
 // SDL's software renderer does many times faster than a scaled or colour-modulated one;
-// opaque ones are copied without blending.
+// opaque parts are copied without blending (engine/picture_runs).
 
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
 #include <SDL.h>
+
+#include "engine/picture_runs.h"
 
 namespace engine {
 
 struct LoadedImage;
-
-struct TextureVariant {
-    SDL_Texture* texture = nullptr;
-    bool opaque = false;  // every pixel fully opaque: copied without blending
-};
 
 class TextureCache {
 public:
@@ -40,8 +38,16 @@ public:
         }
     };
 
-    // The picture as it looks drawn so; made on first use.
-    TextureVariant variant(const LoadedImage& picture, const Look& look);
+    // What a drawer keeps of the variant it drew last, so drawing it again looks nothing up.
+    struct Memo {
+        std::uint64_t serial = 0;
+        Look look;
+        void* entry = nullptr;
+        unsigned generation = 0;
+    };
+
+    // The picture as it looks drawn so; made on first use. Null when it cannot be made.
+    const PictureRuns* variant(const LoadedImage& picture, const Look& look, Memo* memo = nullptr);
     // Ends a frame: variants not drawn for a while, or beyond the memory budget and not
     // drawn in this frame, are released.
     void endFrame();
@@ -56,17 +62,18 @@ private:
         std::size_t operator()(const Key& key) const;
     };
     struct Entry {
-        TextureVariant variant;
+        PictureRuns variant;
         std::size_t bytes = 0;
         unsigned lastUsed = 0;
     };
-    TextureVariant make(const LoadedImage& picture, const Look& look, std::size_t& bytes);
+    PictureRuns make(const LoadedImage& picture, const Look& look);
 
     SDL_Renderer* sdl_;
     bool software_ = false;  // SDL's software renderer
     std::unordered_map<Key, Entry, KeyHash> entries_;
     std::size_t bytes_ = 0;
     unsigned frame_ = 0;
+    unsigned generation_ = 0;  // moves on whenever variants are released, so memos notice
 };
 
 }  // namespace engine
