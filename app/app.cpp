@@ -6,6 +6,7 @@
 #include "engine/runtime.h"
 #include "engine/util.h"
 #include "lib/ads.h"
+#include "lib/accessibility.h"
 #include "lib/analytics.h"
 #include "lib/android_back_button.h"
 #include "lib/bsi.h"
@@ -123,6 +124,7 @@ void App::start() {
     sounds = std::make_unique<Sounds>(*this);
     makeAppSpecificSounds(*sounds);
     makeBgMusic(*sounds);
+    accessibility = std::make_unique<Accessibility>(*this);
     buttons = std::make_unique<Buttons>(*this);
     popups = std::make_unique<Popups>(*this);
     smartFileLoader = std::make_unique<SmartFileLoader>(*this);

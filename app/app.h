@@ -33,6 +33,7 @@ class Server;
 class Toast;
 class Utils;
 class Sounds;
+class Accessibility;
 class Buttons;
 class Popups;
 class SmartFileLoader;
@@ -133,6 +134,7 @@ public:
     std::unique_ptr<Toast> toast;
     std::unique_ptr<Utils> utils;
     std::unique_ptr<Sounds> sounds;
+    std::unique_ptr<Accessibility> accessibility;  // colour-blind symbols, calm motion
     std::unique_ptr<Buttons> buttons;
     std::unique_ptr<Popups> popups;
     std::unique_ptr<SmartFileLoader> smartFileLoader;

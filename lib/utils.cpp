@@ -136,8 +136,34 @@ std::function<void()> Utils::nextLeg(const engine::DisplayPtr& object, Leg leg) 
     };
 }
 
+bool Utils::endless(const engine::DisplayPtr& object, Endless kind,
+                    std::function<void(const engine::DisplayPtr&)> start,
+                    std::function<void(const engine::DisplayPtr&)> stop) {
+    // Forget the animations of objects gone since.
+    for (auto it = endless_.begin(); it != endless_.end();)
+        it = it->second.object.expired() ? endless_.erase(it) : std::next(it);
+    endless_[{object.get(), kind}] = {object, std::move(start), std::move(stop)};
+    return !calm_;
+}
+
+void Utils::calmMotion(bool calm) {
+    if (calm == calm_) return;
+    calm_ = calm;
+    // A copy: starting an animation remembers it again.
+    auto animations = endless_;
+    for (auto& [key, animation] : animations)
+        if (auto object = animation.object.lock()) (calm ? animation.stop : animation.start)(object);
+}
+
 void Utils::pulseToBigger(const engine::DisplayPtr& object) {
     if (!object) return;
+    const bool runs = endless(
+        object, Endless::pulse, [this](const engine::DisplayPtr& o) { pulseToBigger(o); },
+        [this](const engine::DisplayPtr& o) {
+            fields(o).pulse.cancel();
+            o->xScale = o->yScale = 1;
+        });
+    if (!runs) return;
     AnimationFields& f = fields(object);
     engine::TransitionOptions options;
     options.xScale = options.yScale = f.scaleBigger.value_or(kPulseScaleBigger);
@@ -149,7 +175,7 @@ void Utils::pulseToBigger(const engine::DisplayPtr& object) {
 }
 
 void Utils::pulseToSmaller(const engine::DisplayPtr& object) {
-    if (!object) return;
+    if (!object || calm_) return;
     AnimationFields& f = fields(object);
     engine::TransitionOptions options;
     options.xScale = options.yScale = f.scaleSmaller.value_or(kPulseScaleSmaller);
@@ -162,6 +188,10 @@ void Utils::pulseToSmaller(const engine::DisplayPtr& object) {
 
 void Utils::pulseMove1(const engine::DisplayPtr& object) {
     if (!object) return;
+    const bool runs = endless(
+        object, Endless::drift, [this](const engine::DisplayPtr& o) { pulseMove1(o); },
+        [this](const engine::DisplayPtr& o) { fields(o).pulseMove.cancel(); });
+    if (!runs) return;
     AnimationFields& f = fields(object);
     engine::TransitionOptions options;
     options.x = f.origX.value_or(object->x) + f.xDiff1;
@@ -173,7 +203,7 @@ void Utils::pulseMove1(const engine::DisplayPtr& object) {
 }
 
 void Utils::pulseMove2(const engine::DisplayPtr& object) {
-    if (!object) return;
+    if (!object || calm_) return;
     AnimationFields& f = fields(object);
     engine::TransitionOptions options;
     options.x = f.origX.value_or(object->x) + f.xDiff2;
@@ -206,6 +236,10 @@ void Utils::shakeGroup(const engine::DisplayPtr& group, float amount) {
 void Utils::repeatLegs(const engine::DisplayPtr& object, std::vector<engine::TransitionOptions> legs,
                        const std::string& stashKey) {
     if (!object || legs.empty()) return;
+    const bool runs = endless(
+        object, Endless::legs, [this, legs, stashKey](const engine::DisplayPtr& o) { repeatLegs(o, legs, stashKey); },
+        [this, stashKey](const engine::DisplayPtr&) { transitionStash[stashKey].cancel(); });
+    if (!runs) return;
     struct Cycle {
         std::vector<engine::TransitionOptions> legs;
         std::string key;
@@ -219,7 +253,7 @@ void Utils::repeatLegs(const engine::DisplayPtr& object, std::vector<engine::Tra
     *run = [this, weak, cycle, weakRun] {
         auto alive = weak.lock();
         auto self = weakRun.lock();
-        if (!alive || !self) return;
+        if (!alive || !self || calm_) return;
         engine::TransitionOptions leg = cycle->legs[cycle->next];
         cycle->next = (cycle->next + 1) % cycle->legs.size();
         leg.onComplete = [self] { (*self)(); };

@@ -59,6 +59,8 @@ public:
     AnimationFields& fields(const engine::DisplayPtr& object);
 
     void pop(const engine::DisplayPtr& object, double time = 200, float scale = 1.2f);
+    // The endless animations: the pulse, the drift between two points and repeated legs.
+    // With calm motion they stand still at rest; they start again when it ends.
     void pulseToBigger(const engine::DisplayPtr& object);
     void pulseToSmaller(const engine::DisplayPtr& object);
     // Needs origX and origY set by the caller.
@@ -69,6 +71,10 @@ public:
     // kept in the transition stash under stashKey so that a scene's hide stops it.
     void repeatLegs(const engine::DisplayPtr& object, std::vector<engine::TransitionOptions> legs,
                     const std::string& stashKey);
+    // Calm motion on: every endless animation stops at once (a pulse back at its full
+    // size); off: they all start again.
+    void calmMotion(bool calm);
+    bool motionIsCalm() const { return calm_; }
 
     // Reveals the text one character every perChar ms after startDelay; returns the
     // estimated total time. A second call on the same text replaces the first.
@@ -92,7 +98,19 @@ private:
     void typeNextCharacter(const std::shared_ptr<TypeOut>& typeOut);
     void clickForTyping();
 
+    // An endless animation of an object, kept so calm motion can stop and restart it.
+    enum class Endless { pulse, drift, legs };
+    struct EndlessAnimation {
+        std::weak_ptr<engine::DisplayObject> object;
+        std::function<void(const engine::DisplayPtr&)> start, stop;
+    };
+    // Remembers the animation; true when it may run now.
+    bool endless(const engine::DisplayPtr& object, Endless kind, std::function<void(const engine::DisplayPtr&)> start,
+                 std::function<void(const engine::DisplayPtr&)> stop);
+
     App& app_;
+    bool calm_ = false;
+    std::map<std::pair<const engine::DisplayObject*, Endless>, EndlessAnimation> endless_;
     std::map<const engine::DisplayObject*, std::pair<std::weak_ptr<engine::DisplayObject>, AnimationFields>>
         fields_;
     std::map<const engine::DisplayObject*, std::shared_ptr<TypeOut>> typeOuts_;

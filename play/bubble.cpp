@@ -6,6 +6,7 @@
 #include "app/app.h"
 #include "engine/transition.h"
 #include "lib/log.h"
+#include "lib/utils.h"
 #include "play/gameplay_utils.h"
 
 namespace glimmerly {
@@ -96,9 +97,12 @@ std::shared_ptr<Bubble> BubbleModule::create(engine::Group& boardGroup, const Ce
     if (bubble->rotationStep >= 0) ++bubble->rotationStep;  // -3..3 without 0
     bubble->showLook();
     Bubble* raw = bubble.get();
-    bubble->turning_ = engine::timer::performWithDelay(
-        Bubble::kTurnEveryMs, [raw](int) { raw->rotation += static_cast<float>(raw->rotationStep); }, 0,
-        bubble->weak());
+    // With calm motion bubbles stand still.
+    if (!app_.utils->motionIsCalm()) {
+        bubble->turning_ = engine::timer::performWithDelay(
+            Bubble::kTurnEveryMs, [raw](int) { raw->rotation += static_cast<float>(raw->rotationStep); }, 0,
+            bubble->weak());
+    }
     bubbles.set(spec.index, bubble);
     return bubble;
 }

@@ -5,6 +5,7 @@
 
 #include "app/app.h"
 #include "engine/runtime.h"
+#include "lib/accessibility.h"
 #include "lib/analytics.h"
 #include "lib/colors.h"
 #include "lib/sounds.h"
@@ -23,6 +24,8 @@ namespace {
 
 constexpr int kBeeps = 12;
 constexpr float kPopperAlpha = 0.5f;
+// A burst grows to five times the dot, or, with calm motion, a little past it.
+constexpr float kBurstScale = 5.0f, kCalmBurstScale = 1.3f;
 
 bool orthogonalNeighbours(const Dot& a, const Dot& b) {
     return (a.column == b.column && std::abs(a.row - b.row) == 1) ||
@@ -254,7 +257,7 @@ void Dot::popAndRemove(double time, bool withSound) {
     if (withSound) app_.sounds->play("pop", 1);
     if (!leaveBoard(time)) return;
     engine::TransitionOptions burst;
-    burst.xScale = burst.yScale = 5.0f;
+    burst.xScale = burst.yScale = app_.utils->motionIsCalm() ? kCalmBurstScale : kBurstScale;
     burst.alpha = 0.0f;
     burst.time = time;
     burst.easing = engine::Easing::linear;
@@ -273,6 +276,9 @@ DotPtr DotModule::create(engine::Group& group, int cell, int colour) {
     const float size = app_.gameplayUtils->dotSize();
     dot->image_ = engine::Image::create(dot.get(), {GameplayUtils::dotImageFile(colour), engine::BaseDir::resources,
                                                     size, size});
+    if (app_.accessibility->colorBlind())
+        dot->symbol_ = engine::Image::create(
+            dot.get(), {Accessibility::symbolImageFile(colour), engine::BaseDir::resources, size, size});
     dot->setXandY(cell);
     Dot* raw = dot.get();
     dot->setTouchListener([raw](const engine::TouchEvent& event) { return raw->touch(event); });

@@ -49,11 +49,13 @@ public:
 
     // Shrinks away turning by `rotation` degrees.
     void remove(double time, float rotation = 0);
-    // Bursts: scales to 5 while fading out.
+    // Bursts: scales to 5 while fading out (with calm motion, to 1.3).
     void popAndRemove(double time = 100, bool withSound = false);
 
-    // The image of its colour (for tests and the snapshot).
+    // The image of its colour, and the colour's symbol over it with colour-blind symbols
+    // on (null otherwise).
     const std::shared_ptr<engine::Image>& image() const { return image_; }
+    const std::shared_ptr<engine::Image>& symbol() const { return symbol_; }
 
 private:
     friend class DotModule;
@@ -68,7 +70,7 @@ private:
     std::shared_ptr<Dot> self();
 
     App& app_;
-    std::shared_ptr<engine::Image> image_;
+    std::shared_ptr<engine::Image> image_, symbol_;
     engine::TransitionHandle move_;
 };
 

@@ -5,6 +5,7 @@
 
 #include "app/app.h"
 #include "engine/transition.h"
+#include "lib/accessibility.h"
 #include "lib/colors.h"
 #include "lib/fonts.h"
 #include "lib/screen.h"
@@ -26,6 +27,7 @@ constexpr float kCountX = 13;
 constexpr float kLabelledIconAlpha = 0.45f;
 constexpr float kPopScale = 1.3f;
 constexpr double kPopTime = 150;
+constexpr float kSymbolBadgeSize = 17, kSymbolBadgeX = 10, kSymbolBadgeY = 5;
 
 // Pieces of one type among those an event carries.
 double countOfType(const std::optional<PieceRefs>& pieces, std::optional<int> type) {
@@ -116,6 +118,7 @@ void ObjectiveBox::build() {
     auto image = engine::Image::create(this, iconOptions);
     image->x = kIconOffsetX;
     if (icon.tinted) image->setFillColor(GameplayUtils::getDotColor(spec.color));
+    if (hasColor(spec) && app_.accessibility->colorBlind()) addSymbol(*image);
 
     if (spec.type == ObjectiveSpec::TYPE_CHAINS && spec.minChainLength) {
         auto color = hasColor(spec) ? GameplayUtils::getDotColor(spec.color) : colors::white;
@@ -128,6 +131,25 @@ void ObjectiveBox::build() {
     }
     count_ = engine::Text::create(this, defaultFontText(app_, "", 13, colors::white, kCountX, 1));
     updateGuage();
+}
+
+// The colour's symbol: over a dot icon as on the board's dots; on a chain or loop icon,
+// on a small dot of the colour at its corner.
+void ObjectiveBox::addSymbol(const engine::Image& icon) {
+    const bool onADot = spec.type == ObjectiveSpec::TYPE_DOTS;
+    const float size = onADot ? Objective::ICON_SIZE : kSymbolBadgeSize;
+    const float x = icon.x + (onADot ? 0 : kSymbolBadgeX), y = icon.y + (onADot ? 0 : kSymbolBadgeY);
+    if (!onADot) {
+        auto badge = engine::Image::create(this, {GameplayUtils::dotImageFile(spec.color), engine::BaseDir::resources,
+                                                  size, size});
+        badge->x = x;
+        badge->y = y;
+    }
+    auto symbol = engine::Image::create(this, {Accessibility::symbolImageFile(spec.color), engine::BaseDir::resources,
+                                               size, size});
+    symbol->x = x;
+    symbol->y = y;
+    symbol_ = symbol;
 }
 
 void ObjectiveBox::gameEvent(const GameEvent& event) {

@@ -44,16 +44,20 @@ public:
 
     const std::string& countText() const;
     engine::Color countColor() const;
+    // The colour's symbol on the icon with colour-blind symbols on (null otherwise).
+    std::shared_ptr<engine::Image> symbol() const { return symbol_.lock(); }
 
 private:
     friend class Objective;
     explicit ObjectiveBox(App& app) : app_(app) {}
     void build();
+    void addSymbol(const engine::Image& icon);
     void pop();
 
     App& app_;
     GameEvents::Subscription listening_;
     std::shared_ptr<engine::Text> count_;
+    std::weak_ptr<engine::Image> symbol_;
 };
 
 using ObjectiveBoxPtr = std::shared_ptr<ObjectiveBox>;

@@ -20,6 +20,7 @@
 #include "meta/settings.h"
 #include "play/level.h"
 #include "screens/friends_gifts.h"
+#include "screens/popup_options.h"
 #include "screens/scene_map.h"
 #include "screens/scenery.h"
 #include "social/friend_requests.h"
@@ -51,6 +52,7 @@ constexpr double kPlayRockMs = 250, kPlayRestMs = 1800;
 constexpr float kSwitchSize = 20;
 constexpr float kSoundSwitchX = 16, kSoundSwitchAboveBottom = 20;
 constexpr float kMusicSwitchX = 12, kMusicSwitchAboveBottom = 50;
+constexpr float kOptionsX = 16, kOptionsAboveBottom = 80;
 
 constexpr float kGameCenterSize = 37, kGooglePlaySize = 32;
 constexpr float kRightButtonInset = 25, kSecondButtonInset = 70, kNetworkButtonAboveBottom = 25;
@@ -178,6 +180,8 @@ void SceneTitle::makeSwitches() {
                                   app_.sounds->toggleMusicSetting();
                                   refreshSwitches();
                               });
+    makeSwitch("options_button", screen.screenLeft + kOptionsX, screen.screenBottom - kOptionsAboveBottom,
+               "images/options_button.png", [this] { PopupOptions(app_).show(&view()); });
 }
 
 void SceneTitle::refreshSwitches() {

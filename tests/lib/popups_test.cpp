@@ -194,8 +194,8 @@ TEST_F(PopupsTest, TouchablePictureClosesThePopupUnlessDontPopThenCallsBack) {
 }
 
 TEST_F(PopupsTest, ControlsAreTheTopPopupsOrTheScenesWhenNoneShows) {
-    const std::vector<std::string> title = {"lives_display", "play_button",         "sound_switch",
-                                            "music_switch",  "leaderboards_button", "achievements_button"};
+    const std::vector<std::string> title = {"lives_display", "play_button",    "sound_switch",        "music_switch",
+                                            "options_button", "leaderboards_button", "achievements_button"};
     EXPECT_EQ(controlIds(), title);
 
     int cancels = 0;

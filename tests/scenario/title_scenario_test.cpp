@@ -128,7 +128,8 @@ TEST(TitleScenario, EachPlatformHasItsGameNetworkButtons) {
         launch.args.insert(launch.args.end(), {"--platform", c.platform});
         DriverSession game(launch);
         scenario::reachTitle(game);
-        std::vector<std::string> expected = {"lives_display", "play_button", "sound_switch", "music_switch"};
+        std::vector<std::string> expected = {"lives_display", "play_button", "sound_switch", "music_switch",
+                                             "options_button"};
         expected.insert(expected.end(), c.buttons.begin(), c.buttons.end());
         EXPECT_EQ(controlIds(game.state()), expected);
     }
