@@ -147,6 +147,11 @@ void BM_EngineFrame(benchmark::State& state) {
         scene.runtime().step(kFrameMs);
         renderer.drawFrame(scene.runtime().stage(), scene.runtime().native().alerts());
     }
+    // Memory: what the caches hold once the pulses have come round many times.
+    auto sizes = renderer.cacheSizes();
+    state.counters["pictures_kept"] = double(sizes.pictures);
+    state.counters["picture_MB"] = double(sizes.pictureBytes) / (1 << 20);
+    state.counters["shape_MB"] = double(sizes.shapeBytes) / (1 << 20);
 }
 BENCHMARK(BM_EngineFrame)->Unit(benchmark::kMillisecond);
 // (1b) The same scene held still and drawn in full every frame, against (2b).

@@ -101,15 +101,14 @@ std::vector<CopyRun> copyRuns(SDL_Surface* surface) {
 
 PictureRuns PictureRuns::make(SDL_Renderer* sdl, SDL_Surface* surface) {
     PictureRuns made;
+    made.w = surface->w;
+    made.h = surface->h;
     made.runs = copyRuns(surface);
-    bool first = true, anyOpaque = false;
+    bool anyOpaque = false;
     for (const CopyRun& run : made.runs) {
-        if (first) made.inked = run.part;
-        SDL_UnionRect(&made.inked, &run.part, &made.inked);
         if (run.opaque && !anyOpaque) made.plainBox = run.part;
         if (run.opaque) SDL_UnionRect(&made.plainBox, &run.part, &made.plainBox);
         anyOpaque |= run.opaque;
-        first = false;
     }
     made.blended = SDL_CreateTextureFromSurface(sdl, surface);
     if (made.blended) SDL_SetTextureBlendMode(made.blended, SDL_BLENDMODE_BLEND);

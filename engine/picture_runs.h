@@ -28,8 +28,8 @@ struct PictureRuns {
     SDL_Texture* blended = nullptr;  // the whole picture, blended (also for faded and turned copies)
     SDL_Texture* plain = nullptr;    // its opaque runs' box, copied without blending; null if none
     SDL_Rect plainBox{};             // where that box sits in the picture
-    SDL_Rect inked{};                // the box of every run
     std::vector<CopyRun> runs;
+    int w = 0, h = 0;                // the picture's size
 
     // Null textures when SDL cannot make them.
     static PictureRuns make(SDL_Renderer* sdl, SDL_Surface* surface);

@@ -499,18 +499,14 @@ struct Renderer::Impl {
                      double angle, TextureCache::Memo* memo, const SDL_Rect* part = nullptr) {
         if (!sdl) return;
         if (!software) return copyWhole(picture, look, dst, opacity, angle);
-        const PictureRuns* variant = textures.variant(picture, look, memo);
+        TextureCache::Look faded = look;
+        faded.opacity = Uint8(std::clamp(opacity, 0.0f, 1.0f) * 255 + 0.5f);
+        const PictureRuns* variant = textures.variant(picture, faded, memo);
         if (!variant) return;
-        auto alphaMod = Uint8(std::clamp(opacity, 0.0f, 1.0f) * 255 + 0.5f);
-        if (angle == 0 && alphaMod == 255) return variant->copy(sdl, dst.x, dst.y);
-        SDL_SetTextureAlphaMod(variant->blended, alphaMod);
-        if (angle != 0) {
-            SDL_RenderCopyEx(sdl, variant->blended, part, &dst, angle, nullptr, SDL_FLIP_NONE);
-        } else if (const SDL_Rect& ink = variant->inked; ink.w > 0) {
-            // Faded: one blended copy of the inked part (a transparent pixel leaves the one beneath).
-            SDL_Rect to{dst.x + ink.x, dst.y + ink.y, ink.w, ink.h};
-            SDL_RenderCopy(sdl, variant->blended, &ink, &to);
-        }
+        if (angle == 0) return variant->copy(sdl, dst.x, dst.y);
+        SDL_Rect whole{0, 0, variant->w, variant->h};
+        SDL_SetTextureAlphaMod(variant->blended, 255);
+        SDL_RenderCopyEx(sdl, variant->blended, part ? part : &whole, &dst, angle, nullptr, SDL_FLIP_NONE);
     }
 
     // On a GPU renderer: the whole picture's texture, scaled, tinted and turned by the copy.
@@ -850,6 +846,12 @@ bool Renderer::drawFrame(const Group& stage, const std::vector<Alert>& alerts) {
 }
 
 void Renderer::redrawNextFrame() { impl_->presentedLook.reset(); }
+
+Renderer::CacheSizes Renderer::cacheSizes() const {
+    const Impl& i = *impl_;
+    return {i.textures.size(),  i.textures.bytes(), i.textures.made(), i.textures.painted(),
+            i.shapes.size(),    i.shapes.bytes(),   i.objects.size()};
+}
 
 void Renderer::pushClip(const Bounds& local, const Affine& world) { impl_->pushClip(local, world); }
 

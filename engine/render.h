@@ -31,6 +31,15 @@ public:
     void redrawNextFrame();
     void setMetrics(const ContentMetrics& metrics);
 
+    // What the renderer's caches hold, for checks that they stay bounded.
+    struct CacheSizes {
+        std::size_t pictures = 0, pictureBytes = 0, picturesMade = 0;  // texture variants kept
+        std::size_t picturesPainted = 0;                                // into scratch textures
+        std::size_t shapes = 0, shapeBytes = 0;                         // shape rasters
+        std::size_t objects = 0;                                        // objects remembered
+    };
+    CacheSizes cacheSizes() const;
+
     // What the display objects' draw() hands over (world = content transform); drawn
     // once the whole frame is known.
     void drawImage(const Image& image, const Affine& world, float alpha);

@@ -309,7 +309,8 @@ class Canvas {
 public:
     explicit Canvas(testing_support::TestRuntime& t)
         : runtime_(*t.runtime),
-          surface_(SDL_CreateRGBSurfaceWithFormat(0, 640, 960, 32, SDL_PIXELFORMAT_ARGB8888)),
+          surface_(SDL_CreateRGBSurfaceWithFormat(0, runtime_.metrics().pixelWidth, runtime_.metrics().pixelHeight, 32,
+                                                  SDL_PIXELFORMAT_ARGB8888)),
           sdl_(SDL_CreateSoftwareRenderer(surface_)),
           renderer_(std::make_unique<engine::Renderer>(sdl_, runtime_.metrics())) {}
     ~Canvas() {
@@ -428,6 +429,116 @@ TEST(Screenshot, TurnsOnlyThePartOfAHugePictureThatShowsAndMissesNoneOfIt) {
     for (auto [x, y] : {std::pair{0, 0}, {639, 0}, {0, 959}, {320, 480}, {560, 880}})
         EXPECT_THAT(shot.at(x, y), IsPixel(kWhite, 0)) << x << "," << y;
     EXPECT_THAT(shot.at(620, 950), IsPixel(kRed, 0));
+}
+
+// A picture that grows in and fades in, and one that pulses for ever.
+struct Animations {
+    explicit Animations(testing_support::TestRuntime& t) {
+        writePng(t.documents.path() / "soft.png", 64, 64, 0xC0FFFFFF);
+        growing = engine::Image::create(nullptr, {"soft.png", BaseDir::documents, 120, 90});
+        growing->x = 100, growing->y = 120;
+        growing->setFillColor({0.9f, 0.5f, 0.2f, 1});
+        growing->xScale = growing->yScale = 0.3f;
+        growing->alpha = 0.2f;
+        label = engine::Text::create(nullptr, textAt("Well done!", 160, 300, 24));
+        label->xScale = label->yScale = 0.5f;
+    }
+    void growIn() {
+        for (const engine::DisplayPtr& object : {engine::DisplayPtr(growing), engine::DisplayPtr(label)}) {
+            engine::TransitionOptions in;
+            in.xScale = in.yScale = 1;
+            in.alpha = 1;
+            in.time = 500;
+            in.easing = engine::Easing::outQuad;
+            engine::transition::to(object, in);
+        }
+    }
+    std::shared_ptr<engine::Image> growing;
+    std::shared_ptr<engine::Text> label;
+};
+
+TEST(Renderer, AnimatedSizesAndFadesKeepNoPictureOnTheWayAndEndExactly) {
+    testing_support::TestRuntime t(640, 960);
+    Animations scene(t);
+    Canvas canvas(t);
+    canvas.draw();
+    scene.growIn();
+    std::size_t keptBefore = canvas.renderer().cacheSizes().picturesMade;
+    for (int frame = 0; frame < 40; ++frame) {
+        t.runtime->step(1000.0 / 60);
+        canvas.draw();
+    }
+    auto sizes = canvas.renderer().cacheSizes();
+    // The frames of the grow-in painted into scratch; kept are only the looks it rests at
+    // (and one held for a frame as the ease slows, at most).
+    EXPECT_GE(sizes.picturesPainted, 2u * 25);
+    EXPECT_LE(sizes.picturesMade - keptBefore, 4u);
+    Canvas fresh(t);
+    fresh.draw();
+    EXPECT_EQ(canvas.differingPixels(fresh, 0), 0);
+}
+
+TEST(Renderer, APulseThatComesRoundIsDrawnFromKeptPictures) {
+    testing_support::TestRuntime t(640, 960);
+    Animations scene(t);
+    scene.growing->xScale = scene.growing->yScale = 1;
+    Canvas canvas(t);
+    auto pulse = [&] {
+        for (float to : {1.2f, 1.0f}) {
+            engine::TransitionOptions options;
+            options.xScale = options.yScale = to;
+            options.time = 300;
+            engine::transition::to(scene.growing, options);
+            for (int frame = 0; frame < 18; ++frame) {
+                t.runtime->step(300.0 / 18);
+                canvas.draw();
+            }
+        }
+    };
+    pulse();
+    pulse();
+    auto settled = canvas.renderer().cacheSizes();
+    pulse();
+    auto after = canvas.renderer().cacheSizes();
+    EXPECT_EQ(after.picturesPainted, settled.picturesPainted);
+    EXPECT_EQ(after.picturesMade, settled.picturesMade);
+}
+
+TEST(Renderer, CachesStayBoundedOverALongSession) {
+    testing_support::TestRuntime t(160, 240);
+    Animations scene(t);
+    Canvas canvas(t);
+    std::vector<std::shared_ptr<engine::DisplayObject>> passing;
+    engine::Renderer::CacheSizes most;
+    for (int frame = 0; frame < 3000; ++frame) {
+        // A score counting up, pieces coming and going, a box that keeps changing.
+        scene.label->setText("Score " + std::to_string(frame * 10));
+        if (frame % 30 == 0) scene.growIn();
+        if (frame % 5 == 0) {
+            auto piece = engine::RoundedRect::create(nullptr, float(frame % 300), 200, 20 + frame % 7, 12, 4);
+            piece->setFillColor({0.3f, 0.6f, 0.9f, 1});
+            passing.push_back(piece);
+            if (passing.size() > 8) {
+                passing.front()->removeSelf();
+                passing.erase(passing.begin());
+            }
+        }
+        t.runtime->step(1000.0 / 60);
+        canvas.draw();
+        auto sizes = canvas.renderer().cacheSizes();
+        if (frame >= 1000) {
+            most.pictures = std::max(most.pictures, sizes.pictures);
+            most.pictureBytes = std::max(most.pictureBytes, sizes.pictureBytes);
+            most.shapes = std::max(most.shapes, sizes.shapes);
+            most.objects = std::max(most.objects, sizes.objects);
+        }
+    }
+    // What the last couple of seconds drew, no more: 3000 frames made about 3000 texts
+    // and 600 boxes.
+    EXPECT_LE(most.pictures, 300u);
+    EXPECT_LE(most.shapes, 40u);
+    EXPECT_LE(most.objects, 300u);
+    EXPECT_LE(most.pictureBytes, 48u << 20);
 }
 
 TEST(Renderer, SeesASpriteTurnToItsNextFrame) {
