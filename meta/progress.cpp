@@ -482,6 +482,7 @@ void Progress::reportEarnedStarsToGameNetwork() {
     const auto total = getTotalStars();
     if (total < 1) return;
     const auto& table = app_.globals.ACH_ID_FOR_STARS;
+    const auto completeBefore = starsReportedComplete_;
     for (auto entry = table.rbegin(); entry != table.rend(); ++entry) {
         auto percent = total * 100 / entry->threshold;
         const bool exactly = percent == 100;
@@ -490,10 +491,12 @@ void Progress::reportEarnedStarsToGameNetwork() {
         if (app_.device.platform.ios) id = entry->ios;
         else if (app_.device.platform.android) id = entry->android;
         app_.gamenetworkUtils->sendAchievementProgress(id, percent);
-        // Later reports of a run stop at the highest entry already passed.
-        if (percent == 100 && !exactly && starReportRanToEnd_) return;
+        if (percent < 100) continue;
+        starsReportedComplete_ = std::max(starsReportedComplete_, entry->threshold);
+        // Stop at an entry this run already reported complete: the ones below went out
+        // complete with it. An entry passed only since then may still stand lower.
+        if (!exactly && entry->threshold <= completeBefore) return;
     }
-    starReportRanToEnd_ = true;
 }
 
 

@@ -128,7 +128,7 @@ private:
     engine::TimerHandle completion_;
     engine::TimerHandle livesClock_;
     bool reportedEarlierStages_ = false;
-    bool starReportRanToEnd_ = false;
+    int starsReportedComplete_ = 0;  // the highest star threshold reported complete in this run
     mutable bool warnedAboutClock_ = false;
 };
 

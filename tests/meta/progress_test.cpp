@@ -383,4 +383,31 @@ TEST_F(ProgressReportTest, StarAchievementsAndTheTotalStars) {
     EXPECT_EQ(takeReports(), (std::vector<Report>{{Report::Kind::highScore, "glimmerly_total_stars", 60}}));
 }
 
+TEST_F(ProgressReportTest, ALaterStarReportCompletesWhatTheRunHadNotReportedComplete) {
+    auto starsReport = [](std::vector<std::pair<int, int>> percents) {
+        std::vector<Report> reports;
+        for (auto [threshold, percent] : percents)
+            reports.push_back(achievement("ach_glimmerly_stars_" + std::to_string(threshold), percent));
+        return reports;
+    };
+    auto reachStars = [&](int total) {
+        for (int level = 1; level <= total / 3; ++level) progress().recordLevelProgress(level, 1000, 3);
+        progress().reportEarnedStarsToGameNetwork();
+    };
+    reachStars(21);
+    ASSERT_EQ(takeReports().back(), achievement("ach_glimmerly_stars_25", 84));
+
+    // 60 stars pass the 50 entry, which this run never reported complete: both it and
+    // the 25 entry below it get their 100.
+    reachStars(60);
+    EXPECT_EQ(takeReports(), starsReport({{900, 6}, {800, 7}, {700, 8}, {600, 10}, {500, 12}, {400, 15}, {300, 20},
+                                          {200, 30}, {150, 40}, {100, 60}, {50, 100}, {25, 100}}));
+
+    // 105 stars: the 100 entry is newly complete; the 50 entry went out complete before,
+    // so the report stops there.
+    reachStars(105);
+    EXPECT_EQ(takeReports(), starsReport({{900, 11}, {800, 13}, {700, 15}, {600, 17}, {500, 21}, {400, 26},
+                                          {300, 35}, {200, 52}, {150, 70}, {100, 100}}));
+}
+
 }  // namespace
