@@ -89,6 +89,13 @@ float coordinate(double value, const char* name) {
     return static_cast<float>(value);
 }
 
+bool flagOr(const json& command, const char* name, bool fallback) {
+    if (!command.contains(name)) return fallback;
+    const json& value = field(command, name);
+    if (!value.is_boolean()) throw CommandError(std::string("'") + name + "' must be true or false");
+    return value.get<bool>();
+}
+
 std::string text(const json& command, const char* name) {
     const json& value = field(command, name);
     if (!value.is_string()) throw CommandError(std::string("'") + name + "' must be text");
@@ -262,7 +269,11 @@ json Driver::handle(const std::string& line) {
 }
 
 json Driver::step(const json& command) {
-    runtime_->step(atMost(number(command, "ms"), kLongestStepMs, "ms", " (a day); step again for longer"));
+    const double ms = atMost(number(command, "ms"), kLongestStepMs, "ms", " (a day); step again for longer");
+    // Unpaced, virtual time runs on past requests in flight: for answers held back on purpose.
+    runtime_->paceNetwork = flagOr(command, "pace", true);
+    runtime_->step(ms);
+    runtime_->paceNetwork = true;
     return ok({{"time", runtime_->now()}, {"wall", runtime_->wallTime()}});
 }
 
@@ -341,9 +352,7 @@ json Driver::alert(const json& command) {
     auto& native = runtime_->native();
     if (native.alerts().empty()) throw CommandError("no alert is open");
     if (command.contains("dismiss")) {
-        const json& dismiss = field(command, "dismiss");
-        if (!dismiss.is_boolean()) throw CommandError("'dismiss' must be true or false");
-        if (dismiss.get<bool>()) {
+        if (flagOr(command, "dismiss", false)) {
             native.dismissAlert();
             return ok();
         }

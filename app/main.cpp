@@ -61,12 +61,17 @@ T parseNumber(const std::string& option, const std::string& value) {
     }
 }
 
+constexpr int kLargestScreen = 8192;
+
 std::pair<int, int> parseScreen(const std::string& value) {
     auto x = value.find('x');
     if (x == std::string::npos) throw UsageError{"--screen needs WxH, not '" + value + "'"};
     int w = parseNumber<int>("--screen", value.substr(0, x));
     int h = parseNumber<int>("--screen", value.substr(x + 1));
     if (w <= 0 || h <= 0) throw UsageError{"--screen needs a positive size"};
+    // The art is drawn at the screen's scale: far past any display it would not fit in memory.
+    if (w > kLargestScreen || h > kLargestScreen)
+        throw UsageError{"--screen is at most " + std::to_string(kLargestScreen) + "x" + std::to_string(kLargestScreen)};
     return {w, h};
 }
 

@@ -23,10 +23,7 @@ namespace {
 
 using nlohmann::json;
 
-std::string binary() {
-    const char* path = std::getenv("GLIMMERLY_BINARY");
-    return path ? path : "glimmerly";
-}
+std::string binary() { return testing_support::builtProgram("GLIMMERLY_BINARY", "glimmerly"); }
 
 struct ScriptRun {
     int status = -1;
@@ -244,9 +241,9 @@ TEST_F(DriverTest, TheTitleOpensAfterTheSettingsTimeLimitWhenTheServerNeverAnswe
 
     auto result = run(
         {
-            R"({"cmd": "step", "ms": 3000})",
+            R"({"cmd": "step", "ms": 3000, "pace": false})",
             R"({"cmd": "state"})",
-            R"({"cmd": "step", "ms": 600})",
+            R"({"cmd": "step", "ms": 600, "pace": false})",
             R"({"cmd": "state"})",
         },
         "--server " + server);
@@ -395,6 +392,8 @@ TEST_F(DriverTest, BadOptionsExitWithStatusTwo) {
         "--bogus",           "--headless --seed x",   "--headless --screen 640",
         "--headless --platform symbian", "--headless --level-file levels.jsp", "--headless --documents",
         "--headless --seed -1", "--headless --level 0", "--script commands.jsonl",
+        // Art drawn for a screen this large took all memory and crashed the game.
+        "--headless --screen 20000x20000", "--headless --screen 8193x600",
     };
     for (const char* options : bad) EXPECT_EQ(exitStatusOf(options), 2) << options;
     EXPECT_EQ(exitStatusOf("--headless --platform ios --screen 750x1334 --seed 3"), 0);

@@ -119,9 +119,9 @@ TEST(CatalogueScenario, ALateAnswerIsIgnoredAfterFiveSecondsOfLoading) {
     DriverSession game(scenario::launchWith(&server, scenario::progressRecord(1)));
     scenario::reachTitle(game);
     game.tap("play_button");
-    game.step(4900);
+    game.stepPastHeldAnswers(4900);
     EXPECT_EQ(game.state()["scene"], "scene_title");
-    game.step(200);
+    game.stepPastHeldAnswers(200);
     auto map = game.stepUntil([](const json& s) { return scenario::onScene(s, "scene_map"); }, 500, 50);
     EXPECT_EQ(map["catalogue"], json({{"count", kPackagedLevels}, {"source", "package"}}));
 

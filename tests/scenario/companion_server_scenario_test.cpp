@@ -76,18 +76,20 @@ TEST(CompanionServerScenario, StartUpTakesTheServersSettingsAndShowsItsDialog) {
 TEST(CompanionServerScenario, FinishedPlaysReachTheServersLevelStatistics) {
     testing_support::ServerProcess server;
     ASSERT_TRUE(server.running());
-    DriverSession game(1, {"--server", server.baseUrl()});
-    // Level 1 cannot be won; level 2 is won with 3 stars by its single move.
-    game.loadCatalogue({level({{"objectives", {{{"type", 1}, {"targetValue", 100}}}}}), level(json::object())});
-    for (int index : {1, 2}) {
-        game.startAndPlay(index);
-        game.drag({1, 2, 3});
-        game.stepUntil([](const json& s) { return !s["play"].is_null() && !s["play"]["result"].is_null(); });
-        game.stepUntil([&](const json&) { return count(server.log(), R"("command":"Games_ReportLevelStats")") == static_cast<std::size_t>(index); },
-                       5000, 50);
-        game.tap("close_button");
-        game.step(1500);
-    }
+    {
+        DriverSession game(1, {"--server", server.baseUrl()});
+        // Level 1 cannot be won; level 2 is won with 3 stars by its single move.
+        game.loadCatalogue({level({{"objectives", {{{"type", 1}, {"targetValue", 100}}}}}), level(json::object())});
+        for (int index : {1, 2}) {
+            game.startAndPlay(index);
+            game.drag({1, 2, 3});
+            game.stepUntil([](const json& s) { return !s["play"].is_null() && !s["play"]["result"].is_null(); });
+            game.stepUntil([&](const json&) { return count(server.log(), R"("command":"Games_ReportLevelStats")") == static_cast<std::size_t>(index); },
+                           5000, 50);
+            game.tap("close_button");
+            game.step(1500);
+        }
+    }  // the game ends first: a connection it keeps open would hold the server's stop back
     EXPECT_EQ(count(server.log(), R"("command":"Games_ReportLevelStats","method":"POST","ms")"), 2u);
     EXPECT_NE(server.log().find(R"("path":"/es/s/CP","status":200)"), std::string::npos);
     ASSERT_EQ(server.stop(), 0);

@@ -36,8 +36,7 @@ public:
         : DriverSession(Launch{seed, std::move(extra)}) {}
 
     explicit DriverSession(const Launch& launch) {
-        const char* env = std::getenv("GLIMMERLY_BINARY");
-        const std::string binary = env ? env : "glimmerly";
+        const std::string binary = testing_support::builtProgram("GLIMMERLY_BINARY", "glimmerly");
         const std::string docs = documents().string();
         if (launch.prepare) {
             std::filesystem::create_directories(docs);
@@ -98,6 +97,9 @@ public:
     }
 
     nlohmann::json step(double ms) { return send({{"cmd", "step"}, {"ms", ms}}); }
+    // A step that does not wait in real time for requests in flight: for answers a test's
+    // server holds back on purpose.
+    nlohmann::json stepPastHeldAnswers(double ms) { return send({{"cmd", "step"}, {"ms", ms}, {"pace", false}}); }
     // A snapshot; its gameEvents and sounds are also kept in `events` and `sounds`.
     nlohmann::json state() {
         auto s = send({{"cmd", "state"}});

@@ -8,8 +8,11 @@ namespace server_test {
 namespace {
 
 std::string runScript(const std::string& args, int* exitCode) {
-    const char* env = std::getenv("GLIMMERLY_PG_THROWAWAY");
-    const char* script = env ? env : GLIMMERLY_PG_THROWAWAY_PATH;
+    const char* script = std::getenv("GLIMMERLY_PG_THROWAWAY");
+    if (!script) {
+        *exitCode = 3;
+        return "";
+    }
     std::string output;
     FILE* pipe = popen((std::string(script) + " " + args).c_str(), "r");
     if (!pipe) {

@@ -167,7 +167,11 @@ protected:
         t->app->saver->Save({{"fb_id", kRobin}, {"fbNumLogin", 1}}, glimmerly::FbUtils::kSaveFile);
         t->relaunch();
         app = t->app.get();
-        t->step(100);
+        // The start-up's own exchanges (the title's fetch among them) are over before a
+        // test gives its answers.
+        ASSERT_TRUE(testing_support::waitUntil(*t->runtime, [&] {
+            return t->runtime->scenes().currentName() == "scene_title" && t->runtime->http().inFlight() == 0;
+        }));
         ASSERT_TRUE(app->fbUtils->IsLoggedIn());
     }
     void answer(std::string body, int status = 200) {

@@ -11,10 +11,7 @@
 
 namespace testing_support {
 
-std::string ServerProcess::binary() {
-    const char* env = std::getenv("GLIMMERLY_SERVER_BINARY");
-    return env ? env : GLIMMERLY_SERVER_BINARY_PATH;
-}
+std::string ServerProcess::binary() { return builtProgram("GLIMMERLY_SERVER_BINARY", "glimmerly-server"); }
 
 ServerProcess::ServerProcess(std::vector<std::string> args, std::filesystem::path dataDir)
     : dataDir_(dataDir.empty() ? dir_.path() / "data" : std::move(dataDir)) {

@@ -30,6 +30,12 @@ std::filesystem::path resourcesDir() {
     return GLIMMERLY_DEFAULT_RESOURCES;
 }
 
+std::string builtProgram(const char* variable, const char* name) {
+    if (const char* env = std::getenv(variable)) return env;
+    std::error_code error;
+    return (std::filesystem::read_symlink("/proc/self/exe", error).parent_path() / name).string();
+}
+
 static engine::RuntimeOptions headlessOptions(const std::filesystem::path& documents, int w, int h,
                                               double wall) {
     engine::RuntimeOptions options;

@@ -29,6 +29,9 @@ private:
 
 // The built resources (art, sounds, fonts, data) the tests run against.
 std::filesystem::path resourcesDir();
+// A program of the build: the path the test environment names in `variable`, or the
+// program of that name beside the running test program.
+std::string builtProgram(const char* variable, const char* name);
 
 // A headless runtime alone, for engine tests.
 struct TestRuntime {

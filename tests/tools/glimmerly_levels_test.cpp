@@ -24,8 +24,8 @@ struct ToolRun {
 
 // The tool is built next to the game.
 std::filesystem::path tool() {
-    const char* game = std::getenv("GLIMMERLY_BINARY");
-    return std::filesystem::path(game ? game : "glimmerly").parent_path() / "glimmerly-levels";
+    return std::filesystem::path(testing_support::builtProgram("GLIMMERLY_BINARY", "glimmerly")).parent_path() /
+           "glimmerly-levels";
 }
 
 class LevelToolTest : public ::testing::Test {
