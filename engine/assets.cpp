@@ -6,7 +6,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <set>
 #include <unordered_map>
@@ -239,6 +242,60 @@ std::optional<Point> imageSize(const std::string& file, BaseDir baseDir) {
     auto image = Library::get().image(file, baseDir, scale, true);
     if (!image) return std::nullopt;
     return Point{image->surface->w / image->variantScale, image->surface->h / image->variantScale};
+}
+
+namespace {
+
+std::optional<unsigned> bigEndian(std::istream& in, int bytes) {
+    unsigned value = 0;
+    for (int i = 0; i < bytes; ++i) {
+        const int c = in.get();
+        if (c == EOF) return std::nullopt;
+        value = value << 8 | static_cast<unsigned>(c);
+    }
+    return value;
+}
+
+std::optional<std::pair<int, int>> pngSize(std::istream& in) {
+    in.seekg(16);  // past the signature and the IHDR chunk's length and type
+    auto w = bigEndian(in, 4), h = bigEndian(in, 4);
+    if (!w || !h || *w > INT32_MAX || *h > INT32_MAX) return std::nullopt;
+    return std::pair{static_cast<int>(*w), static_cast<int>(*h)};
+}
+
+// Walks the segments to the first start of frame, whose lines and columns follow its
+// sample precision.
+std::optional<std::pair<int, int>> jpegSize(std::istream& in) {
+    in.seekg(2);
+    for (;;) {
+        int marker = in.get();
+        if (marker != 0xFF) return std::nullopt;
+        while (marker == 0xFF) marker = in.get();
+        if (marker == EOF || marker == 0xD9 || marker == 0xDA) return std::nullopt;
+        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) continue;
+        auto length = bigEndian(in, 2);
+        if (!length || *length < 2) return std::nullopt;
+        const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+        if (frame) {
+            in.ignore(1);
+            auto h = bigEndian(in, 2), w = bigEndian(in, 2);
+            if (!w || !h) return std::nullopt;
+            return std::pair{static_cast<int>(*w), static_cast<int>(*h)};
+        }
+        in.ignore(*length - 2);
+    }
+}
+
+}  // namespace
+
+std::optional<std::pair<int, int>> pictureHeaderSize(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    unsigned char signature[8] = {};
+    if (!in.read(reinterpret_cast<char*>(signature), sizeof signature)) return std::nullopt;
+    static const unsigned char kPng[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (std::equal(std::begin(kPng), std::end(kPng), signature)) return pngSize(in);
+    if (signature[0] == 0xFF && signature[1] == 0xD8) return jpegSize(in);
+    return std::nullopt;
 }
 
 const LoadedImage& placeholderImage() {

@@ -4,9 +4,11 @@
 // text measurement and rendering. All cache what they make.
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "engine/display.h"
 #include "engine/geometry.h"
@@ -18,6 +20,10 @@ namespace engine {
 // The 1x size of an image file (from its best variant divided by that variant's
 // scale); nothing when no variant loads.
 std::optional<Point> imageSize(const std::string& file, BaseDir baseDir);
+
+// The pixel size a PNG or JPEG file gives in its header, read without decoding it (a small
+// file can hold a picture far too large for memory); nothing for any other file.
+std::optional<std::pair<int, int>> pictureHeaderSize(const std::filesystem::path& path);
 
 // The size in content units of one line of text, independent of device scale.
 // An empty font names the system font; a font that does not load falls back to it.

@@ -45,4 +45,6 @@ std::optional<std::int64_t> now(const engine::Runtime& runtime) {
     return static_cast<std::int64_t>(wall);
 }
 
+std::int64_t nowOrNotSet(const engine::Runtime& runtime) { return now(runtime).value_or(0); }
+
 }  // namespace glimmerly::records

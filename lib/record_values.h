@@ -37,5 +37,7 @@ std::int64_t clampCount(std::int64_t n);
 
 // The wall clock as a time; nothing while it reads outside the range of times.
 std::optional<std::int64_t> now(const engine::Runtime& runtime);
+// The same, or 0 (not set) while the clock reads no real time.
+std::int64_t nowOrNotSet(const engine::Runtime& runtime);
 
 }  // namespace glimmerly::records

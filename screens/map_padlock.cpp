@@ -6,6 +6,7 @@
 #include "app/app.h"
 #include "engine/runtime.h"
 #include "lib/colors.h"
+#include "lib/record_values.h"
 #include "lib/utils.h"
 #include "meta/progress.h"
 #include "meta/settings.h"
@@ -19,7 +20,7 @@ int grantTicketsByTime(App& app, int stage) {
     const int fake = progress.getNumberOfFakeTickets(stage);
     const int missing = MapPadlock::kTicketsToOpen - static_cast<int>(progress.getTicketsForStage(stage).size());
     const std::int64_t anchor = progress.getTicketsTimerAnchor(stage);
-    const auto now = static_cast<std::int64_t>(app.runtime.wallTime());
+    const auto now = records::nowOrNotSet(app.runtime);
     const double since = anchor == 0 ? 0 : static_cast<double>(now - anchor);
     const std::int64_t asked = progress.getNumTicketsRequested(stage);
     const double period = app.settings->getNumber("fake_ticket_timer") * 60;

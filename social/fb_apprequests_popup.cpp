@@ -9,6 +9,7 @@
 #include "engine/util.h"
 #include "lib/analytics.h"
 #include "lib/colors.h"
+#include "lib/record_values.h"
 #include "screens/popup_parts.h"
 #include "lib/server.h"
 #include "lib/string_extensions.h"
@@ -55,9 +56,7 @@ FbApprequestsPopup::~FbApprequestsPopup() {
     for (auto& timer : timers_) timer.cancel();
 }
 
-std::int64_t FbApprequestsPopup::now() const {
-    return static_cast<std::int64_t>(std::floor(app_.runtime.wallTime()));
-}
+std::int64_t FbApprequestsPopup::now() const { return records::nowOrNotSet(app_.runtime); }
 
 bool FbApprequestsPopup::getAppRequests(engine::Group* parentGroup, std::optional<InboxOptions> options) {
     if (options) options_ = std::move(*options);

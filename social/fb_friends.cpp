@@ -1,6 +1,5 @@
 #include "social/fb_friends.h"
 
-#include <cmath>
 #include <random>
 
 #include "app/app.h"
@@ -60,7 +59,7 @@ void FbFriends::load() {
 
 void FbFriends::possiblyFetchAndSaveFriends(std::function<void()> onDone) {
     onDone_ = std::move(onDone);
-    const auto now = static_cast<std::int64_t>(std::floor(app_.runtime.wallTime()));
+    const auto now = records::nowOrNotSet(app_.runtime);
     if (now - lastTimeSaved_ < kRefreshSeconds && !friends_.empty()) return finish();
     if (fetching_) return;  // the answer on its way calls the latest onDone
     fetching_ = true;
@@ -71,23 +70,26 @@ void FbFriends::possiblyFetchAndSaveFriends(std::function<void()> onDone) {
     fields.addPlain("forceFBV2", "true");
     app_.server->post("Games_GetFriends", fields, [this](const engine::HttpResponse& response) {
         fetching_ = false;
-        if (!response.isError) {
-            if (auto answer = engine::parseJson(response.body); answer && Server::statusOf(*answer) == 0)
-                onAnswer(*answer);
-        }
+        if (!response.isError) onAnswer(engine::parseJson(response.body));
         finish();
     });
 }
 
-void FbFriends::onAnswer(const json& answer) {
+void FbFriends::onAnswer(const std::optional<json>& answer) {
     json joined = json::array();
-    for (const char* list : {"friends", "invitable_friends"}) {
-        auto it = answer.find(list);
-        if (it == answer.end() || !it->is_array()) continue;
-        for (const auto& entry : *it) joined.push_back(entry);
+    if (answer && Server::statusOf(*answer) == 0) {
+        for (const char* list : {"friends", "invitable_friends"}) {
+            auto it = answer->find(list);
+            if (it == answer->end() || !it->is_array()) continue;
+            for (const auto& entry : *it) joined.push_back(entry);
+        }
     }
     int unusable = 0;
-    if (!friendsIn(joined, unusable).empty()) saveAllFriends(joined);
+    if (friendsIn(joined, unusable).empty()) {
+        engine::consoleLog("Games_GetFriends: the answer lists no friend the game can use; the saved list stays");
+        return;
+    }
+    saveAllFriends(joined);
 }
 
 void FbFriends::finish() {
@@ -113,7 +115,7 @@ void FbFriends::saveAllFriends(const json& list) {
     auto friends = friendsIn(list, unusable);
     if (unusable > 0) engine::consoleLog("friends list: " + std::to_string(unusable) + " entries without an id left out");
     friends_ = std::move(friends);
-    lastTimeSaved_ = static_cast<std::int64_t>(std::floor(app_.runtime.wallTime()));
+    lastTimeSaved_ = records::nowOrNotSet(app_.runtime);
     json all = json::array();
     for (const auto& f : friends_) all.push_back(f.entry);
     app_.saver->Save({{"allFriends", std::move(all)}, {"lastTimeSaved", lastTimeSaved_}}, kSaveFile);

@@ -45,7 +45,7 @@ public:
 
 private:
     void load();
-    void onAnswer(const nlohmann::json& answer);
+    void onAnswer(const std::optional<nlohmann::json>& answer);
     void finish();
 
     App& app_;

@@ -35,6 +35,9 @@ constexpr const char* kOwnPicture = "me.jpg";
 constexpr const char* kPlaceholder = "images/friend_placeholder.png";
 constexpr float kFrameRadius = 3, kFrameWidth = 3;
 constexpr float kPictureScale = 1.5f;  // pictures are fetched at 1.5 times their shown size
+// Profile pictures are a few hundred pixels; a larger one (a small file can say 20000 by
+// 20000) would take gigabytes once decoded.
+constexpr int kLargestPictureSide = 2048;
 
 const char* const kProfileKeys[][2] = {{"name", "fb_name"},       {"first_name", "fb_first_name"},
                                        {"last_name", "fb_last_name"}, {"username", "fb_username"},
@@ -67,6 +70,13 @@ const char* recipientsBucket(int n) {
     if (n <= 9) return "3-9";
     if (n <= 19) return "10-19";
     return "20+";
+}
+
+// A picture file in the documents that can be shown without decoding something huge.
+bool isShowablePicture(App& app, const std::string& file) {
+    auto size = engine::pictureHeaderSize(app.runtime.files().documentPath(file));
+    return size && size->first > 0 && size->second > 0 && size->first <= kLargestPictureSide &&
+           size->second <= kLargestPictureSide;
 }
 
 ToastOptions timedToast(engine::Color color) {
@@ -175,7 +185,7 @@ void FbUtils::loadRecord() {
 
 void FbUtils::save() const { app_.saver->Save(record_, kSaveFile); }
 
-std::int64_t FbUtils::now() const { return static_cast<std::int64_t>(std::floor(app_.runtime.wallTime())); }
+std::int64_t FbUtils::now() const { return records::nowOrNotSet(app_.runtime); }
 
 std::int64_t FbUtils::whole(const char* key) const {
     auto it = record_.find(key);
@@ -498,7 +508,7 @@ std::shared_ptr<engine::Group> FbUtils::getFacebookPicAsDisplayObject(engine::Gr
     const std::string key = getTambloHashText(address);
     const std::string file = "fb" + key + ".jpg";
 
-    const bool cached = app_.runtime.files().documentExists(file);
+    const bool cached = app_.runtime.files().documentExists(file) && isShowablePicture(app_, file);
     if (!cached || !Utils::newImageMakeSquare(group.get(), file, width)) {
         // Gray, with a friend's outline, until the picture is on disk.
         auto placeholder =
@@ -533,8 +543,9 @@ void FbUtils::downloadPicture(const std::string& address, const std::string& key
 void FbUtils::placeDownloadedPicture(const std::string& key, const std::string& file) {
     auto waiting = std::move(fbTempPics_[key]);
     fbTempPics_.erase(key);
-    if (!engine::imageSize(file, engine::BaseDir::documents)) {
-        engine::consoleLog("fb_utils: a downloaded picture is not an image; it is fetched again next time");
+    if (!isShowablePicture(app_, file)) {
+        engine::consoleLog("fb_utils: a downloaded picture is no PNG or JPEG of at most " +
+                           std::to_string(kLargestPictureSide) + " pixels a side; it is fetched again next time");
         app_.runtime.files().removeDocument(file);
         return;
     }

@@ -1,7 +1,5 @@
 #include "social/friends_progress.h"
 
-#include <cmath>
-
 #include "app/app.h"
 #include "engine/runtime.h"
 #include "engine/util.h"
@@ -56,7 +54,7 @@ void FriendsProgressFromServer::getFriendsProgress(std::function<void()> onSucce
                               return finish(false);
                           }
                           data_ = std::move(*entries);
-                          fetchedAt_ = static_cast<std::int64_t>(std::floor(app_.runtime.wallTime()));
+                          fetchedAt_ = records::nowOrNotSet(app_.runtime);
                           finish(true);
                       });
 }
@@ -69,7 +67,7 @@ void FriendsProgressFromServer::finish(bool success) {
 }
 
 bool FriendsProgressFromServer::isDataStale() const {
-    const auto now = static_cast<std::int64_t>(std::floor(app_.runtime.wallTime()));
+    const auto now = records::nowOrNotSet(app_.runtime);
     return !data_ || now - fetchedAt_ > kStaleSeconds;
 }
 

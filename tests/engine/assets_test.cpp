@@ -3,6 +3,9 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <fstream>
+#include <vector>
+
 #include "engine/assets.h"
 #include "test_app.h"
 
@@ -62,6 +65,34 @@ TEST(ImageSize, NoticesADocumentWrittenLater) {
     auto size = engine::imageSize("friend.png", BaseDir::documents);
     ASSERT_TRUE(size);
     EXPECT_FLOAT_EQ(size->x, 25);
+}
+
+TEST(PictureHeaderSize, ReadsPngAndJpegHeadersAndNothingElse) {
+    testing_support::TempDir dir;
+    auto file = [&](const std::string& name, const std::string& bytes) {
+        auto path = dir.path() / name;
+        std::ofstream(path, std::ios::binary) << bytes;
+        return path;
+    };
+    writePng(dir.path() / "small.png", 30, 20, 0xFF00FF00);
+    EXPECT_EQ(engine::pictureHeaderSize(dir.path() / "small.png"), std::pair(30, 20));
+    // Headers alone: nothing is decoded, so a header that promises far too much costs nothing.
+    const std::string png("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\x75\x30\0\0\x4e\x20\x08\x02\0\0\0", 29);
+    EXPECT_EQ(engine::pictureHeaderSize(file("huge.png", png)), std::pair(30000, 20000));
+    // Start of image, an APP0 segment of 16 bytes, a progressive start of frame of 640 by 480.
+    const std::string jpeg = std::string("\xff\xd8\xff\xe0\x00\x10", 6) + std::string(14, 'J') +
+                             std::string("\xff\xc2\x00\x11\x08\x01\xe0\x02\x80\x03", 10);
+    EXPECT_EQ(engine::pictureHeaderSize(file("photo.jpg", jpeg)), std::pair(640, 480));
+    for (const auto& [name, bytes] : std::vector<std::pair<std::string, std::string>>{
+             {"gif", "GIF89a\x10\0\x10\0"},
+             {"html", "<html>not a picture</html>"},
+             {"short png", png.substr(0, 20)},
+             {"jpeg, scan before any frame", std::string("\xff\xd8\xff\xda\x00\x02", 6)},
+             {"jpeg cut off in a segment", std::string("\xff\xd8\xff\xe1\x40\x00", 6)},
+             {"empty", ""}}) {
+        EXPECT_EQ(engine::pictureHeaderSize(file("x", bytes)), std::nullopt) << name;
+    }
+    EXPECT_EQ(engine::pictureHeaderSize(dir.path() / "missing.png"), std::nullopt);
 }
 
 TEST(MeasureText, DoesNotDependOnTheDeviceScale) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "lib/toast.h"
+#include "screens/friends_gifts.h"
+#include "social/fb_utils.h"
 #include "social/fb_friends.h"
 #include "social/friends_progress.h"
 #include "social_fixture.h"
@@ -63,6 +65,20 @@ TEST_F(SocialTest, FriendsProgressTellsWhoStandsAtALevelAndKeepsForAnHour) {
     EXPECT_TRUE(app->friendsProgress->isDataStale());
 }
 
+// A clock far out of range (the driver's wall advance, a broken device) is no time: the
+// social modules neither convert it unchecked nor store it, and go on fetching.
+TEST_F(SocialTest, AWallClockWithNoRealTimeIsNoTimeForTheSocialModules) {
+    logIn();
+    t->runtime->advanceWall(1e308);
+    int done = 0;
+    app->fbFriends->possiblyFetchAndSaveFriends([&] { ++done; });
+    app->friendsProgress->getFriendsProgress([&] { ++done; }, [&] { ++done; });
+    ASSERT_TRUE(glimmerly::fetchFriendsGifts(*app, nullptr, true));
+    app->fbUtils->Delete("1_100001");
+    ASSERT_TRUE(waitFor([&] { return done == 2 && count("Games_GetAppRequests") == 1; }));
+    EXPECT_EQ(app->fbUtils->GetfbSavedData()["fbLastCommandSetTime"], 0) << "not set";
+}
+
 // Answers the game's server does not give, from a stand-in on 127.0.0.1.
 class SocialAnswersTest : public ::testing::Test {
 protected:
@@ -92,8 +108,12 @@ TEST_F(SocialAnswersTest, AFriendsAnswerThatIsEmptyOrNotAsDescribedKeepsTheSaved
         answerCommands(answer);
         t->runtime->advanceWall(13 * kHour);
         bool done = false;
+        testing::internal::CaptureStderr();
         app->fbFriends->possiblyFetchAndSaveFriends([&] { done = true; });
-        ASSERT_TRUE(testing_support::waitUntil(*t->runtime, [&] { return done; })) << answer;
+        const bool answered = testing_support::waitUntil(*t->runtime, [&] { return done; });
+        const std::string said = testing::internal::GetCapturedStderr();
+        ASSERT_TRUE(answered) << answer;
+        EXPECT_NE(said.find("Games_GetFriends: the answer lists no friend the game can use"), std::string::npos) << answer;
         EXPECT_EQ(app->fbFriends->getNumFriends(), 2) << answer;
         EXPECT_EQ(app->fbFriends->getFriendsWhoHaveInstalled().size(), 1u);
     }

@@ -2,6 +2,9 @@
 
 #include <sys/stat.h>
 
+#include <SDL.h>
+#include <SDL_image.h>
+
 #include <fstream>
 #include <sstream>
 
@@ -11,6 +14,7 @@
 #include "lib/toast.h"
 #include "social/fb_friends.h"
 #include "social/gamenetwork_utils.h"
+#include "loopback_server.h"
 #include "social_fixture.h"
 
 namespace social_test {
@@ -233,6 +237,29 @@ TEST_F(FbUtilsTest, PicturesComeOnceFromTheGraphHostAndAreKeptOnDisk) {
     ASSERT_TRUE(waitFor([&] { return t->runtime->http().inFlight() == 0; }));
     t->step(50);
     EXPECT_TRUE(shows(*unknown, "images/friend_placeholder")) << "a failed download leaves the placeholder";
+}
+
+// A picture address comes from other players' data: a small file that decodes to a huge
+// picture keeps the placeholder and is never decoded.
+TEST_F(FbUtilsTest, APictureFarLargerThanAnyProfilePictureKeepsThePlaceholder) {
+    SDL_Surface* plain = SDL_CreateRGBSurfaceWithFormat(0, 3000, 3000, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_FillRect(plain, nullptr, 0xFF336699);
+    const auto made = documents() / "made.png";
+    ASSERT_EQ(IMG_SavePNG(plain, made.c_str()), 0);
+    SDL_FreeSurface(plain);
+    const std::string png = fileText(made);
+    ASSERT_LT(png.size(), 1'000'000u);
+    testing_support::LoopbackServer pictures;
+    pictures.on("/big.png", [png](const testing_support::RecordedRequest&) {
+        return testing_support::ScriptedAnswer{200, png, "image/png"};
+    });
+    auto group = app->fbUtils->getFacebookPicAsDisplayObject(nullptr, pictures.baseUrl() + "/big.png");
+    t->step(50);
+    ASSERT_TRUE(waitFor([&] { return t->runtime->http().inFlight() == 0; }));
+    t->step(50);
+    auto* image = dynamic_cast<engine::Image*>(group->child(0).get());
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->file(), "images/friend_placeholder.png");
 }
 
 }  // namespace
