@@ -248,8 +248,10 @@ void Runtime::resize(int pixelWidth, int pixelHeight) {
 }
 
 bool Runtime::screenshot(const std::filesystem::path& file) {
+    // No alpha, as on a screen: blending into a picture of its own leaves it translucent
+    // where turned pictures were copied.
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, metrics_.pixelWidth, metrics_.pixelHeight, 32,
-                                                          SDL_PIXELFORMAT_ARGB8888);
+                                                          SDL_PIXELFORMAT_RGB888);
     SDL_Renderer* software = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
     bool saved = false;
     if (software) {

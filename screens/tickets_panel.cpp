@@ -4,6 +4,8 @@
 
 #include "app/app.h"
 #include "lib/colors.h"
+#include "lib/fonts.h"
+#include "lib/string_extensions.h"
 #include "lib/utils.h"
 
 namespace glimmerly::tickets_panel {
@@ -11,6 +13,7 @@ namespace glimmerly::tickets_panel {
 namespace {
 
 constexpr float kCloseInset = 2;
+constexpr float kTitleGap = 4;  // between the title and the close picture
 constexpr engine::Color kTitleHighlight = colors::rgba255(0, 0, 0, 200);
 
 }  // namespace
@@ -21,7 +24,12 @@ PopupParts open(App& app, const std::string& module, engine::Group* parent, cons
     popup_parts::runWhenPopped(*parts.popup, std::move(onClosed));
     popup_parts::panel(*parts.body, kWidth, kHeight, colors::paleyellow, colors::orange, kOutline, kRadius);
     popup_parts::meadow(*parts.body, kWidth, kHeight, kOutline);
-    popup_parts::embossedText(app, *parts.body, title, kTitleSize, colors::pleasantblue, kTitleHighlight, 0, kTitleY);
+    // Centred, and clear of the close picture at the corner: a long title in the game's
+    // wide face takes a smaller size.
+    const float room = 2 * (kWidth / 2 - kCloseInset - app.globals.closeDialogButton.width - kTitleGap);
+    const auto size = getFontSizeThatFit(title, static_cast<int>(kTitleSize), room, app.fonts->ttf_font(app.globals.defaultFont));
+    popup_parts::embossedText(app, *parts.body, title, static_cast<float>(size), colors::pleasantblue, kTitleHighlight,
+                              0, kTitleY);
     return parts;
 }
 

@@ -1,5 +1,7 @@
 // The automation driver, through the real binary: one JSON reply per command line.
 
+#include <SDL.h>
+#include <SDL_image.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -194,6 +196,17 @@ TEST_F(DriverTest, AlertsAndScreenshots) {
     std::string magic(8, '\0');
     png.read(magic.data(), 8);
     EXPECT_EQ(magic, "\x89PNG\r\n\x1a\n");
+    // What the screen shows: no pixel of it translucent (the title's turning rays were).
+    SDL_Surface* loaded = IMG_Load(shot.c_str());
+    ASSERT_TRUE(loaded);
+    SDL_Surface* pixels = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(loaded);
+    int translucent = 0;
+    for (int y = 0; y < pixels->h; ++y)
+        for (int x = 0; x < pixels->w; ++x)
+            translucent += (static_cast<const Uint32*>(pixels->pixels)[y * pixels->pitch / 4 + x] >> 24) != 0xFF;
+    SDL_FreeSurface(pixels);
+    EXPECT_EQ(translucent, 0);
     EXPECT_EQ(result.replies[10]["ok"], false);
     EXPECT_TRUE(result.replies[10]["error"].is_string());
 }

@@ -149,6 +149,16 @@ TEST_F(PopupResultTest, AFailureTakesOneLifeAndShowsNoStarsScoreOrNext) {
     EXPECT_FALSE(leaderboards->shown[0].forceFetch);
 }
 
+TEST_F(PopupResultTest, TheLevelNumberReadsOnBothPanels) {
+    for (bool success : {true, false}) {
+        SCOPED_TRACE(success ? "success" : "failure");
+        result(success, 150);
+        EXPECT_GE(contrastBeside("Level 1"), 3);
+        app.popups->popOffAll();
+        t.step(500);
+    }
+}
+
 TEST_F(PopupResultTest, EachWayOfClosingRunsItsOwnAction) {
     struct Case {
         bool success;

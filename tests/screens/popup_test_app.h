@@ -6,6 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
@@ -14,7 +19,9 @@
 #include <nlohmann/json.hpp>
 
 #include "app/app.h"
+#include "engine/assets.h"
 #include "engine/runtime.h"
+#include "lib/fonts.h"
 #include "lib/controls.h"
 #include "lib/popups.h"
 #include "lib/screen_texts.h"
@@ -147,6 +154,39 @@ protected:
         return nullptr;
     }
     bool shows(const std::string& text) { return !findText(text).is_null(); }
+
+    // The left and right edges of a text the snapshot lists, in content units.
+    std::pair<float, float> textEdges(const nlohmann::json& shown) {
+        const float width = engine::measureText(app.fonts->ttf_font(app.globals.defaultFont), shown["size"].get<float>(),
+                                                shown["text"].get<std::string>())
+                                .x;
+        const float x = shown["x"].get<float>();
+        return {x - width / 2, x + width / 2};
+    }
+
+    // How far a shown text's colour stands out from the frame drawn just right of it, as
+    // readability guides count contrast (1 to 21; 3 is the least for text at a glance).
+    double contrastBeside(const std::string& text) {
+        const auto shown = findText(text);
+        if (shown.is_null()) return 0;
+        const auto shot = t.documents.path() / "contrast.png";
+        if (!t.runtime->screenshot(shot)) return 0;
+        SDL_Surface* loaded = IMG_Load(shot.c_str());
+        if (!loaded) return 0;
+        SDL_Surface* frame = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+        SDL_FreeSurface(loaded);
+        const auto at = t.runtime->metrics().contentToPixel(textEdges(shown).second + 3, shown["y"].get<float>());
+        const Uint32 pixel = static_cast<const Uint32*>(frame->pixels)[int(at.y) * frame->pitch / 4 + int(at.x)];
+        SDL_FreeSurface(frame);
+        auto luminance = [](double r, double g, double b) {
+            auto linear = [](double c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+            return 0.2126 * linear(r) + 0.7152 * linear(g) + 0.0722 * linear(b);
+        };
+        const auto& colour = shown["color"];
+        const double ink = luminance(colour[0].get<double>() / 255, colour[1].get<double>() / 255, colour[2].get<double>() / 255);
+        const double ground = luminance((pixel >> 16 & 0xFF) / 255.0, (pixel >> 8 & 0xFF) / 255.0, (pixel & 0xFF) / 255.0);
+        return (std::max(ink, ground) + 0.05) / (std::min(ink, ground) + 0.05);
+    }
 
     // Every sound of that key played since the test began.
     std::vector<nlohmann::json> soundsOf(const std::string& key) {

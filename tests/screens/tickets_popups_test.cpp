@@ -45,6 +45,11 @@ TEST_F(TicketsPopupsTest, TheTicketsPopupOffersToAskAndFetchesWhatFriendsSentAtO
     glimmerly::PopupTickets::show(app, sceneView(), [&] { ++closed; });
     t.step(400);
     EXPECT_TRUE(shows("Unlock more levels!"));
+    const auto [left, right] = textEdges(findText("Unlock more levels!"));
+    auto close = glimmerly::findControl(app, "close_button");
+    ASSERT_TRUE(close);
+    EXPECT_LT(right, close->bounds.xMin) << "the title stands clear of the close picture";
+    EXPECT_NEAR(left + right, 2 * 160, 1) << "centred";
     ASSERT_EQ(friendRequests->fetches.size(), 1u);
     const auto& inbox = friendRequests->fetches[0];
     EXPECT_TRUE(inbox.forceCheck);
