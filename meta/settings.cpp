@@ -96,17 +96,16 @@ std::string textMember(const nlohmann::json& answer, const char* key) {
 const nlohmann::json& Settings::defaults() { return allDefaults(); }
 
 Settings::Settings(App& app) : app_(app) {
-    t_ = libraryDefaults();
+    // All in place as the module loads: the first exchange, and a title that opens at
+    // once when there is no server, already read the values an earlier run was sent.
+    t_ = allDefaults();
     loadRecord();
-    // One frame later, so the progress store (which loads after this module and
-    // defers its own step the same way) finds the game's defaults in place.
-    deferredStart_ = engine::timer::performWithDelay(1, [this](int) { applyGameDefaultsAndSavedValues(); });
+    applySavedValues();
     app_.server->attachSettings(this);
 }
 
 Settings::~Settings() {
     app_.server->attachSettings(nullptr);
-    deferredStart_.cancel();
     timeLimit_.cancel();
 }
 
@@ -147,10 +146,7 @@ void Settings::loadRecord() {
     if (refused) app_.saver->keepDamagedCopy(kFile, "values taken as missing");
 }
 
-void Settings::applyGameDefaultsAndSavedValues() {
-    // An answer can come before this step; its values are kept.
-    const auto game = gameDefaults();
-    for (const auto& [key, value] : game.items()) t_.emplace(key, value);
+void Settings::applySavedValues() {
     for (auto& [key, value] : t_.items()) {
         if (auto saved = savedData_.t.find(key); saved != savedData_.t.end() && !saved->is_null()) value = *saved;
     }
@@ -182,7 +178,7 @@ void Settings::callServer(std::function<void()> onDone, CallServerOptions option
 }
 
 void Settings::onAnswer(const nlohmann::json& answer) {
-    // Every key with a default, also the game's when the answer beat their step.
+    // Every key with a default.
     for (const auto& [key, fallback] : allDefaults().items()) {
         if (auto sent = answer.find(key); sent != answer.end() && !sent->is_null()) {
             t_[key] = *sent;

@@ -72,7 +72,7 @@ public:
 
 private:
     void loadRecord();
-    void applyGameDefaultsAndSavedValues();
+    void applySavedValues();
     void onAnswer(const nlohmann::json& answer);
     void complete(std::optional<long> status);
     void showDialog();
@@ -89,7 +89,6 @@ private:
     std::optional<nlohmann::json> answer_;  // the decoded answer of this run
     bool completedOnce_ = false;
     bool completedWithStatus_ = false;
-    engine::TimerHandle deferredStart_;
     engine::TimerHandle timeLimit_;
     mutable std::set<std::string> warnedKeys_;
 };

@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/runtime.h"
 #include "engine/util.h"
 #include "lib/saver.h"
 #include "lib/server.h"
+#include "meta/progress.h"
 #include "support/loopback_server.h"
 #include "support/test_app.h"
 
@@ -103,6 +106,39 @@ TEST(SettingsOfflineTest, NetworkErrorGoesOnAtOnceAndSavesNothing) {
     EXPECT_LT(offline.runtime->now(), 3500);
     EXPECT_FALSE(offline.app->saver->Load("settings.txt"));
     EXPECT_EQ(offline.app->settings->getInt("lives_max_basic"), 8);
+}
+
+// What an earlier run's answer left in "settings.txt" holds from the moment the module
+// loads: for the first exchange of the launch and, with no server at all, for the title
+// that opens at once.
+TEST(SettingsAtStartTest, SavedValuesApplyBeforeAnythingReadsThem) {
+    auto launchWithSaved = [](TestApp& t) {
+        glimmerly::Saver(t.documents.path(), t.app->config.saveDigestPrefix, t.app->config.saveDigestSuffix)
+            .Save({{"t", {{"useSSL", true}, {"ask_for_rating_freq_mod", 1}, {"lives_max_basic", 5}}}}, "settings.txt");
+        t.app->start();
+    };
+
+    LoopbackServer server;
+    server.on("/es/s/Ctrl", [](const auto&) { return ScriptedAnswer{.body = "{}", .hold = true}; });
+    glimmerly::AppOptions withServer;
+    withServer.server = server.baseUrl();
+    TestApp served{withServer};
+    launchWithSaved(served);
+    const auto sent = served.runtime->http().takeSent();
+    auto exchange = std::find_if(sent.begin(), sent.end(),
+                                 [](const auto& r) { return r.url.find("Command=Games_GetSettings2") != std::string::npos; });
+    ASSERT_NE(exchange, sent.end());
+    EXPECT_TRUE(exchange->url.starts_with("https://")) << exchange->url;
+    server.release();
+
+    TestApp offline;
+    launchWithSaved(offline);
+    ASSERT_TRUE(offline.stepUntil([&] { return offline.runtime->scenes().currentName() == "scene_title"; }));
+    // Every check asks at a frequency of 1, the title's first among them.
+    ASSERT_FALSE(offline.runtime->native().alerts().empty());
+    EXPECT_EQ(offline.runtime->native().alerts().back().title, "Are you enjoying Glimmerly?");
+    offline.step(10);
+    EXPECT_EQ(offline.app->progress->getLives(), 5);
 }
 
 TEST_F(SettingsTest, BadAnswersChangeNothingTheyShouldNot) {
