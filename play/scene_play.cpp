@@ -3,6 +3,7 @@
 #include <array>
 #include <fstream>
 #include <sstream>
+#include <utility>
 
 #include "app/app.h"
 #include "engine/runtime.h"
@@ -107,7 +108,13 @@ void ScenePlay::show(engine::ScenePhase phase, const nlohmann::json&) {
 
     objectiveGroup_ = engine::Group::create(header_.get());
     app_.objective->createObjectivesFromLevelData(*objectiveGroup_, screen.screenTop + HEADER_BAND + kObjectivesGap);
-    auto startSoon = [this] { pending_.later(kStartAfterCountUp, [this] { startLevelPlay(); }); };
+    // The first count-up to finish starts the level. A later finish (the other gauge, or
+    // one that a loop's bonus pushed past its limit) would start a level already over.
+    startAsked_ = false;
+    auto startSoon = [this] {
+        if (std::exchange(startAsked_, true)) return;
+        pending_.later(kStartAfterCountUp, [this] { startLevelPlay(); });
+    };
     if (timeGuage_) timeGuage_->climbToValue(*level.time_limit, startSoon);
     if (movesGuage_) movesGuage_->climbToValue(*level.moves_limit, startSoon);
     if (!timeGuage_ && !movesGuage_) pending_.later(kStartWithoutLimits, [this] { startLevelPlay(); });

@@ -95,6 +95,7 @@ private:
     PendingWork pending_;
     engine::TimerHandle clock_;
     Scoring scoring_;
+    bool startAsked_ = false;  // a count-up has finished since the scene was shown
     LevelEnd levelEnd_;
     GameEvents::Subscription listening_;
 };

@@ -40,7 +40,7 @@ public:
 
     // Loads "gn.txt"; its absence means this is the first run.
     explicit GamenetworkUtils(App& app);
-    ~GamenetworkUtils();
+    virtual ~GamenetworkUtils();
     GamenetworkUtils(const GamenetworkUtils&) = delete;
     GamenetworkUtils& operator=(const GamenetworkUtils&) = delete;
 
@@ -52,8 +52,9 @@ public:
     void showLeaderboards(bool signInIfNeeded);
     void showAchievements(bool signInIfNeeded);
 
-    void sendHighScore(const std::optional<std::string>& leaderboardId, std::int64_t value);
-    void sendAchievementProgress(const std::optional<std::string>& achievementId, std::int64_t percent);
+    // Virtual so that a test can see what the game asks before the filters.
+    virtual void sendHighScore(const std::optional<std::string>& leaderboardId, std::int64_t value);
+    virtual void sendAchievementProgress(const std::optional<std::string>& achievementId, std::int64_t percent);
 
     bool loggedIntoGN() const { return loggedIntoGN_; }
     bool loggedInBefore() const { return loggedInBefore_; }

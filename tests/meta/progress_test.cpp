@@ -9,6 +9,7 @@
 #include "lib/saver.h"
 #include "meta/settings.h"
 #include "social/gamenetwork_utils.h"
+#include "support/asked_reports.h"
 #include "support/test_app.h"
 
 using glimmerly::GamenetworkUtils;
@@ -394,6 +395,8 @@ TEST_F(ProgressReportTest, ALaterStarReportCompletesWhatTheRunHadNotReportedComp
         for (int level = 1; level <= total / 3; ++level) progress().recordLevelProgress(level, 1000, 3);
         progress().reportEarnedStarsToGameNetwork();
     };
+    auto& network = testing_support::AskedReports::installIn(*t.app);
+    t.signInToGameNetwork();
     reachStars(21);
     ASSERT_EQ(takeReports().back(), achievement("ach_glimmerly_stars_25", 84));
 
@@ -408,6 +411,8 @@ TEST_F(ProgressReportTest, ALaterStarReportCompletesWhatTheRunHadNotReportedComp
     reachStars(105);
     EXPECT_EQ(takeReports(), starsReport({{900, 11}, {800, 13}, {700, 15}, {600, 17}, {500, 21}, {400, 26},
                                           {300, 35}, {200, 52}, {150, 70}, {100, 100}}));
+    EXPECT_EQ(network.asked.size(), 12u + 12u + 11u);
+    EXPECT_EQ(network.asked.back(), achievement("ach_glimmerly_stars_50", 100));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "play/dot.h"
 #include "play/guage.h"
 #include "play/powerup_button.h"
+#include "asked_reports.h"
 #include "play_test_app.h"
 #include "social/gamenetwork_utils.h"
 
@@ -437,6 +438,7 @@ int reportsOf(const glimmerly::App& app, const std::string& id) {
 }
 
 TEST_F(PlayTest, PlayAchievementsAreSentOnceWhenTheirCountIsReached) {
+    auto& network = testing_support::AskedReports::installIn(app);
     t.signInToGameNetwork();
     playOnly(rimLevel({{"objectives", {{{"type", 3}, {"targetValue", 81}}}}}));
     const auto& g = app.globals;
@@ -463,6 +465,28 @@ TEST_F(PlayTest, PlayAchievementsAreSentOnceWhenTheirCountIsReached) {
     ASSERT_TRUE(t.stepUntil([&] { return !snapshot()["result"].is_null(); }));
     EXPECT_GE(snapshot()["result"]["score"].get<double>(), 2000);
     EXPECT_EQ(reportsOf(app, g.ACH_ID_POINTS_2000), 1);
+    // Play itself asked once each: the network's filters had nothing to drop.
+    for (const auto& id : {g.ACH_ID_LOOPS_80, g.ACH_ID_DOTS_1000, g.ACH_ID_POINTS_2000})
+        EXPECT_EQ(network.timesAsked(id), 1) << id;
+}
+
+TEST_F(PlayTest, ALevelWithBothLimitsIsStartedOnceByItsTwoCountUps) {
+    auto& network = testing_support::AskedReports::installIn(app);
+    t.signInToGameNetwork();
+    // The moves count up in about 0.6 s and start the level; the 3000 seconds take 30 s,
+    // by which time 29 loops have used every move and scored over 2000. An objective out
+    // of reach leaves no popping frenzy before the result.
+    playOnly(rimLevel({{"moves_limit", 29}, {"time_limit", 3000}, {"objectives", {{{"type", 1}, {"targetValue", 100000}}}}}));
+    for (int loop = 0; loop < 29; ++loop) {
+        drag(kRimLoop);
+        t.step(500);
+    }
+    ASSERT_TRUE(t.stepUntil([&] { return !snapshot()["result"].is_null(); }));
+    ASSERT_LT(t.runtime->now(), 30000) << "the level must end before the time has counted up";
+    t.step(35000 - t.runtime->now());
+    EXPECT_FALSE(app.inPlay) << "the time's count-up must not start the level again";
+    EXPECT_EQ(app.progress->getNumGamesPlayed(), 1);
+    EXPECT_EQ(network.timesAsked(app.globals.ACH_ID_POINTS_2000), 1);
 }
 
 TEST_F(PlayTest, ResultPopupGoesWithTheSceneThatShowedIt) {
