@@ -56,20 +56,22 @@ struct TimerState {
     std::function<void(int)> callback;
 };
 
-// One animated property: its target, and its start once the delay is over.
+// One animated property: its target, its start once the delay is over, and the value
+// it was last given.
 struct TransitionTrack {
     float DisplayObject::*field = nullptr;
-    float from = 0, to = 0;
+    float from = 0, to = 0, given = 0;
 };
 
 struct TransitionState {
     std::uint64_t owner = 0;
     std::uint64_t seq = 0;
     std::weak_ptr<DisplayObject> object;
-    const DisplayObject* target = nullptr;  // identity only, for cancelAll
+    DisplayObject* target = nullptr;  // the object while `object` has not expired; cancelAll's identity
     std::vector<TransitionTrack> tracks;
     Micros start = 0, end = 0;  // engine time of the delay's end and of the last frame
     Micros pausedAt = 0;
+    std::optional<Micros> sampledAt;  // when the tracks were last given their values
     Easing easing = Easing::linear;
     std::function<void()> onComplete;
     bool started = false;  // start values read

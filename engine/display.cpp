@@ -103,7 +103,9 @@ Point DisplayObject::contentToLocal(float cx, float cy) const {
     return contentTransform().inverse().apply(cx, cy);
 }
 
-bool DisplayObject::hitTest(float cx, float cy) const { return contentBounds().contains(cx, cy); }
+bool DisplayObject::hitTestUnder(const Affine& world, float cx, float cy) const {
+    return boundsUnder(*this, world).contains(cx, cy);
+}
 
 bool DisplayObject::isShown() const {
     for (const DisplayObject* o = this; o; o = o->parent_) {
@@ -170,17 +172,19 @@ void Group::moveToBack(DisplayObject* child) {
 
 Bounds Group::localBounds() const { return boundsUnder(*this, Affine{}); }
 
-std::optional<Bounds> Group::contentClip() const {
+std::optional<Bounds> Group::contentClip() const { return clipUnder(contentTransform()); }
+
+std::optional<Bounds> Group::clipUnder(const Affine& world) const {
     if (!clip) return std::nullopt;
-    return transformBox(contentTransform(), *clip);
+    return transformBox(world, *clip);
 }
 
 // A group is hit where one of its children is, not across the gaps between them.
-bool Group::hitTest(float cx, float cy) const {
-    if (auto window = contentClip(); window && !window->contains(cx, cy)) return false;
+bool Group::hitTestUnder(const Affine& world, float cx, float cy) const {
+    if (auto window = clipUnder(world); window && !window->contains(cx, cy)) return false;
     return std::any_of(children_.begin(), children_.end(), [&](const DisplayPtr& child) {
         bool catches = (child->isVisible && child->alpha > 0) || child->isHitTestable;
-        return catches && child->hitTest(cx, cy);
+        return catches && child->hitTestUnder(world * child->localTransform(), cx, cy);
     });
 }
 

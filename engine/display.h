@@ -83,7 +83,10 @@ public:
     Affine localTransform() const;
     Affine contentTransform() const;
     // True when a content point falls on this object (its content bounds by default).
-    virtual bool hitTest(float cx, float cy) const;
+    bool hitTest(float cx, float cy) const { return hitTestUnder(contentTransform(), cx, cy); }
+    // The same for the object placed by `world`, its content transform worked out by the
+    // caller (touch delivery works it out once for a whole tree).
+    virtual bool hitTestUnder(const Affine& world, float cx, float cy) const;
     // Visible and not removed all the way up to a root.
     bool isShown() const;
 
@@ -125,8 +128,9 @@ public:
     // Children are drawn, touched and measured only inside this local box (for groups
     // that are not rotated: a scrolling list's window).
     std::optional<Bounds> clip;
-    // The clip box on the content area, when there is one.
+    // The clip box on the content area, when there is one; and for the group placed by `world`.
     std::optional<Bounds> contentClip() const;
+    std::optional<Bounds> clipUnder(const Affine& world) const;
     const DisplayPtr& child(std::size_t i) const { return children_[i]; }
     const std::vector<DisplayPtr>& children() const { return children_; }
     void moveToFront(DisplayObject* child);
@@ -135,7 +139,7 @@ public:
     float width() const override { return localBounds().width(); }
     float height() const override { return localBounds().height(); }
     Bounds localBounds() const override;
-    bool hitTest(float cx, float cy) const override;
+    bool hitTestUnder(const Affine& world, float cx, float cy) const override;
     void draw(Renderer& renderer, const Affine& world, float worldAlpha) const override;
     bool isGroup() const override { return true; }
 

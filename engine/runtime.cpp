@@ -64,18 +64,21 @@ void unregister(std::vector<Registered<Listener>>& list, ListenerId id) {
 bool endsTouch(TouchPhase phase) { return phase == TouchPhase::ended || phase == TouchPhase::cancelled; }
 
 // Objects with a touch listener under the point, top-most first: children from the
-// last painted down, each group after (beneath) its own children.
-void collectTouchable(const Group& group, bool seen, float x, float y, std::vector<DisplayPtr>& out) {
+// last painted down, each group after (beneath) its own children. `world` places the
+// group, so each transform is worked out once.
+void collectTouchable(const Group& group, const Affine& world, bool seen, float x, float y,
+                      std::vector<DisplayPtr>& out) {
     const auto& children = group.children();
     for (auto it = children.rbegin(); it != children.rend(); ++it) {
         const DisplayPtr& child = *it;
         bool childSeen = seen && child->isVisible && child->alpha > 0;
+        Affine childWorld = world * child->localTransform();
         if (child->isGroup()) {
             const auto& inner = static_cast<const Group&>(*child);
-            auto window = inner.contentClip();
-            if (!window || window->contains(x, y)) collectTouchable(inner, childSeen, x, y, out);
+            auto window = inner.clipUnder(childWorld);
+            if (!window || window->contains(x, y)) collectTouchable(inner, childWorld, childSeen, x, y, out);
         }
-        if (child->hasTouchListener() && (childSeen || child->isHitTestable) && child->hitTest(x, y)) {
+        if (child->hasTouchListener() && (childSeen || child->isHitTestable) && child->hitTestUnder(childWorld, x, y)) {
             out.push_back(child);
         }
     }
@@ -300,7 +303,8 @@ void Runtime::deliverTouch(const TouchEvent& event) {
     }
 
     std::vector<DisplayPtr> candidates;
-    collectTouchable(*stage_, stage_->isVisible && stage_->alpha > 0, event.x, event.y, candidates);
+    collectTouchable(*stage_, stage_->localTransform(), stage_->isVisible && stage_->alpha > 0, event.x, event.y,
+                     candidates);
     if (stage_->hasTouchListener() && stage_->hitTest(event.x, event.y)) candidates.push_back(stage_);
     for (const auto& object : candidates) {
         if (object->removed()) continue;

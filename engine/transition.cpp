@@ -26,9 +26,19 @@ constexpr Property kProperties[] = {
     {&TransitionOptions::alpha, &DisplayObject::alpha},
 };
 
+// Single-threaded, so an object whose weak pointer has not expired is alive (and no
+// lock is taken: sampling runs for every transition at every event).
 bool objectGone(const TransitionState& transition) {
-    auto object = transition.object.lock();
-    return !object || object->removed();
+    return transition.object.expired() || transition.target->removed();
+}
+
+// Sampled at this very time already, and no callback has changed what it gave since:
+// sampling again would give every track the value it has.
+bool sampledAsItStands(const TransitionState& transition, Micros now) {
+    if (transition.sampledAt != now) return false;
+    return std::all_of(transition.tracks.begin(), transition.tracks.end(), [&](const TransitionTrack& track) {
+        return (*transition.target).*track.field == track.given;
+    });
 }
 
 }  // namespace
@@ -117,18 +127,20 @@ void Runtime::Scheduler::sample(TransitionState& transition) {
         cancel(transition);
         return;
     }
-    if (now() < transition.start) return;
-    auto object = transition.object.lock();
+    if (now() < transition.start || sampledAsItStands(transition, now())) return;
+    DisplayObject& object = *transition.target;
     if (!transition.started) {
-        for (auto& track : transition.tracks) track.from = (*object).*track.field;
+        for (auto& track : transition.tracks) track.from = object.*track.field;
         transition.started = true;
     }
     Micros length = transition.end - transition.start;
     float progress = length > 0 ? static_cast<float>(double(now() - transition.start) / double(length)) : 1;
     float eased = ease(transition.easing, progress);
     for (auto& track : transition.tracks) {
-        (*object).*track.field = progress >= 1 ? track.to : track.from + (track.to - track.from) * eased;
+        track.given = progress >= 1 ? track.to : track.from + (track.to - track.from) * eased;
+        object.*track.field = track.given;
     }
+    transition.sampledAt = now();
 }
 
 void Runtime::Scheduler::complete(const std::shared_ptr<TransitionState>& transition) {

@@ -71,6 +71,16 @@ TEST_F(TransitionTest, CompletionComesAtItsExactTimeAmongTimers) {
     EXPECT_EQ(log, (std::vector<std::string>{"before@500", "done@500 x=100", "after@500"}));
 }
 
+TEST_F(TransitionTest, AValueSetByATimerIsSampledBackBeforeTheNextTimerOfTheSameTime) {
+    engine::transition::to(rect, {.x = 100, .time = 1000});
+    float seen = -1;
+    engine::timer::performWithDelay(250, [&](int) { rect->x = 7; });
+    engine::timer::performWithDelay(250, [&](int) { seen = rect->x; });
+    rt.step(250);
+    EXPECT_FLOAT_EQ(seen, 25) << "the second timer sees the transition's value, not the first timer's";
+    EXPECT_FLOAT_EQ(rect->x, 25);
+}
+
 TEST_F(TransitionTest, RemovedObjectEndsItsTransitionsWithoutCompletion) {
     auto handle = engine::transition::to(rect, {.x = 100, .time = 1000, .onComplete = note("done")});
     rt.step(500);
