@@ -254,10 +254,13 @@ private:
     };
     TriedOut tryOut(const PlayView& view, BoardState& trial, const ChainCells& chain, Scoring::Bonuses& bonuses,
                     std::vector<ObjectiveSpec>& objectives) {
+        const double heightBefore = cupcakeHeight(trial, objectives);
         const auto move = Scoring::playChain(trial, chain, bonuses, {});
         const auto event = GameEvent::ofChain(move);
         TriedOut tried;
         tried.value = move.points + 5 * move.bonusTime + 20 * move.movesBack;
+        // Cupcakes still wanted count for every row they come down.
+        tried.value += 40 * (heightBefore - cupcakeHeight(trial, objectives));
         for (auto& objective : objectives) {
             const double before = objective.currentValue;
             countGameEvent(objective, event);
@@ -289,6 +292,20 @@ private:
         }
         tried.over = tried.over || (tally.movesLeft && *tally.movesLeft <= 0);
         return tried;
+    }
+
+    // The rows the cupcakes an open objective still wants have yet to come down.
+    static double cupcakeHeight(const BoardState& board, const std::vector<ObjectiveSpec>& objectives) {
+        double height = 0;
+        for (int cell = 1; cell <= board.cellCount(); ++cell) {
+            const int type = board.cupcakeAt(cell);
+            if (!type) continue;
+            const bool wanted = std::any_of(objectives.begin(), objectives.end(), [type](const ObjectiveSpec& o) {
+                return o.type == ObjectiveSpec::TYPE_DROPS && o.drop_obj == type && !isObjectiveCompleted(o);
+            });
+            if (wanted) height += board.getBottomRowOfColumn(board.columnOf(cell)).value_or(0) - board.rowOf(cell);
+        }
+        return height;
     }
 
     double valueOf(const PlayView& view, const ChainCells& chain) {

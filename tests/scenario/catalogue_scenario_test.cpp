@@ -20,7 +20,11 @@ using scenario::DriverSession;
 using testing_support::LoopbackServer;
 using testing_support::ScriptedAnswer;
 
-constexpr int kPackagedLevels = 10;
+// The levels of the package's own catalogue.
+std::size_t packagedLevels() {
+    std::ifstream file(testing_support::resourcesDir() / "data" / "master.jsp");
+    return json::parse(file, nullptr, false).value("levels", json::array()).size();
+}
 
 json catalogueOf(DriverSession& game) { return game.state()["catalogue"]; }
 
@@ -34,7 +38,7 @@ TEST(CatalogueScenario, WithoutANetworkTheFirstLaunchPlaysThePackagedCatalogue) 
     scenario::reachTitle(game);
     EXPECT_TRUE(game.state()["catalogue"].is_null());
     auto map = scenario::playToMap(game, 200);
-    EXPECT_EQ(map["catalogue"], json({{"count", kPackagedLevels}, {"source", "package"}}));
+    EXPECT_EQ(map["catalogue"], json({{"count", packagedLevels()}, {"source", "package"}}));
     EXPECT_FALSE(std::filesystem::exists(game.documents() / "levels.txt"));
 }
 
@@ -123,11 +127,11 @@ TEST(CatalogueScenario, ALateAnswerIsIgnoredAfterFiveSecondsOfLoading) {
     EXPECT_EQ(game.state()["scene"], "scene_title");
     game.stepPastHeldAnswers(200);
     auto map = game.stepUntil([](const json& s) { return scenario::onScene(s, "scene_map"); }, 500, 50);
-    EXPECT_EQ(map["catalogue"], json({{"count", kPackagedLevels}, {"source", "package"}}));
+    EXPECT_EQ(map["catalogue"], json({{"count", packagedLevels()}, {"source", "package"}}));
 
     server.release();
     game.step(1000);
-    EXPECT_EQ(catalogueOf(game), json({{"count", kPackagedLevels}, {"source", "package"}}));
+    EXPECT_EQ(catalogueOf(game), json({{"count", packagedLevels()}, {"source", "package"}}));
     EXPECT_FALSE(std::filesystem::exists(game.documents() / "levels.txt"));
 }
 
@@ -156,7 +160,7 @@ TEST(CatalogueScenario, BadAnswersFallBackToThePackage) {
         DriverSession game(scenario::launchWith(&server, scenario::progressRecord(1)));
         scenario::reachTitle(game);
         auto map = scenario::playToMap(game, 5200);
-        EXPECT_EQ(map["catalogue"], json({{"count", kPackagedLevels}, {"source", "package"}}));
+        EXPECT_EQ(map["catalogue"], json({{"count", packagedLevels()}, {"source", "package"}}));
         EXPECT_FALSE(std::filesystem::exists(game.documents() / "levels.txt"));
     }
 }

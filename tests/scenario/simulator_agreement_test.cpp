@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -21,7 +23,8 @@
 namespace {
 
 constexpr int kSecondsPerMove = 2;
-constexpr double kDragStepMs = 16;     // the driver's drag, before each event after the first
+constexpr double kDragStepMs = 16;    // the driver's drag, before each event after the first
+constexpr double kDragRoomMs = 600;   // what is left of a move's 2 s once the last one has settled
 constexpr double kFingerLiftMs = 10;   // the finger-lift step after the lift
 constexpr double kSettledMs = 1300;   // after a lift: falls, refills and reshuffles are done
 constexpr double kEndedMs = 650;      // after the last lift: its reshuffle done, the frenzy not begun
@@ -87,9 +90,11 @@ TEST_P(SimulatorAgreementTest, EveryPackagedLevelPlaysAlikeInTheGame) {
         for (std::size_t k = 0; k < simulated.chains.size(); ++k) {
             const auto& chain = simulated.chains[k];
             const double liftStep = started + glimmerly::Simulator::kLiftOffset + (k + 1) * kSecondsPerMove * 1000.0;
-            const double begin = liftStep - kFingerLiftMs - kDragStepMs * static_cast<double>(chain.size());
+            // A long chain is drawn faster, so that it fits between two moves.
+            const double dragStep = std::clamp(std::floor(kDragRoomMs / static_cast<double>(chain.size())), 1.0, kDragStepMs);
+            const double begin = liftStep - kFingerLiftMs - dragStep * static_cast<double>(chain.size());
             game.step(begin - game.state()["time"].get<double>());
-            game.drag(std::vector<int>(chain.begin(), chain.end()));
+            game.send({{"cmd", "drag"}, {"cells", chain}, {"ms", dragStep}});
             const bool last = k + 1 == simulated.chains.size();
             game.step(liftStep + (last ? kEndedMs : kSettledMs) - game.state()["time"].get<double>());
             s = game.state();

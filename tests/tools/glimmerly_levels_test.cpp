@@ -185,4 +185,17 @@ TEST_F(LevelToolTest, ThePackagedCatalogueIsPlayable) {
     EXPECT_EQ(result.status, 0) << result.output;
 }
 
+// The level set's balance: a short run of every bot on every packaged level, held to the
+// bands the levels were designed to (the full report plays 200 of each).
+TEST_F(LevelToolTest, ThePackagedLevelsKeepToTheirBands) {
+    const char* bands = std::getenv("GLIMMERLY_LEVEL_BANDS");  // assets/levels/bands.json, from the test environment
+    ASSERT_NE(bands, nullptr) << "GLIMMERLY_LEVEL_BANDS names the bands of the packaged levels";
+    auto result = run("simulate '" + (testing_support::resourcesDir() / "data" / "master.jsp").string() +
+                      "' --plays 60 --jobs 2 --out '" + (dir.path() / "report").string() + "' --check '" + bands + "'");
+    // What leaves a band is told after the table.
+    const auto tail = result.output.substr(result.output.size() > 3000 ? result.output.size() - 3000 : 0);
+    EXPECT_EQ(result.status, 0) << tail;
+    EXPECT_NE(result.output.find("every level keeps to its band"), std::string::npos) << tail;
+}
+
 }  // namespace
