@@ -31,7 +31,8 @@ float loopVolume(int entries) { return static_cast<float>(std::max(1.0, std::cei
 
 int Scoring::lengthBonus(int n) {
     if (n <= 3) return 0;
-    return std::min(kMaxLengthBonus, static_cast<int>(std::floor(std::pow(kLengthBonusBase, n - 2))));
+    // Capped before it becomes a whole number: the power of a long chain outgrows an int.
+    return static_cast<int>(std::min<double>(kMaxLengthBonus, std::floor(std::pow(kLengthBonusBase, n - 2))));
 }
 
 double Scoring::loopTimeBonus(int n, double earned, const LevelSpec& level, NerfThresholds nerf) {

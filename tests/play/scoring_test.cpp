@@ -33,7 +33,7 @@ TEST(ScoringRules, LoopTimeBonusIsNerfedByThresholdsAndCapped) {
 
 TEST(ScoringRules, LengthBonus) {
     const std::vector<std::pair<int, int>> cases{{2, 0}, {3, 0}, {4, 2}, {5, 4}, {6, 7}, {7, 12},
-                                                 {8, 20}, {9, 33}, {10, 50}, {20, 50}};
+                                                 {8, 20}, {9, 33}, {10, 50}, {20, 50}, {60, 50}, {144, 50}};
     for (auto [n, bonus] : cases) EXPECT_EQ(Scoring::lengthBonus(n), bonus) << "n = " << n;
 }
 

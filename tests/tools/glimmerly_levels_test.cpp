@@ -15,6 +15,18 @@
 
 #include "test_app.h"
 
+// Whether this build runs under the address sanitizer (gcc says so directly, clang by a feature).
+#if defined(__SANITIZE_ADDRESS__)
+#define GLIMMERLY_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define GLIMMERLY_SANITIZED 1
+#endif
+#endif
+#ifndef GLIMMERLY_SANITIZED
+#define GLIMMERLY_SANITIZED 0
+#endif
+
 namespace {
 
 struct ToolRun {
@@ -188,6 +200,11 @@ TEST_F(LevelToolTest, ThePackagedCatalogueIsPlayable) {
 // The level set's balance: a short run of every bot on every packaged level, held to the
 // bands the levels were designed to (the full report plays 200 of each).
 TEST_F(LevelToolTest, ThePackagedLevelsKeepToTheirBands) {
+#if GLIMMERLY_SANITIZED
+    // The balance is the release suite's: under the sanitizers these plays take minutes, and
+    // the simulator's memory and arithmetic are held by the bots' and the agreement tests.
+    GTEST_SKIP() << "balance checked by the release build";
+#endif
     const char* bands = std::getenv("GLIMMERLY_LEVEL_BANDS");  // assets/levels/bands.json, from the test environment
     ASSERT_NE(bands, nullptr) << "GLIMMERLY_LEVEL_BANDS names the bands of the packaged levels";
     auto result = run("simulate '" + (testing_support::resourcesDir() / "data" / "master.jsp").string() +
