@@ -1,6 +1,7 @@
 // glimmerly: the game. With --headless it is driven line by line on a virtual clock
 // (see the automation driver); otherwise it opens a window and runs.
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -49,6 +50,8 @@ T parseNumber(const std::string& option, const std::string& value) {
         T result;
         if constexpr (std::is_floating_point_v<T>) {
             result = static_cast<T>(std::stod(value, &used));
+            // "nan" and "inf" read as numbers, but no clock or count can be one.
+            if (!std::isfinite(result)) throw std::out_of_range(value);
         } else {
             long long parsed = std::stoll(value, &used);
             if (parsed < 0 || parsed > static_cast<long long>(std::numeric_limits<T>::max())) throw std::out_of_range(value);

@@ -167,14 +167,22 @@ LivesDisplayPtr HeartDisplay::create(engine::Group* parent, std::function<void()
         });
     }
     display->updateTimerDisplay();
+    // Every display refreshes on the same beat of the engine's clock, so two on screen at
+    // once (the header's and the out-of-lives popup's) never show different times.
     std::weak_ptr<engine::DisplayObject> bound = display;
     std::weak_ptr<LivesDisplay> weak = display;
+    auto refresh = [weak](int) {
+        if (auto target = weak.lock()) target->updateTimerDisplay();
+    };
+    const double untilBeat = LivesDisplay::kRefreshMs - std::fmod(app_.runtime.now(), LivesDisplay::kRefreshMs);
     display->countDownTimer = engine::timer::performWithDelay(
-        LivesDisplay::kRefreshMs,
-        [weak](int) {
-            if (auto target = weak.lock()) target->updateTimerDisplay();
+        untilBeat,
+        [weak, bound, refresh](int count) {
+            refresh(count);
+            if (auto target = weak.lock())
+                target->countDownTimer = engine::timer::performWithDelay(LivesDisplay::kRefreshMs, refresh, 0, bound);
         },
-        0, bound);
+        1, bound);
     return display;
 }
 

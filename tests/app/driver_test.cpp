@@ -407,6 +407,8 @@ TEST_F(DriverTest, BadOptionsExitWithStatusTwo) {
         "--headless --seed -1", "--headless --level 0", "--script commands.jsonl",
         // Art drawn for a screen this large took all memory and crashed the game.
         "--headless --screen 20000x20000", "--headless --screen 8193x600",
+        // A wall clock of no number answered "wall": null in every reply.
+        "--headless --wall nan", "--headless --wall inf",
     };
     for (const char* options : bad) EXPECT_EQ(exitStatusOf(options), 2) << options;
     EXPECT_EQ(exitStatusOf("--headless --platform ios --screen 750x1334 --seed 3"), 0);

@@ -60,6 +60,18 @@ TEST_F(HeartDisplayTest, ASpentLifeCountsDownOneASecondUntilItGrowsBack) {
     EXPECT_EQ(shown->time, "Full");
 }
 
+TEST_F(HeartDisplayTest, TwoDisplaysOnScreenAtOnceAlwaysShowTheSameTime) {
+    app.progress->subtractLife();
+    auto header = display();
+    t.step(430);
+    auto popup = display();
+    for (int i = 0; i < 40; ++i) {
+        t.step(100);
+        ASSERT_EQ(header->time, popup->time) << "after " << 430 + 100 * (i + 1) << " ms";
+    }
+    EXPECT_NE(header->time, "20:00") << "still counting down";
+}
+
 TEST_F(HeartDisplayTest, AChangeOfLivesPopsTheDisplayWithinASecond) {
     app.progress->setLives(3);
     auto shown = display();
