@@ -14,7 +14,13 @@ AndroidBackButton::AndroidBackButton(App& app) : app_(app) {
 
 AndroidBackButton::~AndroidBackButton() {
     app_.runtime.removeKeyListener(listener_);
-    if (exitAlert_ != 0) app_.runtime.native().cancelAlert(exitAlert_);
+    cancelExitDialog();
+}
+
+void AndroidBackButton::cancelExitDialog() {
+    if (exitAlert_ == 0) return;
+    app_.runtime.native().cancelAlert(exitAlert_);
+    exitAlert_ = 0;
 }
 
 bool AndroidBackButton::onKeyEvent(const engine::KeyEvent& event) {

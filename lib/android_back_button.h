@@ -21,6 +21,9 @@ public:
     // The key listener: true when the event was consumed.
     bool onKeyEvent(const engine::KeyEvent& event);
 
+    // Takes back the exit question, unanswered: it is the title's, and goes when the title does.
+    void cancelExitDialog();
+
 private:
     void showExitDialog();
 

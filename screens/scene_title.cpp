@@ -7,6 +7,7 @@
 #include "engine/timer.h"
 #include "lib/ads.h"
 #include "lib/analytics.h"
+#include "lib/android_back_button.h"
 #include "lib/buttons.h"
 #include "lib/colors.h"
 #include "lib/fonts.h"
@@ -256,7 +257,9 @@ void SceneTitle::show(engine::ScenePhase phase, const nlohmann::json& params) {
 }
 
 void SceneTitle::hide(engine::ScenePhase phase) {
-    if (phase == engine::ScenePhase::will) app_.utils->cancelAllTimersAndTransitions();
+    if (phase != engine::ScenePhase::will) return;
+    app_.utils->cancelAllTimersAndTransitions();
+    app_.androidBackButton->cancelExitDialog();
 }
 
 void SceneTitle::showKiipNotice() {

@@ -44,6 +44,14 @@ TEST_F(BackKeyTest, ARepeatedPressWhileTheQuestionIsOpenAsksOnlyOnce) {
     EXPECT_EQ(alerts().size(), 1u);
 }
 
+TEST_F(BackKeyTest, TheQuestionGoesWithTheTitleWhenPlayWasPressedJustBefore) {
+    ASSERT_TRUE(tapControl("play_button"));
+    pressBack();
+    ASSERT_EQ(alerts().size(), 1u);
+    ASSERT_TRUE(t.stepUntil([&] { return scene() == "scene_map"; }));
+    EXPECT_TRUE(alerts().empty());
+}
+
 TEST_F(BackKeyTest, OnTheMapItReturnsToTheTitle) {
     goTo("scene_map");
     pressBack();
