@@ -12,6 +12,7 @@
 #include "lib/colors.h"
 #include "lib/fonts.h"
 #include "lib/popups.h"
+#include "lib/record_values.h"
 #include "lib/saver.h"
 #include "lib/screen.h"
 #include "screens/popup_parts.h"
@@ -47,9 +48,9 @@ constexpr double kBannerSlideMs = 300, kBannerFadeMs = 300;
 
 std::string percentText(double percent) { return std::to_string(static_cast<int>(std::floor(percent))) + "%"; }
 
-// The entries of a saved list that are sound: an id and a finite number each.
-std::vector<std::pair<std::string, double>> readEntries(const nlohmann::json& list, const char* valueKey,
-                                                        bool& refused) {
+// The entries of a saved list that are sound: an id and a number from low to high each.
+std::vector<std::pair<std::string, double>> readEntries(const nlohmann::json& list, const char* valueKey, double low,
+                                                        double high, bool& refused) {
     std::vector<std::pair<std::string, double>> entries;
     if (!list.is_array()) {
         refused = !list.is_null();
@@ -59,7 +60,8 @@ std::vector<std::pair<std::string, double>> readEntries(const nlohmann::json& li
         auto id = entry.is_object() ? entry.find("id") : entry.end();
         auto value = entry.is_object() ? entry.find(valueKey) : entry.end();
         if (!entry.is_object() || id == entry.end() || value == entry.end() || !id->is_string() ||
-            id->get<std::string>().empty() || !value->is_number() || !std::isfinite(value->get<double>())) {
+            id->get<std::string>().empty() || !value->is_number() || !(value->get<double>() >= low) ||
+            !(value->get<double>() <= high)) {
             refused = true;
             continue;
         }
@@ -89,9 +91,11 @@ void LocalGameNetwork::load() {
         else
             refused = true;
     }
-    for (auto [key, valueKey, list] :
-         {std::tuple{"achievements", "percent", &achievements_}, std::tuple{"scores", "value", &scores_}}) {
-        for (auto& [id, value] : readEntries(saved->value(key, nlohmann::json()), valueKey, refused)) {
+    constexpr auto kMaxScore = static_cast<double>(records::kMaxCount);
+    for (auto [key, valueKey, low, high, list] :
+         {std::tuple{"achievements", "percent", 0.0, kFull, &achievements_},
+          std::tuple{"scores", "value", -kMaxScore, kMaxScore, &scores_}}) {
+        for (auto& [id, value] : readEntries(saved->value(key, nlohmann::json()), valueKey, low, high, refused)) {
             auto held = find(*list, id);
             if (held == list->end())
                 list->push_back({id, value});
@@ -159,6 +163,8 @@ void LocalGameNetwork::askToSignIn(std::function<void()> then) {
 void LocalGameNetwork::setHighScore(const std::string& category, std::int64_t value,
                                     engine::GameNetworkListener listener) {
     if (signedIn_ && !category.empty()) {
+        // Kept as a later launch reads it back.
+        value = records::clampCount(value);
         auto held = find(scores_, category);
         if (held == scores_.end())
             scores_.push_back({category, static_cast<double>(value)});

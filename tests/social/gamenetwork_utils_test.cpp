@@ -9,6 +9,7 @@
 #include "app/app.h"
 #include "engine/runtime.h"
 #include "lib/popups.h"
+#include "lib/record_values.h"
 #include "lib/saver.h"
 #include "meta/progress.h"
 #include "social/local_game_network.h"
@@ -236,6 +237,8 @@ TEST_F(GameNetworkTest, ADamagedLocalRecordKeepsWhatIsSound) {
                           {{{"id", "DOTS_1000"}, {"percent", 100}},
                            {{"id", ""}, {"percent", 5}},
                            {{"id", "LOOPS_80"}, {"percent", "lots"}},
+                           {{"id", "FB_LOGIN"}, {"percent", 1e300}},
+                           {{"id", "BUBBLES_15"}, {"percent", -3}},
                            "junk"}},
                          {"scores", 7}},
                         glimmerly::LocalGameNetwork::kSaveFile);
@@ -244,9 +247,25 @@ TEST_F(GameNetworkTest, ADamagedLocalRecordKeepsWhatIsSound) {
     EXPECT_TRUE(local().isConnected());
     EXPECT_EQ(local().achievementPercent("DOTS_1000"), 100);
     EXPECT_FALSE(local().achievementPercent("LOOPS_80"));
+    EXPECT_FALSE(local().achievementPercent("FB_LOGIN"));
+    EXPECT_FALSE(local().achievementPercent("BUBBLES_15"));
     EXPECT_FALSE(local().highScore("total_stars"));
     EXPECT_TRUE(std::filesystem::exists(t->documents.path() /
                                         glimmerly::Saver::damagedName(glimmerly::LocalGameNetwork::kSaveFile, 1)));
+
+    // A score no whole number holds, saved or reported, is kept as one that reads back.
+    t->app->saver->Save({{"signedIn", true}, {"scores", {{{"id", "total_stars"}, {"value", 1e300}}}}},
+                        glimmerly::LocalGameNetwork::kSaveFile);
+    t->relaunch();
+    t->step(10);
+    EXPECT_FALSE(local().highScore("total_stars"));
+    local().setHighScore("all_time", std::numeric_limits<std::int64_t>::max(), nullptr);
+    t->relaunch();
+    t->step(10);
+    EXPECT_EQ(local().highScore("all_time"), glimmerly::records::kMaxCount);
+    gn().showLeaderboards(true);
+    t->step(400);
+    EXPECT_EQ(topPopup(), "leaderboards");
 }
 
 }  // namespace
