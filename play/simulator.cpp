@@ -40,12 +40,18 @@ struct Tally {
     }
 };
 
+// A board whose cells can never hold a move (each cut off from the others) would be
+// dealt again for ever; no playable board stays without a move this long.
+constexpr int kMaxDealsWithoutAMove = 1000;
+
 // The automatic reshuffle of a board left without moves, again while it has none and
-// the level is still in play.
-void reshuffleUntilAMoveExists(BoardState& board, const Tally& tally) {
-    do {
+// the level is still in play; false when no deal gave it a move.
+bool reshuffleUntilAMoveExists(BoardState& board, const Tally& tally) {
+    for (int deal = 0; deal < kMaxDealsWithoutAMove; ++deal) {
         board.reshuffleBoard(true);
-    } while (tally.inPlay && board.isBoardDeadLocked());
+        if (!tally.inPlay || !board.isBoardDeadLocked()) return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -72,7 +78,7 @@ SimulatedPlay Simulator::play(std::mt19937& random, const MovePicker& pick) cons
     tally.objectives = level_.objectives;
     Scoring::Bonuses bonuses;
 
-    if (board.setUp()) reshuffleUntilAMoveExists(board, tally);
+    if (board.setUp() && !reshuffleUntilAMoveExists(board, tally)) return outcome;
     if (options_.trace) outcome.boards.push_back(boardText(board));
     const double msPerMove = options_.secondsPerMove * kTickMs;
     double nextTick = kTickMs;
@@ -93,7 +99,7 @@ SimulatedPlay Simulator::play(std::mt19937& random, const MovePicker& pick) cons
         const auto move = Scoring::playChain(board, chain, bonuses, options_.nerf);
         tally.count(GameEvent::ofChain(move));
         tally.check();
-        if (move.deadlocked) reshuffleUntilAMoveExists(board, tally);
+        if (move.deadlocked && !reshuffleUntilAMoveExists(board, tally)) return outcome;
         ++outcome.movesMade;
         outcome.chains.push_back(std::move(chain));
         if (options_.trace) outcome.boards.push_back(boardText(board));

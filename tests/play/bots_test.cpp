@@ -119,6 +119,23 @@ TEST(Simulator, APlayIsDecidedAsTheSceneDecidesIt) {
     EXPECT_FALSE(play.won);
 }
 
+TEST(Simulator, ABoardThatCanNeverHoldAMoveEndsThePlayUnfinished) {
+    // Every playable cell cut off from the others by empty cells: no deal gives a move.
+    const auto level = glimmerly::buildLevelSpec(
+        {{"name", "Checker"}, {"columns", 3}, {"rows", 3}, {"colors", {1, 2}}, {"empties", {2, 4, 6, 8}},
+         {"moves_limit", 5}, {"objectives", {{{"type", 1}, {"targetValue", 5}}}}, {"star_thresholds", {1, 2, 3}}},
+        {});
+    std::mt19937 random(1);
+    bool asked = false;
+    auto play = glimmerly::Simulator(*level, {}).play(random, [&](const glimmerly::PlayView&) {
+        asked = true;
+        return ChainCells{};
+    });
+    EXPECT_FALSE(play.finished);
+    EXPECT_FALSE(play.won);
+    EXPECT_FALSE(asked) << "no board to choose a move on";
+}
+
 TEST(Simulator, TheClockRunsAtThePlayersPace) {
     const auto level = glimmerly::buildLevelSpec(
         {{"name", "Ten seconds"}, {"columns", 4}, {"rows", 4}, {"colors", {1}}, {"time_limit", 10},
