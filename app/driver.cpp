@@ -366,11 +366,9 @@ json Driver::loadCatalogue(const json& command) {
     const json& levels = field(command, "levels");
     if (!levels.is_array()) throw CommandError("'levels' must be a list");
     if (auto problems = validateCatalogue(levels); !problems.empty()) {
-        json reasons = json::array();
-        for (const auto& problem : problems) reasons.push_back(problem.describe());
         std::string error = "the catalogue cannot be played: " + problems.front().describe();
         if (problems.size() > 1) error += " (and " + std::to_string(problems.size() - 1) + " more)";
-        return {{"ok", false}, {"error", error}, {"problems", reasons}};
+        return {{"ok", false}, {"error", error}, {"problems", reportProblems(problems)}};
     }
     app_->catalogueLoader->buildGiven(levels);
     return ok({{"count", app_->level->levels.size()}});

@@ -104,7 +104,7 @@ bool CatalogueLoader::buildChecked(const json& list, Source source, const std::s
     }
     if (emptyIsAbsent && list.empty()) return false;
     const auto problems = validateCatalogue(list);
-    for (const auto& problem : problems) app_.log->print(origin + ": " + problem.describe());
+    for (const auto& line : reportProblems(problems)) app_.log->print(origin + ": " + line);
     if (!problems.empty()) return false;
     app_.level->buildCatalogue(list);
     source_ = source;

@@ -261,7 +261,7 @@ bool LevelModule::loadCatalogueDocument(std::string_view text, const std::string
         return false;
     }
     auto problems = validateCatalogue(*list);
-    for (const auto& problem : problems) app_.log->print(source + ": " + problem.describe());
+    for (const auto& line : reportProblems(problems)) app_.log->print(source + ": " + line);
     if (!problems.empty()) return false;
     buildCatalogue(*list);
     return true;
@@ -593,6 +593,15 @@ std::vector<LevelProblem> validateCatalogueDocument(const json& document) {
     const json* levels = member(document, "levels");
     if (!levels || !levels->is_array()) return {{0, "", "the document is not an object with a \"levels\" list"}};
     return validateCatalogue(*levels);
+}
+
+std::vector<std::string> reportProblems(const std::vector<LevelProblem>& problems) {
+    std::vector<std::string> report;
+    const std::size_t inFull = std::min(problems.size(), kProblemsInFull);
+    for (std::size_t i = 0; i < inFull; ++i) report.push_back(problems[i].describe());
+    if (const std::size_t more = problems.size() - inFull; more > 0)
+        report.push_back("and " + std::to_string(more) + (more == 1 ? " more problem" : " more problems"));
+    return report;
 }
 
 }  // namespace glimmerly

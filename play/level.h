@@ -4,6 +4,7 @@
 // default and derived value filled in, and the catalogue list `levels`.
 
 #include <array>
+#include <cstddef>
 #include <map>
 #include <memory>
 #include <optional>
@@ -153,5 +154,13 @@ std::vector<LevelProblem> validateCatalogue(const nlohmann::json& levels);
 
 // The same for a whole catalogue document: an object whose "levels" is that list.
 std::vector<LevelProblem> validateCatalogueDocument(const nlohmann::json& document);
+
+// How many problems a report gives in full: a catalogue of many broken entries would
+// otherwise flood a log with a line for each.
+inline constexpr std::size_t kProblemsInFull = 20;
+
+// The problems for a log or a reply: the first kProblemsInFull described, then one line
+// saying how many more there are.
+std::vector<std::string> reportProblems(const std::vector<LevelProblem>& problems);
 
 }  // namespace glimmerly

@@ -60,9 +60,7 @@ std::optional<json> readJsonFile(const fs::path& path) {
 std::vector<std::string> catalogueProblems(const std::string& text) {
     auto document = engine::parseJson(text);
     if (!document) return {"not a JSON document"};
-    std::vector<std::string> problems;
-    for (const auto& problem : validateCatalogueDocument(*document)) problems.push_back(problem.describe());
-    return problems;
+    return reportProblems(validateCatalogueDocument(*document));
 }
 
 const char* kRatingPage = R"(<!doctype html>

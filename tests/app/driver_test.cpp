@@ -19,6 +19,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "play/level.h"
 #include "test_app.h"
 
 namespace {
@@ -327,6 +328,16 @@ TEST_F(DriverTest, ACatalogueTheLevelChecksRefuseIsNotBuilt) {
     EXPECT_EQ(refused["error"], "the catalogue cannot be played: " + refused["problems"][0].get<std::string>() +
                                     " (and 1 more)");
     EXPECT_EQ(result.replies[2]["ok"], false) << "the catalogue before it stays";
+}
+
+TEST_F(DriverTest, ManyBrokenLevelsGiveTheFirstReasonsAndHowManyMore) {
+    auto result = run({json({{"cmd", "loadCatalogue"}, {"levels", json::array_t(1000, json::object())}}).dump()});
+    ASSERT_EQ(result.replies.size(), 1u);
+    const json& problems = result.replies[0]["problems"];
+    ASSERT_EQ(problems.size(), glimmerly::kProblemsInFull + 1);
+    EXPECT_EQ(problems.front(), "level 1: \"name\" is missing");
+    EXPECT_EQ(problems.back(), "and 3980 more problems");
+    EXPECT_EQ(result.replies[0]["error"], "the catalogue cannot be played: level 1: \"name\" is missing (and 3999 more)");
 }
 
 TEST_F(DriverTest, NumbersBeyondAnIntAreRefusedNotWrappedRound) {

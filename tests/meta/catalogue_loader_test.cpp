@@ -64,6 +64,19 @@ TEST_F(CatalogueLoaderTest, ABrokenEntryFailsTheFetchWithItsPlaceAndName) {
     EXPECT_FALSE(t.app->saver->Load(glimmerly::CatalogueLoader::kCacheFile));
 }
 
+TEST_F(CatalogueLoaderTest, ManyBrokenEntriesLogTheFirstProblemsAndHowManyMore) {
+    answer({.body = json({{"levels", json::array_t(1000, json::object())}}).dump()});
+    testing::internal::CaptureStderr();
+    loader().loadLevels("master", [&] { ++done; });
+    ASSERT_TRUE(waitUntil(*t.runtime, [&] { return done == 1; }));
+    const std::string console = testing::internal::GetCapturedStderr();
+    std::size_t problemLines = 0;
+    for (std::size_t at = 0; (at = console.find("level server: level ", at)) != std::string::npos; ++at) ++problemLines;
+    EXPECT_EQ(problemLines, glimmerly::kProblemsInFull) << console;
+    EXPECT_NE(console.find("level server: and 3980 more problems\n"), std::string::npos) << console;
+    EXPECT_EQ(source(), "package");
+}
+
 TEST_F(CatalogueLoaderTest, ABrokenCacheLeavesThePackageToServe) {
     t.app->saver->Save(json::array({levelNamed("Cached"), {{"name", "No board"}}}), glimmerly::CatalogueLoader::kCacheFile);
     answer({.status = 500, .body = "{}"});

@@ -243,6 +243,30 @@ TEST(LevelValidation, CatalogueProblemsCarryPlaceAndName) {
     EXPECT_EQ(glimmerly::validateCatalogue(json::object()).size(), 1u);
 }
 
+// Entries with nothing in them: four problems each (no name, columns, rows or thresholds).
+json emptyEntries(std::size_t count) { return json::array_t(count, json::object()); }
+
+TEST(LevelValidation, AReportGivesTheFirstProblemsInFullAndCountsTheRest) {
+    struct Case {
+        std::size_t entries;
+        std::size_t lines;
+        std::string last;
+    };
+    for (const auto& c : std::vector<Case>{{0, 0, ""},
+                                           {5, 20, "level 5: \"star_thresholds\" is missing"},
+                                           {6, 21, "and 4 more problems"},
+                                           {100000, 21, "and 399980 more problems"}}) {
+        auto report = glimmerly::reportProblems(glimmerly::validateCatalogue(emptyEntries(c.entries)));
+        ASSERT_EQ(report.size(), c.lines) << c.entries;
+        if (c.lines == 0) continue;
+        EXPECT_EQ(report.front(), "level 1: \"name\" is missing");
+        EXPECT_EQ(report.back(), c.last);
+    }
+    auto problems = glimmerly::validateCatalogue(emptyEntries(5));
+    problems.push_back({6, "Odd", "one more"});
+    EXPECT_EQ(glimmerly::reportProblems(problems).back(), "and 1 more problem");
+}
+
 TEST(LevelCatalogue, ADocumentIsBuiltOnlyWhenEveryEntryChecksOut) {
     testing_support::TestApp t;
     t.app->start();
@@ -258,6 +282,12 @@ TEST(LevelCatalogue, ADocumentIsBuiltOnlyWhenEveryEntryChecksOut) {
         ASSERT_EQ(level.levels.size(), 2u) << bad;
         EXPECT_EQ(level.levels[0]->name, "One");
     }
+
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(level.loadCatalogueDocument(json{{"levels", emptyEntries(1000)}}.dump(), "many"));
+    const std::string console = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(console.begin(), console.end(), '\n'), 21) << console;
+    EXPECT_NE(console.find("many: and 3980 more problems\n"), std::string::npos) << console;
 }
 
 }  // namespace

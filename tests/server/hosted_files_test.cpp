@@ -2,6 +2,7 @@
 
 #include <fstream>
 
+#include "play/level.h"
 #include "server_fixture.h"
 #include "server_process.h"
 
@@ -50,6 +51,16 @@ TEST_P(HostedFiles, ACatalogueThatNeverPassedIsNotServed) {
     auto reply = get("/glimmerly/master.jsp");
     EXPECT_EQ(reply.status, 503);
     EXPECT_TRUE(reply.body.contains("error"));
+
+    // Many broken levels log the first problems and how many more, not a line each.
+    std::ofstream(dataDir() / "master.jsp") << json({{"levels", json::array_t(1000, json::object())}}).dump();
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(get("/glimmerly/master.jsp").status, 503);
+    const std::string log = testing::internal::GetCapturedStderr();
+    std::size_t problemLines = 0;
+    for (std::size_t at = 0; (at = log.find("master.jsp: level ", at)) != std::string::npos; ++at) ++problemLines;
+    EXPECT_EQ(problemLines, glimmerly::kProblemsInFull) << log;
+    EXPECT_NE(log.find("master.jsp: and 3980 more problems"), std::string::npos) << log;
 }
 
 TEST_P(HostedFiles, TranslationsAndTheRatingPage) {
