@@ -9,6 +9,7 @@
 #include "lib/colors.h"
 #include "lib/record_values.h"
 #include "lib/score_check.h"
+#include "lib/screen.h"
 #include "lib/server.h"
 #include "lib/toast.h"
 #include "social/fb_utils.h"
@@ -19,31 +20,39 @@ namespace {
 
 using nlohmann::json;
 
+// Wrapped within the screen, as a text from the server may be long; one with a word
+// wider than the screen (wrapping keeps words whole) is shown smaller.
 void toast(App& app, const std::string& text, double ms, engine::Color color) {
+    constexpr float kScreenMargin = 20;
+    const float width = app.screen->screenWidth - 2 * kScreenMargin;
     ToastOptions options;
     options.time = ms;
     options.textColor = color;
+    options.width = width;
     app.toast->show(text, options);
+    auto& shown = *app.toast->group();
+    const float drawn = shown.localBounds().width();
+    if (drawn > app.screen->screenWidth) shown.xScale = shown.yScale = width / drawn;
 }
 
-// The name without control characters, cut to whole characters; false when it changed.
-bool cleanName(std::string& name) {
+// The text without control characters, cut to whole characters; false when it changed.
+bool cleanText(std::string& text, std::size_t maxCharacters) {
     std::string clean;
     std::size_t characters = 0;
     bool changed = false;
-    for (unsigned char c : name) {
+    for (unsigned char c : text) {
         if (c < 0x20 || c == 0x7f) {
             changed = true;
             continue;
         }
         const bool starts = (c & 0xC0) != 0x80;
-        if (starts && ++characters > FbLeaderboard::kMaxNameLength) {
+        if (starts && ++characters > maxCharacters) {
             changed = true;
             break;
         }
         clean.push_back(static_cast<char>(c));
     }
-    name = std::move(clean);
+    text = std::move(clean);
     return changed;
 }
 
@@ -82,8 +91,8 @@ std::vector<LeaderboardEntry> FbLeaderboard::readEntries(const json& list, const
             ++repeated;
             continue;
         }
-        if (cleanName(*name)) ++cleaned;
-        if (name->empty()) {
+        if (cleanText(*name, kMaxNameLength)) ++cleaned;
+        if (name->find_first_not_of(' ') == std::string::npos) {
             ++unsound;
             continue;
         }
@@ -146,6 +155,8 @@ void FbLeaderboard::onReportAnswer(const json& answer) {
     if (!message || ms == answer.end() || !ms->is_number()) return;
     const double shown = ms->get<double>();
     if (!std::isfinite(shown) || shown <= 0) return;
+    if (cleanText(*message, kMaxToastLength)) engine::consoleLog("leaderboard: the server's toast was cleaned and cut");
+    if (message->empty()) return;
     toast(app_, *message, std::min(shown, kMaxToastMs), colors::green);
 }
 

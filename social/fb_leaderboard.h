@@ -38,6 +38,7 @@ public:
     static constexpr std::size_t kMaxNameLength = 64;  // characters
     static constexpr double kToastMs = 2000;
     static constexpr double kMaxToastMs = 10000;
+    static constexpr std::size_t kMaxToastLength = 140;  // characters of the server's toast
 
     explicit FbLeaderboard(App& app);
 

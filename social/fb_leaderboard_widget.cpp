@@ -1,5 +1,7 @@
 #include "social/fb_leaderboard_widget.h"
 
+#include <algorithm>
+
 #include "app/app.h"
 #include "engine/runtime.h"
 #include "engine/table_view.h"
@@ -39,12 +41,15 @@ constexpr float kConnectWidth = 200.75f, kConnectHeight = 35;
 constexpr float kEntryWidth = 73.5f, kEntryHeight = 76.1f;
 constexpr float kPictureScale = 0.75f, kPictureX = 5, kPictureY = -15;
 constexpr float kRankX = -30, kRankY = -22;
-constexpr float kNameX = 5, kNameY = 12, kNameWidth = 54;
+constexpr float kNameX = 5, kNameY = 12, kNameWidth = 54, kNameMinSize = 10;
 constexpr float kPointsX = 5, kPointsY = 26;
 constexpr float kHeartWidth = 24, kHeartHeight = 19.6f, kHeartX = -23, kHeartY = 0, kHeartPressed = 1.2f;
 constexpr float kCrownWidth = 42.75f, kCrownHeight = 16.5f, kCrownRight = 5, kCrownAbove = 34;
 
-std::string firstWord(const std::string& name) { return name.substr(0, name.find(' ')); }
+std::string firstWord(const std::string& name) {
+    const auto start = std::min(name.find_first_not_of(' '), name.size());
+    return name.substr(start, name.find(' ', start) - start);
+}
 
 }  // namespace
 
@@ -225,9 +230,9 @@ private:
         auto number = engine::EmbossedText::create(
             &group, defaultFontText(app_, std::to_string(rank), kTextSize, colors::white, kRankX, kRankY));
         number->setEmbossColor(kWoodOutline, kWoodOutline);
-        const std::string name = firstWord(entry.Name);
-        const float nameSize = rowTextSizeThatFits(app_, name, kTextSize, kNameWidth);
-        engine::Text::create(&group, defaultFontText(app_, name, nameSize, colors::lumo_brown2, kNameX, kNameY));
+        auto name = rowTextThatFits(app_, firstWord(entry.Name), kTextSize, kNameMinSize, kNameWidth);
+        engine::Text::create(&group,
+                             defaultFontText(app_, std::move(name.text), name.size, colors::lumo_brown2, kNameX, kNameY));
         if (entry.ScorePoints > 0) {
             engine::Text::create(&group, defaultFontText(app_, std::to_string(entry.ScorePoints), kTextSize,
                                                          colors::lumo_orange, kPointsX, kPointsY));

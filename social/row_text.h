@@ -18,4 +18,12 @@ std::shared_ptr<engine::EmbossedText> newRowText(const App& app, engine::Group& 
 // The largest size up to maxSize at which the text fits maxWidth in the game's font.
 float rowTextSizeThatFits(const App& app, const std::string& text, float maxSize, float maxWidth);
 
+struct FittedText {
+    std::string text;
+    float size = 0;
+};
+// The text at the largest size from maxSize down to minSize that fits maxWidth; when
+// even minSize is too wide, as many whole characters as fit, followed by an ellipsis.
+FittedText rowTextThatFits(const App& app, const std::string& text, float maxSize, float minSize, float maxWidth);
+
 }  // namespace glimmerly

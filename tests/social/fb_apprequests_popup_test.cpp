@@ -152,41 +152,13 @@ TEST_F(InboxTest, AGiftIsCheckedBeforeItChangesAnything) {
 
 // Answers the real server does not give: requests that are not this player's to take,
 // and answers that are not as described.
-class InboxAnswersTest : public ::testing::Test {
+class InboxAnswersTest : public ScriptedPeerTest {
 protected:
-    void SetUp() override {
-        glimmerly::AppOptions options;
-        options.server = peer.baseUrl();
-        t = std::make_unique<testing_support::TestApp>(options);
-        // A player who connected before: the session record and the token as kept.
-        {
-            auto& credentials = t->runtime->credentials();
-            credentials.store(glimmerly::FbUtils::kTokenKey, "TOKEN");
-        }
-        t->app->start();
-        t->app->saver->Save({{"fb_id", kRobin}, {"fbNumLogin", 1}}, glimmerly::FbUtils::kSaveFile);
-        t->relaunch();
-        app = t->app.get();
-        // The start-up's own exchanges (the title's fetch among them) are over before a
-        // test gives its answers.
-        ASSERT_TRUE(testing_support::waitUntil(*t->runtime, [&] {
-            return t->runtime->scenes().currentName() == "scene_title" && t->runtime->http().inFlight() == 0;
-        }));
-        ASSERT_TRUE(app->fbUtils->IsLoggedIn());
-    }
-    void answer(std::string body, int status = 200) {
-        peer.on("/es/s/CP", [body, status](const testing_support::RecordedRequest&) {
-            return ScriptedAnswer{status, body, "application/json"};
-        });
-    }
     bool fetchAndWait() {
         if (!glimmerly::fetchFriendsGifts(*app, nullptr, true)) return false;
         return testing_support::waitUntil(*t->runtime, [&] { return t->runtime->http().inFlight() == 0; }) &&
                (t->step(50), true);
     }
-    LoopbackServer peer;
-    std::unique_ptr<testing_support::TestApp> t;
-    glimmerly::App* app = nullptr;
 };
 
 TEST_F(InboxAnswersTest, RequestsNotThisPlayersToTakeAreLeftOut) {

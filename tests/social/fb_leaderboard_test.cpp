@@ -8,6 +8,8 @@
 
 #include "lib/analytics.h"
 #include "lib/score_check.h"
+#include "lib/screen.h"
+#include "lib/string_extensions.h"
 #include "lib/toast.h"
 #include "screens/popup_ready.h"
 #include "screens/popup_result_quarn.h"
@@ -178,6 +180,58 @@ TEST_F(LeaderboardTest, AHeartSendsAFreeLifeUnlessItsTouchScrolledTheStrip) {
     t->runtime->dispatchTouch(engine::TouchPhase::ended, heart.x - 48, heart.y);
     t->step(600);
     EXPECT_TRUE(alerts().empty());
+}
+
+// What the strip and the report make of answers the real server does not give.
+class LeaderboardAnswersTest : public social_test::ScriptedPeerTest {
+protected:
+    void SetUp() override {
+        ScriptedPeerTest::SetUp();
+        app->popups->popOffAll();
+        app->catalogueLoader->buildGiven(json::array({{{"name", "Meadow"}, {"columns", 6}, {"rows", 6},
+                                                       {"star_thresholds", {100, 200, 300}}}}));
+        app->currentLevel = app->level->getLevel(1);
+    }
+    bool waitFor(const std::function<bool()>& condition) {
+        return testing_support::waitUntil(*t->runtime, condition);
+    }
+    // The texts on screen at their drawn sizes.
+    std::map<std::string, float> shown() {
+        std::map<std::string, float> texts;
+        for (const auto& text : glimmerly::textsSnapshot(*app)) texts[text["text"]] = text["size"];
+        return texts;
+    }
+};
+
+TEST_F(LeaderboardAnswersTest, AServersToastIsShownCleanCutShortAndWithinTheScreen) {
+    answer(json({{"status", 0}, {"toastMessage", "New\u0007 best\n " + std::string(10000, 'x')}, {"toastMessageTime", 3000}})
+               .dump());
+    app->fbLeaderboard->vouchForScore("L_1", 150);
+    app->fbLeaderboard->reportScore("L_1", 150, 0, 0, nullptr);
+    ASSERT_TRUE(waitFor([&] { return app->toast->text().starts_with("New best "); }));
+    EXPECT_LE(glimmerly::characterCount(app->toast->text()), FbLeaderboard::kMaxToastLength);
+    EXPECT_LE(app->toast->group()->contentBounds().width(), app->screen->screenWidth);
+}
+
+TEST_F(LeaderboardAnswersTest, ANameIsItsFirstWordAtAReadableSizeCutToFit) {
+    answer(json({{"status", 0},
+                 {"level_id", "L_1"},
+                 {"global",
+                  {{{"UID", "100002"}, {"Name", std::string(60, 'W') + " Alder"}, {"ScorePoints", 30}},
+                   {{"UID", "100003"}, {"Name", "   Sam Fenwick"}, {"ScorePoints", 20}},
+                   {{"UID", "100004"}, {"Name", "    "}, {"ScorePoints", 10}}}}})
+               .dump());
+    app->leaderboards->setLevelId("L_1");
+    auto strip = app->leaderboards->show(t->runtime->scenes().current()->view(), 1, true);
+    strip->x = 160;
+    strip->y = 480;
+    ASSERT_TRUE(waitFor([&] { return shown().contains("Sam"); }));
+    EXPECT_EQ(app->fbLeaderboardWidget->cached("L_1")->global.size(), 2u) << "a name of spaces is none";
+    const auto texts = shown();
+    auto cut = std::find_if(texts.begin(), texts.end(), [](const auto& text) { return text.first.starts_with("WW"); });
+    ASSERT_NE(cut, texts.end());
+    EXPECT_TRUE(cut->first.ends_with("\u2026"));
+    EXPECT_GE(cut->second, 10.0f) << "still readable";
 }
 
 TEST(LeaderboardEntries, OnlySoundEntriesAreKeptCutToFit) {

@@ -2,7 +2,8 @@
 
 // A started game on a headless runtime against the real companion server (its demo
 // social graph) on 127.0.0.1, logged in, when a test asks, as one user of the graph.
-// Other players act through the server's Graph API, as their own games would.
+// Other players act through the server's Graph API, as their own games would. And a game
+// of a player who connected before, against a scripted peer for answers the server never gives.
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,7 @@
 #include "app/app.h"
 #include "lib/controls.h"
 #include "lib/popups.h"
+#include "lib/saver.h"
 #include "lib/screen_texts.h"
 #include "meta/catalogue_loader.h"
 #include "play/level.h"
@@ -192,6 +194,39 @@ protected:
     glimmerly::App* app = nullptr;
     std::vector<engine::SentRequest> sent;
     std::map<std::string, std::string> tokens;
+};
+
+// A player who connected before, against a scripted peer on 127.0.0.1 that gives the
+// answers the real server does not.
+class ScriptedPeerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        glimmerly::AppOptions options;
+        options.server = peer.baseUrl();
+        t = std::make_unique<testing_support::TestApp>(options);
+        // The session record and the token as kept.
+        t->runtime->credentials().store(glimmerly::FbUtils::kTokenKey, "TOKEN");
+        t->app->start();
+        t->app->saver->Save({{"fb_id", kRobin}, {"fbNumLogin", 1}}, glimmerly::FbUtils::kSaveFile);
+        t->relaunch();
+        app = t->app.get();
+        // The start-up's own exchanges (the title's fetch among them) are over before a
+        // test gives its answers.
+        ASSERT_TRUE(testing_support::waitUntil(*t->runtime, [&] {
+            return t->runtime->scenes().currentName() == "scene_title" && t->runtime->http().inFlight() == 0;
+        }));
+        ASSERT_TRUE(app->fbUtils->IsLoggedIn());
+    }
+    // What every command is answered from now on.
+    void answer(std::string body, int status = 200) {
+        peer.on("/es/s/CP", [body, status](const testing_support::RecordedRequest&) {
+            return testing_support::ScriptedAnswer{status, body, "application/json"};
+        });
+    }
+
+    testing_support::LoopbackServer peer;
+    std::unique_ptr<testing_support::TestApp> t;
+    glimmerly::App* app = nullptr;
 };
 
 }  // namespace social_test
