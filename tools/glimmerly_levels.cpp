@@ -15,6 +15,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -112,7 +113,8 @@ std::optional<SimulateCommand> parseSimulate(int argc, char** argv) {
         } else if (option == "--seed" && wholeNumber(value, 0, 4'294'967'295L, number)) {
             command.settings.seed = static_cast<std::uint32_t>(number);
         } else if (option == "--bot" && glimmerly::makeBot(value, 0)) {
-            command.settings.bots.push_back(value);
+            auto& bots = command.settings.bots;
+            if (std::find(bots.begin(), bots.end(), value) == bots.end()) bots.push_back(value);  // named twice, played once
         } else if (option == "--out") {
             command.out = value;
         } else if (option == "--check") {

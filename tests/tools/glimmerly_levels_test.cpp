@@ -141,7 +141,7 @@ protected:
 };
 
 TEST_F(SimulateTest, TheTableTheCsvAndTheJsonAgree) {
-    auto result = simulate("--plays 20 --jobs 2 --bot random --bot objectives");
+    auto result = simulate("--plays 20 --jobs 2 --bot random --bot objectives --bot random");
     ASSERT_EQ(result.status, 0) << result.output;
     EXPECT_NE(result.output.find("Open Field"), std::string::npos) << result.output;
     EXPECT_NE(result.output.find("80 plays of 2 levels by 2 bots"), std::string::npos) << result.output;
