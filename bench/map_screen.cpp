@@ -2,7 +2,7 @@
 // faces each and an active padlock): building the pages as the map comes on screen, and
 // the frames of a swipe that slides the pages, stepped and drawn into a 640 by 960
 // software surface (and the engine's own share of them, drawing left out), against the
-// 16.7 ms of a 60 fps frame.
+// 16.7 ms of a 60 fps frame; and the arrival on a map of 20,000 levels.
 
 #include <benchmark/benchmark.h>
 
@@ -45,7 +45,7 @@ public:
 
 class MapGame {
 public:
-    MapGame() {
+    explicit MapGame(int numLevels = kLevels) {
         auto options = bench_support::headlessOptions(documents_.path());
         json won = json::object();
         for (int n = 1; n <= kFinished; ++n) won[std::to_string(n)] = {{"best", 100}, {"stars", 1 + n % 3}, {"when", 1}, {"avwr", 147}};
@@ -58,7 +58,7 @@ public:
         app_->popups->popOffAll();
         app_->friendsProgress = std::make_unique<CrowdedFriends>();
         json levels = json::array();
-        for (int n = 1; n <= kLevels; ++n)
+        for (int n = 1; n <= numLevels; ++n)
             levels.push_back({{"name", "L"}, {"columns", 6}, {"rows", 6}, {"star_thresholds", {1, 2, 3}}});
         app_->level->buildCatalogue(levels);
     }
@@ -96,6 +96,26 @@ void BM_MapArrivalBuildsSevenPages(benchmark::State& state) {
     state.counters["pages"] = glimmerly::SceneMap::onScreen(game.app())->numPages();
 }
 BENCHMARK(BM_MapArrivalBuildsSevenPages)->Unit(benchmark::kMillisecond);
+
+// A catalogue of 20,000 levels, 1,335 pages: the first arrival, and a later one.
+void BM_MapArrivalWith20000Levels(benchmark::State& state) {
+    const bool first = state.range(0) == 1;
+    int pages = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        {
+            MapGame game(20000);
+            if (!first) game.openMap();
+            state.ResumeTiming();
+            game.runtime().scenes().gotoScene(glimmerly::SceneMap::NAME);
+            state.PauseTiming();
+            pages = glimmerly::SceneMap::onScreen(game.app())->numPages();
+        }
+        state.ResumeTiming();
+    }
+    state.counters["pages"] = pages;
+}
+BENCHMARK(BM_MapArrivalWith20000Levels)->ArgName("first")->Arg(1)->Arg(0)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 // One swipe to the left: the finger moves 12 points a frame for 20 frames, lifts, and the
 // pages slide into place over 400 ms; then the same swipe back.

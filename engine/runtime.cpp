@@ -90,6 +90,7 @@ struct Runtime::Listeners {
     std::vector<Registered<TouchListener>> touch;
     std::vector<Registered<KeyListener>> keys;
     std::vector<Registered<std::function<bool(SystemEvent)>>> system;
+    std::vector<Registered<std::function<bool(Micros)>>> frame;
     std::map<int, std::weak_ptr<DisplayObject>> focus;
     std::map<int, Point> starts;  // where each finger went down
     ListenerId next = 1;
@@ -175,6 +176,7 @@ void Runtime::step(double ms) {
     scheduler_->advance(later(now_, length), awaitNetwork);
     if (!polled && http_->inFlight() > 0) http_->poll();
     audio_->poll();
+    offerUntilTaken(listeners_->frame, false, now_);
     if (!options_.headless) drawFrame();
 }
 
@@ -358,5 +360,16 @@ ListenerId Runtime::addSystemListener(std::function<bool(SystemEvent)> listener)
 }
 
 void Runtime::dispatchSystem(SystemEvent event) { offerUntilTaken(listeners_->system, true, event); }
+
+ListenerId Runtime::addFrameListener(std::function<void()> listener) {
+    ListenerId id = listeners_->next++;
+    listeners_->frame.push_back({id, [listener = std::move(listener)](Micros) {
+                                     listener();
+                                     return false;
+                                 }});
+    return id;
+}
+
+void Runtime::removeFrameListener(ListenerId id) { unregister(listeners_->frame, id); }
 
 }  // namespace engine

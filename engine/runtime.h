@@ -142,6 +142,10 @@ public:
     void dispatchKey(const KeyEvent& event);
     ListenerId addSystemListener(std::function<bool(SystemEvent)> listener);
     void dispatchSystem(SystemEvent event);
+    // Called at the end of every step, after its timers and transitions and before its frame
+    // is drawn: for what must be ready in the frame about to show.
+    ListenerId addFrameListener(std::function<void()> listener);
+    void removeFrameListener(ListenerId id);
 
     // Services ----------------------------------------------------------------
     Events& events() { return events_; }

@@ -37,6 +37,8 @@ constexpr float kPadlockRightOfSegment = 5;
 constexpr float kComingSoonInset = 10, kComingSoonHeightDivisor = 5, kComingSoonRadius = 8;
 constexpr float kComingSoonAlpha = 0.8f;
 constexpr float kComingSoonFontSize = 28;
+// The transition stash's key of the pages' slide.
+constexpr const char* kSlideKey = "makeMapActive";
 
 // Friends' faces around a circle: offsets and rotation for each of 1, 2 or 3 faces shown.
 struct FacePlace {
@@ -59,6 +61,7 @@ struct MapCloud {
 
 SceneMap::~SceneMap() {
     if (dragListener_) app_.runtime.removeTouchListener(dragListener_);
+    if (frameListener_) app_.runtime.removeFrameListener(frameListener_);
 }
 
 SceneMap* SceneMap::onScreen(App& app) {
@@ -87,10 +90,16 @@ void SceneMap::show(engine::ScenePhase phase, const nlohmann::json& params) {
     if (phase != engine::ScenePhase::did) return;
     // The loading message has done its work; a failure message stays for its time.
     if (app_.toast->text() == CatalogueLoader::kLoadingText) app_.toast->hide();
-    buildPages();
+    const int numLevels = static_cast<int>(app_.level->levels.size());
+    pages_.assign(static_cast<std::size_t>((numLevels + MapData::kLevelsPerPage - 1) / MapData::kLevelsPerPage + 1), {});
+    listCircles();
+    // The page of the last open stage holds the padlock, which the map reports wherever it is.
+    if (const int lockPage = app_.progress->lowestStageStillLocked() - 1; lockPage < numPages()) buildPage(lockPage);
     dragListener_ = app_.runtime.addTouchListener([this](const engine::TouchEvent& event) { return onDrag(event); });
     showFirstPage();
-    if (lockPage_) pages_[static_cast<std::size_t>(*lockPage_ - 1)].group->toFront();
+    buildPagesAround(0);
+    buildPagesAround(offset_);
+    frameListener_ = app_.runtime.addFrameListener([this] { buildPagesAround(-pagesLayer_->x); });
     if (app_.levelToAutoShow) chooseLevel(*std::exchange(app_.levelToAutoShow, std::nullopt));
 }
 
@@ -98,36 +107,70 @@ void SceneMap::hide(engine::ScenePhase phase) {
     if (phase != engine::ScenePhase::will) return;
     app_.utils->cancelAllTimersAndTransitions();
     if (dragListener_) app_.runtime.removeTouchListener(std::exchange(dragListener_, 0));
+    if (frameListener_) app_.runtime.removeFrameListener(std::exchange(frameListener_, 0));
     removePages();
 }
 
 // Pages ---------------------------------------------------------------------------------
 
-void SceneMap::buildPages() {
-    const int numLevels = static_cast<int>(app_.level->levels.size());
-    const int numPages = (numLevels + MapData::kLevelsPerPage - 1) / MapData::kLevelsPerPage + 1;
-    const float width = app_.screen->screenWidth;
-    for (int stage = 1; stage <= numPages; ++stage) {
-        Page page;
-        page.group = engine::Group::create(pagesLayer_.get());
-        for (auto* layer : {&page.paths, &page.circles, &page.stars, &page.faces, &page.lock}) {
-            *layer = engine::Group::create(page.group.get());
+// What every circle of every page shows, built or not: the map's report lists them all.
+void SceneMap::listCircles() {
+    const MapData& map = *app_.mapData;
+    for (int stage = 1; stage <= numPages(); ++stage) {
+        for (int n = 1; n <= MapData::kLevelsPerPage; ++n) {
+            CircleInfo info{MapData::getLevelIndex(stage, n), stage, map.isUnlocked(stage, n)};
+            info.stars = app_.progress->getLevelProgress(info.level).stars;
+            info.pulsing = info.unlocked && info.stars == 0;
+            auto friends = app_.friendsProgress->getFriendsAtLevel(info.level);
+            if (friends.size() > kMaxFacesPerLevel) friends.resize(kMaxFacesPerLevel);
+            for (const auto& friendAtLevel : friends) info.friends.push_back(friendAtLevel.id);
+            circles_.push_back(std::move(info));
         }
-        pages_.push_back(page);
-        for (int n = 1; n <= MapData::kLevelsPerPage; ++n) buildLevel(pages_.back(), stage, n);
-        if (stage == numPages) {
-            addMoreComingSoon(pages_.back());
-        } else if (app_.progress->isStageUnlocked(stage) && !app_.progress->isStageUnlocked(stage + 1)) {
-            addPadlock(pages_.back(), stage);
-        }
-        pages_.back().restX = static_cast<float>(stage - 1) * width;
-        pages_.back().group->x = pages_.back().restX;
     }
+}
+
+void SceneMap::buildPagesAround(float offset) {
+    const float shown = std::clamp(offset / app_.screen->screenWidth, -1.0f, static_cast<float>(numPages()));
+    const int left = static_cast<int>(std::floor(shown)) + 1, right = static_cast<int>(std::ceil(shown)) + 1;
+    for (int stage = left - 1; stage <= right + 1; ++stage) buildPage(stage);
+}
+
+void SceneMap::buildPage(int stage) {
+    if (stage < 1 || stage > numPages()) return;
+    Page& page = pages_[static_cast<std::size_t>(stage - 1)];
+    if (page.group) return;
+    const bool locksNext = stage < numPages() && app_.progress->isStageUnlocked(stage) &&
+                           !app_.progress->isStageUnlocked(stage + 1);
+    // Of several lock pages, the last is the one the map keeps.
+    if (locksNext && (!lockPage_ || stage > *lockPage_)) lockPage_ = stage;
+    page.group = engine::Group::create();
+    pagesLayer_->insert(pagePosition(stage), page.group);
+    for (auto* layer : {&page.paths, &page.circles, &page.stars, &page.faces, &page.lock}) {
+        *layer = engine::Group::create(page.group.get());
+    }
+    for (int n = 1; n <= MapData::kLevelsPerPage; ++n) buildLevel(page, stage, n);
+    if (stage == numPages()) {
+        addMoreComingSoon(page);
+    } else if (locksNext) {
+        addPadlock(page, stage);
+    }
+    page.group->x = static_cast<float>(stage - 1) * app_.screen->screenWidth;
+}
+
+// Pages stand in page order, the lock page in front of them all: its padlock overhangs the next page.
+std::size_t SceneMap::pagePosition(int stage) const {
+    if (lockPage_ == stage) return pagesLayer_->numChildren();
+    std::size_t position = 0;
+    for (int before = 1; before < stage; ++before) {
+        if (pages_[static_cast<std::size_t>(before - 1)].group && lockPage_ != before) ++position;
+    }
+    return position;
 }
 
 void SceneMap::buildLevel(Page& page, int stage, int n) {
     const MapData& map = *app_.mapData;
     const int level = MapData::getLevelIndex(stage, n);
+    const CircleInfo& info = circles_[static_cast<std::size_t>(level - 1)];
     const auto at = map.getScreenCoords(stage, n);
     map.getIncomingLineDisplayObject(page.paths.get(), stage, n);
     map.getOutgoingLineDisplayObject(page.paths.get(), stage, n);
@@ -139,32 +182,23 @@ void SceneMap::buildLevel(Page& page, int stage, int n) {
     engine::Text::create(circle.get(), defaultFontText(app_, std::to_string(level), map.CIRCLE_SIZE / kNumberSizeDivisor,
                                                        colour, kNumberXOffset, 0));
 
-    CircleInfo info{level, stage, circle->isUnlocked};
-    info.stars = app_.progress->getLevelProgress(level).stars;
     if (auto strip = app_.gameplayUtils->getStarsImageForMap(page.stars.get(), static_cast<int>(info.stars))) {
         strip->x = at.x;
         strip->y = at.y + kStarsBelow;
     }
-    if (circle->isUnlocked && info.stars == 0) {
-        app_.utils->pulseToBigger(circle);
-        info.pulsing = true;
-    }
+    if (info.pulsing) app_.utils->pulseToBigger(circle);
     addFaces(page, info, at.x, at.y);
-    circles_.push_back(std::move(info));
 }
 
-void SceneMap::addFaces(Page& page, CircleInfo& info, float x, float y) {
-    auto friends = app_.friendsProgress->getFriendsAtLevel(info.level);
-    if (friends.size() > kMaxFacesPerLevel) friends.resize(kMaxFacesPerLevel);
-    if (friends.empty()) return;
-    const auto& places = facePlaces(friends.size());
-    for (std::size_t i = 0; i < friends.size(); ++i) {
-        auto face = app_.fbUtils->getFacebookPicAsDisplayObject(page.faces.get(), friends[i].id, colors::orange);
+void SceneMap::addFaces(Page& page, const CircleInfo& info, float x, float y) {
+    if (info.friends.empty()) return;
+    const auto& places = facePlaces(info.friends.size());
+    for (std::size_t i = 0; i < info.friends.size(); ++i) {
+        auto face = app_.fbUtils->getFacebookPicAsDisplayObject(page.faces.get(), info.friends[i], colors::orange);
         face->xScale = face->yScale = kFaceScale;
         face->x = x + places[i].dx;
         face->y = y + places[i].dy;
         face->rotation = places[i].rotation;
-        info.friends.push_back(friends[i].id);
     }
 }
 
@@ -183,8 +217,7 @@ void SceneMap::addPadlock(Page& page, int stage) {
     const auto last = map.getScreenCoords(stage, MapData::kLevelsPerPage);
     auto padlock = MapPadlock::create(app_, page.lock.get(), stage + 1,
                                       last.x + map.CIRCLE_SPACING_X / 2 + kPadlockRightOfSegment, last.y);
-    padlock_ = padlock;
-    lockPage_ = stage;
+    if (lockPage_ == stage) padlock_ = padlock;
     const int lastLevel = MapData::getLevelIndex(stage, MapData::kLevelsPerPage);
     if (app_.progress->getLevelProgress(lastLevel).stars <= 0) return;
     App& app = app_;
@@ -203,9 +236,12 @@ void SceneMap::removePages() {
         app_.log->show("ERROR: maps was nil");
         return;
     }
-    for (auto page = pages_.rbegin(); page != pages_.rend(); ++page) page->group->removeSelf();
+    for (auto page = pages_.rbegin(); page != pages_.rend(); ++page) {
+        if (page->group) page->group->removeSelf();
+    }
     pages_.clear();
     circles_.clear();
+    pagesLayer_->x = 0;
 }
 
 // Moving between pages ----------------------------------------------------------------------
@@ -224,24 +260,19 @@ void SceneMap::showFirstPage() {
     restingOffset_ = offset_;
 }
 
-std::string SceneMap::slideKey(std::size_t page) { return "makeMapActive" + std::to_string(page + 1); }
-
+// The pages stand at their rest positions in one layer, which slides.
 void SceneMap::slideTo(double time) {
-    for (std::size_t i = 0; i < pages_.size(); ++i) {
-        engine::TransitionOptions options;
-        options.x = pages_[i].restX - offset_;
-        options.time = time;
-        options.easing = engine::Easing::outBack;
-        app_.utils->transitionStash[slideKey(i)] = engine::transition::to(pages_[i].group, options);
-    }
+    engine::TransitionOptions options;
+    options.x = -offset_;
+    options.time = time;
+    options.easing = engine::Easing::outBack;
+    app_.utils->transitionStash[kSlideKey] = engine::transition::to(pagesLayer_, options);
 }
 
 // A finger on the pages takes them over from a slide still under way.
 void SceneMap::stopSliding() {
     auto& stash = app_.utils->transitionStash;
-    for (std::size_t i = 0; i < pages_.size(); ++i) {
-        if (auto it = stash.find(slideKey(i)); it != stash.end()) it->second.cancel();
-    }
+    if (auto it = stash.find(kSlideKey); it != stash.end()) it->second.cancel();
 }
 
 // Touches that nothing on the map took: the swipe between pages.
@@ -257,7 +288,7 @@ bool SceneMap::onDrag(const engine::TouchEvent& event) {
             if (!dragStart_) dragStart_ = event.x;
             stopSliding();
             const float moved = event.x - *dragStart_;
-            for (auto& page : pages_) page.group->x += moved;
+            pagesLayer_->x += moved;
             offset_ -= moved;
             dragStart_ = event.x;
             return true;

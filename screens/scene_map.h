@@ -3,7 +3,8 @@
 // The map of levels: the stages side by side as pages one screen wide, each with its
 // 15 levels on the trail, their numbers, the stars earned, friends' faces and, after
 // the last open stage, the padlock. The player swipes a page at a time and touches an
-// open level for its start popup; the back button returns to the title.
+// open level for its start popup; the back button returns to the title. A page is built
+// when it comes near the screen, so a long catalogue costs what the player sees of it.
 
 #include <memory>
 #include <optional>
@@ -48,9 +49,8 @@ public:
 
 private:
     struct Page {
-        std::shared_ptr<engine::Group> group;
+        std::shared_ptr<engine::Group> group;  // null until the page is built
         std::shared_ptr<engine::Group> paths, circles, stars, faces, lock;
-        float restX = 0;
     };
     struct CircleInfo {
         int level = 0, page = 0;
@@ -60,16 +60,18 @@ private:
         std::vector<std::string> friends;
     };
 
-    void buildPages();
+    void listCircles();
+    // Builds the pages on screen, and one either side, when the pages layer stands at `offset`.
+    void buildPagesAround(float offset);
+    void buildPage(int stage);
+    std::size_t pagePosition(int stage) const;
     void buildLevel(Page& page, int stage, int n);
-    void addFaces(Page& page, CircleInfo& info, float x, float y);
+    void addFaces(Page& page, const CircleInfo& info, float x, float y);
     void addMoreComingSoon(Page& page);
     void addPadlock(Page& page, int stage);
     void showFirstPage();
     void slideTo(double time);
     void stopSliding();
-    // The transition stash's key of a page's slide (page from 0).
-    static std::string slideKey(std::size_t page);
     bool onDrag(const engine::TouchEvent& event);
     void releaseDrag();
     void chooseLevel(int levelIndex);
@@ -86,6 +88,7 @@ private:
     std::optional<float> dragStart_;
     std::optional<int> dragFinger_;
     engine::ListenerId dragListener_ = 0;
+    engine::ListenerId frameListener_ = 0;
 };
 
 }  // namespace glimmerly

@@ -7,7 +7,9 @@
 #include <thread>
 #include <vector>
 
+#include "engine/display.h"
 #include "engine/runtime.h"
+#include "engine/transition.h"
 #include "test_app.h"
 
 namespace {
@@ -70,6 +72,25 @@ TEST(RuntimeSystemEvents, LastAddedListenerFirstUntilOneTakesIt) {
     rt.runtime->dispatchSystem(engine::SystemEvent::applicationSuspend);
     rt.runtime->dispatchSystem(engine::SystemEvent::applicationExit);
     EXPECT_EQ(got, (std::vector<std::string>{"second", "first", "second"}));
+}
+
+TEST(RuntimeFrames, FrameListenersSeeEachStepsEndStateAndMayRemoveOneAnother) {
+    testing_support::TestRuntime rt;
+    auto rect = engine::Rect::create(&rt.runtime->stage(), 0, 0, 10, 10);
+    engine::transition::to(rect, {.x = 100, .time = 100});
+    std::vector<float> seen;
+    engine::ListenerId second = 0;
+    int calls = 0;
+    const engine::ListenerId first = rt.runtime->addFrameListener([&] {
+        seen.push_back(rect->x);
+        if (++calls == 2) rt.runtime->removeFrameListener(second);
+    });
+    second = rt.runtime->addFrameListener([&] { seen.push_back(-1); });
+    rt.step(50);
+    rt.step(50);
+    rt.runtime->removeFrameListener(first);
+    rt.step(50);
+    EXPECT_EQ(seen, (std::vector<float>{50, -1, 100}));
 }
 
 TEST(RuntimeLifetime, OneCurrentRuntimeWhoseEndClearsTheStageAndScenes) {

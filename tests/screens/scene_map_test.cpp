@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <string>
@@ -94,6 +95,22 @@ protected:
         return found;
     }
 
+    // The levels whose circles are on the map's pages now.
+    static std::vector<int> builtCircles(const engine::Group& group) {
+        std::vector<int> levels;
+        for (const auto& child : group.children()) {
+            if (const auto* circle = dynamic_cast<const glimmerly::MapCircle*>(child.get())) {
+                levels.push_back(circle->levelIndex);
+            } else if (child->isGroup()) {
+                auto inner = builtCircles(static_cast<const engine::Group&>(*child));
+                levels.insert(levels.end(), inner.begin(), inner.end());
+            }
+        }
+        std::sort(levels.begin(), levels.end());
+        return levels;
+    }
+    std::vector<int> builtCircles() { return builtCircles(t.runtime->scenes().current()->view()); }
+
     bool logShows(const std::string& text, int row) {
         for (const auto& label : app.log->snapshot())
             if (label["text"] == text && label["row"] == row) return true;
@@ -128,6 +145,34 @@ TEST_F(SceneMapTest, AnActivePadlockOnAStageThatIsNotTheLowestLockedSaysSo) {
     s = openMap().snapshot();
     EXPECT_EQ(s["padlock"], json({{"stage", 6}, {"active", true}}));
     EXPECT_TRUE(logShows("stageNeedingToBeUnlocked ~= 4", 1));
+}
+
+std::vector<int> levelsFromTo(int first, int last) {
+    std::vector<int> levels;
+    for (int n = first; n <= last; ++n) levels.push_back(n);
+    return levels;
+}
+
+TEST_F(SceneMapTest, ALongCatalogueBuildsThePagesNearTheOneShownAndMoreAsThePlayerPages) {
+    launch(3000, 44);  // opens on page 3, sliding from page 1; stage 4 is locked
+    auto& map = openMap();
+    EXPECT_EQ(builtCircles(), levelsFromTo(1, 60));
+    auto snapshot = map.snapshot();
+    EXPECT_EQ(snapshot["pages"], 201);
+    ASSERT_EQ(snapshot["circles"].size(), 201u * 15);
+    EXPECT_EQ(snapshot["circles"][2999], json({{"level", 3000}, {"page", 200}, {"unlocked", false}, {"stars", 0},
+                                               {"pulsing", false}, {"friends", json::array()}}));
+    EXPECT_EQ(snapshot["lockPage"], 3);
+
+    // Page 5 is built as soon as the finger brings page 4 into view, before the page turns.
+    t.runtime->dispatchTouch(engine::TouchPhase::began, 250, 300);
+    t.runtime->dispatchTouch(engine::TouchPhase::moved, 190, 300);
+    t.step(16);
+    EXPECT_EQ(builtCircles(), levelsFromTo(1, 75));
+    t.runtime->dispatchTouch(engine::TouchPhase::ended, 190, 300);
+    t.step(600);
+    EXPECT_EQ(map.snapshot()["currentPage"], 4);
+    EXPECT_EQ(map.snapshot()["circles"].size(), 201u * 15);
 }
 
 TEST_F(SceneMapTest, AFirstPageBeyondTheMapLeavesPageOneInView) {
