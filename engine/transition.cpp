@@ -178,6 +178,15 @@ TransitionHandle to(const std::shared_ptr<DisplayObject>& object, TransitionOpti
     return TransitionHandle(state);
 }
 
+TransitionHandle toThenRemove(const std::shared_ptr<DisplayObject>& object, TransitionOptions options) {
+    std::weak_ptr<DisplayObject> weak = object;
+    options.onComplete = [weak, then = std::move(options.onComplete)] {
+        if (auto done = weak.lock()) done->removeSelf();
+        if (then) then();
+    };
+    return to(object, std::move(options));
+}
+
 TransitionHandle from(const std::shared_ptr<DisplayObject>& object, TransitionOptions options) {
     if (!object) {
         consoleLog("transition.from: no object");

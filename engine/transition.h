@@ -44,6 +44,9 @@ namespace transition {
 TransitionHandle to(const std::shared_ptr<DisplayObject>& object, TransitionOptions options);
 // Sets the given values at once and animates back to the values the object had.
 TransitionHandle from(const std::shared_ptr<DisplayObject>& object, TransitionOptions options);
+// Animates to the targets, then removes the object from the screen (and then runs the
+// options' own onComplete).
+TransitionHandle toThenRemove(const std::shared_ptr<DisplayObject>& object, TransitionOptions options);
 inline void cancel(TransitionHandle& handle) { handle.cancel(); }
 // Cancels every transition running on the object.
 void cancelAll(const DisplayObject* object);

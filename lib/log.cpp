@@ -64,10 +64,7 @@ void Log::show(const std::string& text, const LogOptions& options) {
         fade.alpha = 0;
         fade.delay = options.time / 5;
         fade.time = options.time * 4 / 5;
-        fade.onComplete = [weakGroup] {
-            if (auto faded = weakGroup.lock()) faded->removeSelf();
-        };
-        engine::transition::to(group, fade);
+        engine::transition::toThenRemove(group, fade);
     }
 
     std::erase_if(labels_, [](const Label& l) {

@@ -27,11 +27,7 @@ void BoardPiece::fadeOutAndRemove(double time, float alpha) {
     engine::TransitionOptions fade;
     fade.alpha = alpha;
     fade.time = time;
-    std::weak_ptr<DisplayObject> weak = weak_from_this();
-    fade.onComplete = [weak] {
-        if (auto piece = weak.lock()) piece->removeSelf();
-    };
-    engine::transition::to(ptr(), fade);
+    engine::transition::toThenRemove(ptr(), fade);
 }
 
 void addPulsingPicture(App& app, BoardPiece& piece, const std::vector<std::string>& images, int type) {

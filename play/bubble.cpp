@@ -59,11 +59,7 @@ void Bubble::floatGhost() {
     drift.rotation = static_cast<float>(randomBetween(random, -180, 180));
     drift.alpha = 0.75f;
     drift.time = kGhostTime;
-    std::weak_ptr<engine::DisplayObject> weak = ghost;
-    drift.onComplete = [weak] {
-        if (auto g = weak.lock()) g->removeSelf();
-    };
-    engine::transition::to(ghost, drift);
+    engine::transition::toThenRemove(ghost, drift);
 }
 
 bool Bubble::decrementThickness() {

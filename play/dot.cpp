@@ -237,11 +237,7 @@ bool Dot::leaveBoard(double time) {
 void Dot::leaveScreenWith(engine::TransitionOptions options) {
     // A pulse or fall still running would fight the way out.
     engine::transition::cancelAll(this);
-    std::weak_ptr<DisplayObject> weak = weak_from_this();
-    options.onComplete = [weak] {
-        if (auto dot = weak.lock()) dot->removeSelf();
-    };
-    engine::transition::to(ptr(), options);
+    engine::transition::toThenRemove(ptr(), std::move(options));
 }
 
 void Dot::remove(double time, float rotation) {

@@ -40,11 +40,7 @@ void DropObj::remove(double time) {
     slide.y = y + kSlideDown;
     slide.alpha = kGoneAlpha;
     slide.time = time;
-    std::weak_ptr<DisplayObject> weak = weak_from_this();
-    slide.onComplete = [weak] {
-        if (auto cupcake = weak.lock()) cupcake->removeSelf();
-    };
-    engine::transition::to(ptr(), slide);
+    engine::transition::toThenRemove(ptr(), slide);
 }
 
 const std::vector<std::string>& DropObjModule::imageSets() {

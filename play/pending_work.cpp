@@ -15,19 +15,18 @@ engine::TimerHandle PendingWork::later(double ms, std::function<void()> action, 
 
 engine::TransitionHandle PendingWork::animate(const std::shared_ptr<engine::DisplayObject>& object,
                                               engine::TransitionOptions options) {
-    std::erase_if(transitions_, [](const engine::TransitionHandle& t) { return !t.active(); });
-    auto handle = engine::transition::to(object, std::move(options));
-    transitions_.push_back(handle);
-    return handle;
+    return track(engine::transition::to(object, std::move(options)));
 }
 
 engine::TransitionHandle PendingWork::animateAway(const std::shared_ptr<engine::DisplayObject>& object,
                                                   engine::TransitionOptions options) {
-    std::weak_ptr<engine::DisplayObject> weak = object;
-    options.onComplete = [weak] {
-        if (auto done = weak.lock()) done->removeSelf();
-    };
-    return animate(object, std::move(options));
+    return track(engine::transition::toThenRemove(object, std::move(options)));
+}
+
+engine::TransitionHandle PendingWork::track(engine::TransitionHandle handle) {
+    std::erase_if(transitions_, [](const engine::TransitionHandle& t) { return !t.active(); });
+    transitions_.push_back(handle);
+    return handle;
 }
 
 void PendingWork::cancelAll() {

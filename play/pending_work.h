@@ -29,6 +29,8 @@ public:
     void cancelAll();
 
 private:
+    engine::TransitionHandle track(engine::TransitionHandle handle);
+
     std::vector<engine::TimerHandle> timers_;
     std::vector<engine::TransitionHandle> transitions_;
 };

@@ -221,11 +221,7 @@ void PopupResultQuarn::revealStars(Result& result, int stars) {
             spread.alpha = 0;
             spread.time = kRingMs;
             spread.easing = engine::Easing::outQuad;
-            std::weak_ptr<engine::Circle> weakRing = ring;
-            spread.onComplete = [weakRing] {
-                if (auto shown = weakRing.lock()) shown->removeSelf();
-            };
-            engine::transition::to(ring, spread);
+            engine::transition::toThenRemove(ring, spread);
             star->removeSelf();
         };
         engine::transition::to(landing, land);

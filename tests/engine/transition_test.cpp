@@ -98,6 +98,19 @@ TEST_F(TransitionTest, RemovedObjectEndsItsTransitionsWithoutCompletion) {
     EXPECT_TRUE(log.empty());
 }
 
+TEST_F(TransitionTest, ToThenRemoveTakesTheObjectOffTheScreenAtTheEndThenCompletes) {
+    auto group = engine::Group::create(&rt.runtime->stage());
+    auto shown = engine::Rect::create(group.get(), 0, 0, 10, 10);
+    engine::transition::toThenRemove(shown, {.alpha = 0, .time = 100, .onComplete = [&] {
+                                                 log.push_back(shown->removed() ? "removed" : "still shown");
+                                             }});
+    rt.step(99);
+    EXPECT_EQ(group->numChildren(), 1u);
+    rt.step(1);
+    EXPECT_EQ(group->numChildren(), 0u);
+    EXPECT_EQ(log, std::vector<std::string>{"removed"});
+}
+
 TEST_F(TransitionTest, CancelAllStopsEveryTransitionOfTheObjectOnly) {
     auto bystander = engine::Rect::create(nullptr, 0, 0, 10, 10);
     engine::transition::to(rect, {.x = 100, .time = 100, .onComplete = note("x")});
