@@ -8,7 +8,6 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -41,17 +40,11 @@ protected:
         std::ofstream out(script);
         for (const auto& line : lines) out << line << "\n";
         out.close();
-        std::string commandLine = binary() + " --headless --documents " + (dir.path() / "docs").string() +
-                                  " --script " + script.string() + " " + options + " 2>/dev/null";
+        auto program = testing_support::runProgram(binary() + " --headless --documents " + (dir.path() / "docs").string() +
+                                                   " --script " + script.string() + " " + options + " 2>/dev/null");
         ScriptRun result;
-        FILE* pipe = popen(commandLine.c_str(), "r");
-        if (!pipe) return result;
-        char buffer[1 << 16];
-        std::string text;
-        size_t n;
-        while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) text.append(buffer, n);
-        int status = pclose(pipe);
-        result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        result.status = program.status;
+        const std::string& text = program.output;
         size_t start = 0;
         for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
             result.replies.push_back(json::parse(text.substr(start, end - start)));
@@ -60,8 +53,7 @@ protected:
     }
 
     static int exitStatusOf(const std::string& options) {
-        int status = std::system((binary() + " " + options + " </dev/null >/dev/null 2>&1").c_str());
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return testing_support::runProgram(binary() + " " + options + " </dev/null >/dev/null 2>&1").status;
     }
 
     testing_support::TempDir dir;
@@ -397,18 +389,12 @@ TEST_F(DriverTest, CommandsThatWouldHangOrOverflowAreRefusedWithTheirBound) {
 // Started in a window where no display answers, SDL falls back to drawing into memory:
 // the game must not run on unseen.
 TEST_F(DriverTest, WithoutADisplayTheWindowedGameSaysSoPointsToHeadlessAndFails) {
-    const std::string commandLine =
+    const auto run = testing_support::runProgram(
         "env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy timeout 30 " +
-        binary() + " --documents " + (dir.path() / "docs").string() + " 2>&1 >/dev/null";
-    FILE* pipe = popen(commandLine.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    std::string said;
-    char buffer[4096];
-    for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) said.append(buffer, n);
-    int status = pclose(pipe);
-    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 1);
-    EXPECT_THAT(said, ::testing::HasSubstr("cannot show the game: no display"));
-    EXPECT_THAT(said, ::testing::HasSubstr("--headless"));
+        binary() + " --documents " + (dir.path() / "docs").string() + " 2>&1 >/dev/null");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_THAT(run.output, ::testing::HasSubstr("cannot show the game: no display"));
+    EXPECT_THAT(run.output, ::testing::HasSubstr("--headless"));
 }
 
 TEST_F(DriverTest, BadOptionsExitWithStatusTwo) {

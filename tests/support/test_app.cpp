@@ -1,5 +1,8 @@
 #include "test_app.h"
 
+#include <sys/wait.h>
+
+#include <cstdio>
 #include <cstdlib>
 #include <random>
 #include <string>
@@ -34,6 +37,17 @@ std::string builtProgram(const char* variable, const char* name) {
     if (const char* env = std::getenv(variable)) return env;
     std::error_code error;
     return (std::filesystem::read_symlink("/proc/self/exe", error).parent_path() / name).string();
+}
+
+ProgramRun runProgram(const std::string& commandLine) {
+    ProgramRun run;
+    FILE* pipe = popen(commandLine.c_str(), "r");
+    if (!pipe) return run;
+    char buffer[1 << 16];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) run.output.append(buffer, n);
+    const int status = pclose(pipe);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
 }
 
 static engine::RuntimeOptions headlessOptions(const std::filesystem::path& documents, int w, int h,

@@ -33,6 +33,14 @@ std::filesystem::path resourcesDir();
 // program of that name beside the running test program.
 std::string builtProgram(const char* variable, const char* name);
 
+// A command line run by the shell: what it wrote on standard output (redirect standard
+// error in the command to see it too) and its exit status, -1 when it did not exit normally.
+struct ProgramRun {
+    int status = -1;
+    std::string output;
+};
+ProgramRun runProgram(const std::string& commandLine);
+
 // A headless runtime alone, for engine tests.
 struct TestRuntime {
     explicit TestRuntime(int pixelWidth = 640, int pixelHeight = 960, double wallStart = 1'700'000'000);

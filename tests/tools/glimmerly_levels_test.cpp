@@ -1,7 +1,6 @@
 // The level tool run as level designers run it, on catalogue files in a temporary directory.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -29,10 +28,8 @@
 
 namespace {
 
-struct ToolRun {
-    int status = -1;
-    std::string output;  // standard output and error together
-};
+// Standard output and error together, and the exit status.
+using ToolRun = testing_support::ProgramRun;
 
 // The tool is built next to the game.
 std::filesystem::path tool() {
@@ -43,14 +40,7 @@ std::filesystem::path tool() {
 class LevelToolTest : public ::testing::Test {
 protected:
     ToolRun run(const std::string& arguments) {
-        ToolRun result;
-        FILE* pipe = popen(("'" + tool().string() + "' " + arguments + " 2>&1").c_str(), "r");
-        if (!pipe) return result;
-        char buffer[4096];
-        for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) result.output.append(buffer, n);
-        int status = pclose(pipe);
-        result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        return result;
+        return testing_support::runProgram("'" + tool().string() + "' " + arguments + " 2>&1");
     }
     ToolRun validate(const std::string& document) {
         auto file = dir.path() / "catalogue.jsp";
