@@ -43,26 +43,39 @@ std::shared_ptr<engine::Image> PopupPowerup::picture(engine::Group& parent, int 
     return image;
 }
 
-PopupPtr PopupPowerup::show(engine::Group* parent, int type, std::function<void()> onClosed) {
+std::optional<PowerupPanel> PopupPowerup::open(App& app, const char* module, engine::Group* parent, int type,
+                                                float panelHeight) {
     auto about = texts(type);
     if (!about) {
-        app_.log->print("popup_powerup: no powerup of type " + std::to_string(type));
-        return nullptr;
+        app.log->print(std::string(module) + ": no powerup of type " + std::to_string(type));
+        return std::nullopt;
     }
-    app_.analytics->logEvent("popup_powerup.show()");
-    auto parts = popup_parts::open(app_, MODULE, parent);
-    auto& body = *parts.body;
-    popup_parts::panel(body, PANEL_WIDTH, kPanelHeight, colors::faintyellow, colors::orange, kPanelOutline,
+    app.analytics->logEvent(std::string(module) + ".show()");
+    auto parts = popup_parts::open(app, module, parent);
+    popup_parts::panel(*parts.body, PANEL_WIDTH, panelHeight, colors::faintyellow, colors::orange, kPanelOutline,
                        kPanelRadius);
-    popup_parts::meadow(body, PANEL_WIDTH, kPanelHeight, kPanelOutline);
-    popup_parts::closeButton(app_, body, kCloseX, kCloseY, popup_parts::closing(parts.popup));
-    popup_parts::text(app_, body, about->name, kNameSize, colors::black, 0, kNameY);
-    picture(body, type, 0, kPictureY);
-    popup_parts::text(app_, body, about->firstLine, kLineSize, colors::darkgray, 0, kFirstLineY);
-    popup_parts::text(app_, body, about->secondLine, kLineSize, colors::darkgray, 0, kSecondLineY);
+    return PowerupPanel{std::move(parts), std::move(*about)};
+}
+
+PopupPtr PopupPowerup::present(const PopupParts& parts, std::function<void()> onClosed) {
     popup_parts::runWhenPopped(*parts.popup, std::move(onClosed));
     popup_parts::growIn(parts);
     return parts.popup;
+}
+
+PopupPtr PopupPowerup::show(engine::Group* parent, int type, std::function<void()> onClosed) {
+    auto opened = open(app_, MODULE, parent, type, kPanelHeight);
+    if (!opened) return nullptr;
+    const auto& parts = opened->parts;
+    const auto& about = opened->about;
+    auto& body = *parts.body;
+    popup_parts::meadow(body, PANEL_WIDTH, kPanelHeight, kPanelOutline);
+    popup_parts::closeButton(app_, body, kCloseX, kCloseY, popup_parts::closing(parts.popup));
+    popup_parts::text(app_, body, about.name, kNameSize, colors::black, 0, kNameY);
+    picture(body, type, 0, kPictureY);
+    popup_parts::text(app_, body, about.firstLine, kLineSize, colors::darkgray, 0, kFirstLineY);
+    popup_parts::text(app_, body, about.secondLine, kLineSize, colors::darkgray, 0, kSecondLineY);
+    return present(parts, std::move(onClosed));
 }
 
 }  // namespace glimmerly

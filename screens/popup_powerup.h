@@ -5,9 +5,11 @@
 // shared with the powerup-unlocked popup.
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "lib/popups.h"
+#include "screens/popup_parts.h"
 
 namespace engine {
 class Group;
@@ -20,6 +22,12 @@ class App;
 
 struct PowerupTexts {
     std::string name, firstLine, secondLine;
+};
+
+// A powerup popup opened on its panel, and what it says of its type.
+struct PowerupPanel {
+    PopupParts parts;
+    PowerupTexts about;
 };
 
 class PopupPowerup {
@@ -38,6 +46,12 @@ public:
     static std::optional<PowerupTexts> texts(int type);
     // The large picture of a type at (x, y) of parent.
     static std::shared_ptr<engine::Image> picture(engine::Group& parent, int type, float x, float y);
+    // Opens a powerup popup of `module` over parent on a panel of that height, the opening
+    // logged to analytics; nothing, with a log line, for an unknown type.
+    static std::optional<PowerupPanel> open(App& app, const char* module, engine::Group* parent, int type,
+                                            float panelHeight);
+    // Runs onClosed once the popup has been popped, grows it in and returns it.
+    static PopupPtr present(const PopupParts& parts, std::function<void()> onClosed);
 
 private:
     App& app_;

@@ -3,9 +3,7 @@
 #include "app/app.h"
 #include "engine/timer.h"
 #include "engine/transition.h"
-#include "lib/analytics.h"
 #include "lib/colors.h"
-#include "lib/log.h"
 #include "lib/utils.h"
 #include "screens/popup_parts.h"
 #include "screens/popup_powerup.h"
@@ -14,7 +12,7 @@ namespace glimmerly {
 
 namespace {
 
-constexpr float kPanelHeight = 330, kPanelRadius = 5, kPanelOutline = 3;
+constexpr float kPanelHeight = 330;
 constexpr float kHeadingSize = 16, kNameSize = 28, kLineSize = 15;
 constexpr double kHeadingPerChar = 33, kLinePerChar = 22;
 constexpr float kPictureY = -5, kPictureFrom = 0.01f;
@@ -35,23 +33,18 @@ const PillButton kOkButton{"images/button_ok.png", 71, 43, "OK", "ok_button"};
 }  // namespace
 
 PopupPtr PopupPowerupUnlocked::show(engine::Group* parent, int type, std::function<void()> onClosed) {
-    auto about = PopupPowerup::texts(type);
-    if (!about) {
-        app_.log->print("popup_powerup_unlocked: no powerup of type " + std::to_string(type));
-        return nullptr;
-    }
-    app_.analytics->logEvent("popup_powerup_unlocked.show()");
-    auto parts = popup_parts::open(app_, MODULE, parent);
+    auto opened = PopupPowerup::open(app_, MODULE, parent, type, kPanelHeight);
+    if (!opened) return nullptr;
+    const auto& parts = opened->parts;
+    const auto& about = opened->about;
     auto& body = *parts.body;
-    popup_parts::panel(body, PopupPowerup::PANEL_WIDTH, kPanelHeight, colors::faintyellow, colors::orange,
-                       kPanelOutline, kPanelRadius);
 
     const std::pair<std::string, TypedLine> lines[] = {
         {"Congratulations!", {-143, kHeadingSize, colors::mediumgreen, 150, kHeadingPerChar}},
         {"You've Unlocked a New Powerup!", {-122, kHeadingSize, colors::mediumgreen, 1000, kHeadingPerChar}},
-        {about->name, {-85, kNameSize, colors::black, 2300, kHeadingPerChar}},
-        {about->firstLine, {60, kLineSize, colors::darkgray, 3300, kLinePerChar}},
-        {about->secondLine, {80, kLineSize, colors::darkgray, 4500, kLinePerChar}},
+        {about.name, {-85, kNameSize, colors::black, 2300, kHeadingPerChar}},
+        {about.firstLine, {60, kLineSize, colors::darkgray, 3300, kLinePerChar}},
+        {about.secondLine, {80, kLineSize, colors::darkgray, 4500, kLinePerChar}},
     };
     for (const auto& [words, line] : lines) {
         auto text = popup_parts::text(app_, body, words, line.size, line.color, 0, line.y);
@@ -77,9 +70,7 @@ PopupPtr PopupPowerupUnlocked::show(engine::Group* parent, int type, std::functi
         },
         1, weakOk);
 
-    popup_parts::runWhenPopped(*parts.popup, std::move(onClosed));
-    popup_parts::growIn(parts);
-    return parts.popup;
+    return PopupPowerup::present(parts, std::move(onClosed));
 }
 
 }  // namespace glimmerly
