@@ -52,7 +52,8 @@ int usage() {
 // The document at `path`, or none (with the exit status in `status`).
 std::optional<nlohmann::json> readDocument(const std::string& path, int& status) {
     std::ifstream file(path, std::ios::binary);
-    if (!file) {
+    std::error_code error;
+    if (!file || std::filesystem::is_directory(path, error)) {
         std::cerr << path << ": cannot be read\n";
         status = 2;
         return std::nullopt;

@@ -99,9 +99,11 @@ TEST_F(LevelToolTest, DocumentsThatAreNoCatalogueExitOne) {
 TEST_F(LevelToolTest, BadCommandLinesAndUnreadableFilesExitTwo) {
     for (const std::string arguments : {"", "validate", "check catalogue.jsp", "validate a.jsp b.jsp"})
         EXPECT_EQ(run(arguments).status, 2) << arguments;
-    auto missing = run("validate '" + (dir.path() / "missing.jsp").string() + "'");
-    EXPECT_EQ(missing.status, 2);
-    EXPECT_NE(missing.output.find("cannot be read"), std::string::npos);
+    for (const auto& unreadable : {dir.path() / "missing.jsp", dir.path()}) {
+        auto result = run("validate '" + unreadable.string() + "'");
+        EXPECT_EQ(result.status, 2) << unreadable;
+        EXPECT_NE(result.output.find("cannot be read"), std::string::npos) << result.output;
+    }
 }
 
 // simulate ---------------------------------------------------------------------------
