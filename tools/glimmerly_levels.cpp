@@ -196,8 +196,16 @@ int simulate(const SimulateCommand& command) {
     if (!written) return 1;
 
     int spoiled = 0;
-    for (const auto& level : report.levels)
-        for (const auto& bot : level.bots) spoiled += bot.illegalMoves;
+    for (const auto& level : report.levels) {
+        for (const auto& bot : level.bots) {
+            spoiled += bot.illegalMoves;
+            // Counted as losses, and a sign of a level that may never end.
+            if (bot.unfinished > 0)
+                std::cout << "level " << level.level << " \"" << level.name << "\": " << bot.unfinished << " of "
+                          << bot.plays << " plays by " << bot.bot
+                          << " were cut off before the level ended (a move cap, or no deal gave a move)\n";
+        }
+    }
     if (spoiled > 0) {
         std::cout << "simulate: " << spoiled << " plays were spoiled by a chain the finger could not draw\n";
         return 1;

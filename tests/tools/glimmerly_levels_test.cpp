@@ -175,6 +175,17 @@ TEST_F(SimulateTest, TheBandCheckFailsOnALevelMadeTooHard) {
     EXPECT_EQ(result.output.find("level 1 \"Open Field\":"), std::string::npos) << "the first keeps to its band";
 }
 
+TEST_F(LevelToolTest, PlaysCutOffBeforeTheLevelEndedAreNamed) {
+    // Every playable cell cut off from the others by empty cells: no deal ever gives a move.
+    std::ofstream(dir.path() / "checker.jsp") << R"({"levels": [{"name": "Checker", "columns": 3, "rows": 3,
+        "empties": [2, 4, 6, 8], "moves_limit": 5, "star_thresholds": [1, 2, 3]}]})";
+    auto result = run("simulate '" + (dir.path() / "checker.jsp").string() + "' --plays 4 --bot greedy --out '" +
+                      (dir.path() / "out").string() + "'");
+    EXPECT_NE(result.output.find("level 1 \"Checker\": 4 of 4 plays by greedy were cut off before the level ended"),
+              std::string::npos)
+        << result.output;
+}
+
 TEST_F(SimulateTest, BadOptionsExitTwoAndBadBandsOne) {
     for (const std::string options : {"--plays 0", "--plays x", "--bot clever", "--jobs", "--frobnicate 1"})
         EXPECT_EQ(simulate(options).status, 2) << options;
