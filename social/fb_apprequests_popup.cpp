@@ -32,8 +32,6 @@ constexpr float kPictureSize = 50, kPictureLeft = 8;
 constexpr float kTextLeft = 68, kNameMaxSize = 20, kNameMargin = 70, kLineSize = 16;
 constexpr float kButtonMargin = 8;
 constexpr float kTextGap = 4;
-constexpr float kCloseInset = 9, kCloseDrop = 1;
-constexpr float kPanelRadius = 5;
 const char* const kFakeAskLines[] = {"would really love", "could really use", "would appreciate"};
 
 struct RowIcon {
@@ -161,33 +159,15 @@ void FbApprequestsPopup::keepRequests(const json& list) {
 
 void FbApprequestsPopup::open() {
     lastOpened_ = now();
-    const Globals& skin = app_.globals;
-    auto parent = std::dynamic_pointer_cast<engine::Group>(parent_.lock());
-    auto parts = popup_parts::open(app_, "fb_apprequests_popup", parent && !parent->removed() ? parent.get() : nullptr);
-    popupGroup_ = parts.popup;
-    // Forgotten whenever it leaves the stack, by its close picture or by the back key.
-    popup_parts::runWhenPopped(*popupGroup_, [this, alive = std::weak_ptr<char>(alive_)] {
-        if (!alive.lock()) return;
-        popupGroup_.reset();
-        list_.reset();
-    });
-    popup_parts::panel(*parts.body, kPanelSize, kPanelSize, skin.dialogFillColor, skin.dialogStrokeColor,
-                       skin.dialogStrokeWidth, kPanelRadius);
-
     used_.assign(apprequestsTable_.size(), false);
-    engine::TableViewOptions list;
-    list.x = 0;
-    list.y = 0;
-    list.width = list.height = kListSize;
-    list.rowHeight = kRowHeight;
-    list.numRows = std::max(static_cast<int>(apprequestsTable_.size()),
-                            static_cast<int>(std::ceil(kListSize / kRowHeight)));
-    list.rowColors = {skin.rowColors.at(0), skin.rowColors.at(1)};
-    list.rowColorOver = skin.rowColors.at(2);
-    list.onRowRender = [this](engine::Group& row, int n, float w, float h) { drawRow(row, n, w, h); };
-    list_ = engine::TableView::create(parts.body.get(), std::move(list));
-    popup_parts::closeButton(app_, *parts.body, kListSize / 2 - kCloseInset, -kListSize / 2 + kCloseDrop,
-                             popup_parts::closing(popupGroup_));
+    FriendsListLook look;
+    look.module = "fb_apprequests_popup";
+    look.panelWidth = look.panelHeight = kPanelSize;
+    look.listSize = kListSize;
+    look.rowHeight = kRowHeight;
+    look.rows = static_cast<int>(apprequestsTable_.size());
+    auto parts = shown_.open(app_, parent_, look,
+                             [this](engine::Group& row, int n, float w, float h) { drawRow(row, n, w, h); });
     popup_parts::growIn(parts);
 }
 
@@ -241,7 +221,7 @@ ButtonPtr FbApprequestsPopup::makeRowButton(engine::Group& row, int n, bool gift
 
 void FbApprequestsPopup::removeButton(int n) {
     used_[static_cast<std::size_t>(n - 1)] = true;
-    auto* row = list_ ? list_->row(n) : nullptr;
+    auto* row = shown_.list() ? shown_.list()->row(n) : nullptr;
     if (!row) return;
     for (const auto& child : std::vector<engine::DisplayPtr>(row->children())) {
         if (dynamic_cast<Button*>(child.get())) child->removeSelf();

@@ -22,6 +22,7 @@
 #include "lib/popups.h"
 #include "social/app_request.h"
 #include "social/friend_requests.h"
+#include "social/friends_list_popup.h"
 
 namespace glimmerly {
 
@@ -50,9 +51,9 @@ public:
     // when nothing is sent.
     bool getAppRequests(engine::Group* parentGroup, std::optional<InboxOptions> options = std::nullopt);
 
-    bool isOpen() const { return static_cast<bool>(popupGroup_); }
+    bool isOpen() const { return shown_.isOpen(); }
     const std::vector<AppRequest>& apprequestsTable() const { return apprequestsTable_; }
-    engine::TableView* list() const { return list_.get(); }
+    engine::TableView* list() const { return shown_.list(); }
 
 private:
     void onAnswer(const engine::HttpResponse& response);
@@ -69,8 +70,7 @@ private:
     std::int64_t now() const;
 
     App& app_;
-    PopupPtr popupGroup_;
-    engine::TableViewPtr list_;
+    FriendsListPopup shown_;
     std::vector<AppRequest> apprequestsTable_;
     std::vector<bool> used_;  // a row whose button was used shows none again while open
     double currenttime_ = -99;

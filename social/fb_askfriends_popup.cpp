@@ -19,8 +19,7 @@ namespace {
 
 constexpr float kListAboveCentre = 25;
 constexpr float kCheckboxX = 20, kNameLeft = 50, kNameMaxSize = 20, kNameMargin = 40;
-constexpr float kCloseInset = 9, kCloseDrop = 1, kButtonInset = 2;
-constexpr float kPanelRadius = 5;
+constexpr float kButtonInset = 2;
 
 }  // namespace
 
@@ -60,35 +59,21 @@ void FbAskfriendsPopup::chooseFriends() {
 }
 
 void FbAskfriendsPopup::open() {
-    const Globals& skin = app_.globals;
-    auto parent = std::dynamic_pointer_cast<engine::Group>(parent_.lock());
-    auto parts = popup_parts::open(app_, "fb_askfriends_popup", parent && !parent->removed() ? parent.get() : nullptr);
-    popupGroup_ = parts.popup;
-    popup_parts::runWhenPopped(*popupGroup_, [this, alive = std::weak_ptr<char>(alive_)] {
-        if (!alive.lock()) return;
-        popupGroup_.reset();
-        list_.reset();
-    });
-    popup_parts::panel(*parts.body, kPanelWidth, kPanelHeight, skin.dialogFillColor, skin.dialogStrokeColor,
-                       skin.dialogStrokeWidth, kPanelRadius);
-
-    engine::TableViewOptions list;
-    list.x = 0;
-    list.y = -kListAboveCentre;
-    list.width = list.height = kListSize;
-    list.rowHeight = kRowHeight;
-    list.numRows = std::max(static_cast<int>(friendsTable_.size()), static_cast<int>(std::ceil(kListSize / kRowHeight)));
-    list.rowColors = {skin.rowColors.at(0), skin.rowColors.at(1)};
-    list.rowColorOver = skin.rowColors.at(2);
-    list.onRowRender = [this](engine::Group& row, int n, float w, float h) { drawRow(row, n, w, h); };
-    list_ = engine::TableView::create(parts.body.get(), std::move(list));
-    popup_parts::closeButton(app_, *parts.body, kListSize / 2 - kCloseInset, -kListSize / 2 - kListAboveCentre + kCloseDrop,
-                             popup_parts::closing(popupGroup_));
+    FriendsListLook look;
+    look.module = "fb_askfriends_popup";
+    look.panelWidth = kPanelWidth;
+    look.panelHeight = kPanelHeight;
+    look.listSize = kListSize;
+    look.listY = -kListAboveCentre;
+    look.rowHeight = kRowHeight;
+    look.rows = static_cast<int>(friendsTable_.size());
+    auto parts = shown_.open(app_, parent_, look,
+                             [this](engine::Group& row, int n, float w, float h) { drawRow(row, n, w, h); });
 
     ButtonOptions ask = options_.buttonOptions;
     ask.id = "ask_button";
     ask.group = parts.body.get();
-    auto onAsk = popup_parts::closing(popupGroup_, [this] {
+    auto onAsk = popup_parts::closing(shown_.popup(), [this] {
         if (auto then = onAsk_) then();
     });
     auto askButton = options_.buttonGraphicFile.empty() ? app_.buttons->newPlainText("", onAsk, ask)

@@ -14,6 +14,7 @@
 #include "lib/popups.h"
 #include "social/fb_friends.h"
 #include "social/friend_requests.h"
+#include "social/friends_list_popup.h"
 
 namespace glimmerly {
 
@@ -45,8 +46,8 @@ public:
     void askForItem(engine::Group* parentGroup, const FriendAsk& ask, AskFriendsOptions options,
                     std::function<void(int asked)> onSent = nullptr);
 
-    bool isOpen() const { return static_cast<bool>(popupGroup_); }
-    engine::TableView* list() const { return list_.get(); }
+    bool isOpen() const { return shown_.isOpen(); }
+    engine::TableView* list() const { return shown_.list(); }
     const std::vector<FbFriends::Friend>& friendsTable() const { return friendsTable_; }
     const std::vector<bool>& friendsTableCheckStatus() const { return friendsTableCheckStatus_; }
 
@@ -57,8 +58,7 @@ private:
     void flip(int n, Button& checkbox);
 
     App& app_;
-    PopupPtr popupGroup_;
-    engine::TableViewPtr list_;
+    FriendsListPopup shown_;
     std::vector<FbFriends::Friend> friendsTable_;
     std::vector<bool> friendsTableCheckStatus_;
     std::function<void()> onAsk_;
