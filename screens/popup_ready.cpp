@@ -22,6 +22,7 @@
 #include "play/play_text.h"
 #include "play/powerup_button.h"
 #include "play/scene_play.h"
+#include "screens/level_leaderboard.h"
 #include "screens/popup_parts.h"
 #include "screens/popup_powerup.h"
 #include "screens/popup_powerup_unlocked.h"
@@ -59,7 +60,7 @@ constexpr float kPowerupsBelowHeading = 42, kPowerupSpacing = 80;
 constexpr double kPowerupPulseDelays[] = {80, 100, 120};
 constexpr float kNotAllowedAlpha = 0.2f;
 constexpr double kSlideDelay = 100, kSlideMs = 700;
-constexpr double kLeaderboardFetchDelay = 1, kLeaderboardSlideDelay = 400;
+constexpr double kLeaderboardSlideDelay = 400;
 constexpr float kLeaderboardLift = 50;
 constexpr double kLockedToastMs = 2000;
 constexpr float kLockedToastBelowTop = 100;
@@ -277,22 +278,18 @@ void PopupReady::slideIn(Briefing& briefing) {
     engine::transition::to(briefing.parts.popup, slide);
 }
 
+// The strip slides in from the right after the briefing, which moves up to make room.
 void PopupReady::showLeaderboard(Briefing& briefing) {
-    const Screen& screen = *app_.screen;
-    auto& leaderboards = *app_.leaderboards;
-    leaderboards.setLevelId("L_" + std::to_string(briefing.level->index));
-    auto strip = leaderboards.show(engine::parentOrStage(briefing.parent), kLeaderboardFetchDelay, false);
+    auto strip = showLevelLeaderboard(app_, briefing.parent, *briefing.level, false);
     if (!strip) return;
-    strip->x = screen.screenRight + strip->width() / 2;
-    strip->y = screen.screenBottom;
     engine::TransitionOptions slide;
-    slide.x = screen.W2;
+    slide.x = strip->x;
     slide.delay = kLeaderboardSlideDelay;
     slide.time = kSlideMs;
     slide.easing = engine::Easing::outBack;
+    strip->x = app_.screen->screenRight + strip->width() / 2;
     engine::transition::to(strip, slide);
     briefing.parts.popup->y -= kLeaderboardLift;
-    strip->toFront();
     briefing.leaderboard = strip;
 }
 

@@ -21,6 +21,7 @@
 #include "play/level.h"
 #include "play/play_text.h"
 #include "screens/heart_display.h"
+#include "screens/level_leaderboard.h"
 #include "screens/popup_parts.h"
 #include "social/leaderboards.h"
 
@@ -41,7 +42,6 @@ constexpr float kButtonsY = 75, kButtonsApart = 55;
 constexpr float kFailedY = -20, kFailedWidth = 113.6f, kFailedHeight = 32.8f;
 constexpr float kFailedRetryY = 60;
 constexpr float kPulseBigger = 1.05f, kPulseSmaller = 1;
-constexpr double kLeaderboardFetchDelay = 1;
 
 // Where each star sits on the stars picture, as fractions of its size, and how large it
 // is there: the middle one stands higher and larger.
@@ -59,8 +59,6 @@ const PillButton kRetryButton{"images/button_wood.png", 92.25f, 43, "Retry", "re
 const PillButton kNextButton{"images/button_orange.png", 92.25f, 43, "Next", "next_button"};
 const PillButton kFailedRetryButton{"images/button_gold.png", 92.25f, 43, "Retry", "retry_button",
                                     colors::rgba255(94, 59, 28)};
-
-std::string levelId(const LevelSpec& level) { return "L_" + std::to_string(level.index); }
 
 void pulse(App& app, const ButtonPtr& button) {
     auto& fields = app.utils->fields(button);
@@ -281,15 +279,7 @@ void PopupResultQuarn::buildFailure(Result& result) {
 
 void PopupResultQuarn::showLeaderboard(engine::Group* parent, const LevelSpec& level, Strip& strip, bool forceFetch) {
     if (!level.enable_leaderboard) return;
-    const Screen& screen = *app_.screen;
-    auto& leaderboards = *app_.leaderboards;
-    leaderboards.setLevelId(levelId(level));
-    auto shown = leaderboards.show(engine::parentOrStage(parent), kLeaderboardFetchDelay, forceFetch);
-    if (!shown) return;
-    shown->x = screen.W2;
-    shown->y = screen.screenBottom;
-    shown->toFront();
-    strip.shown = shown;
+    if (auto shown = showLevelLeaderboard(app_, parent, level, forceFetch)) strip.shown = shown;
 }
 
 }  // namespace glimmerly
