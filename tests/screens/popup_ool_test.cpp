@@ -93,11 +93,7 @@ TEST(PopupOolAskFriends, WithoutASessionTheAskLogsInFirstAndACancelledLoginAsksN
     t.app->popups->popOffAll();  // the title's Facebook invitation
     t.app->popupOol->show(nullptr);
     t.step(400);
-    auto control = glimmerly::findControl(*t.app, "ask_friends_button");
-    ASSERT_TRUE(control);
-    t.runtime->dispatchTouch(engine::TouchPhase::began, control->centre().x, control->centre().y);
-    t.step(50);
-    t.runtime->dispatchTouch(engine::TouchPhase::ended, control->centre().x, control->centre().y);
+    ASSERT_TRUE(testing_support::tapControl(t, "ask_friends_button"));
     t.step(50);
     const auto& alerts = t.runtime->native().alerts();
     ASSERT_EQ(alerts.size(), 1u);

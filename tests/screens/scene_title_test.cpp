@@ -9,7 +9,6 @@
 #include "app/app.h"
 #include "engine/runtime.h"
 #include "lib/analytics.h"
-#include "lib/controls.h"
 #include "lib/popups.h"
 #include "screens/scene_title.h"
 #include "meta/progress.h"
@@ -52,11 +51,7 @@ protected:
     }
 
     void tap(const std::string& id) {
-        auto control = glimmerly::findControl(*t->app, id);
-        ASSERT_TRUE(control) << id;
-        t->runtime->dispatchTouch(engine::TouchPhase::began, control->centre().x, control->centre().y);
-        t->step(60);
-        t->runtime->dispatchTouch(engine::TouchPhase::ended, control->centre().x, control->centre().y);
+        ASSERT_TRUE(testing_support::tapControl(*t, id, 60)) << id;
         t->step(60);
     }
 

@@ -131,13 +131,9 @@ protected:
         app->catalogueLoader->buildGiven(levels);
     }
 
+    // Taps the control with this id as the driver does, then lets as long again pass.
     bool tap(const std::string& id) {
-        auto control = glimmerly::findControl(*app, id);
-        if (!control) return false;
-        auto at = control->centre();
-        t->runtime->dispatchTouch(engine::TouchPhase::began, at.x, at.y);
-        t->step(50);
-        t->runtime->dispatchTouch(engine::TouchPhase::ended, at.x, at.y);
+        if (!testing_support::tapControl(*t, id)) return false;
         t->step(50);
         return true;
     }

@@ -40,12 +40,7 @@ protected:
     }
 
     // Taps the reachable control with this id as the driver does; false when there is none.
-    bool tapControl(const std::string& id) {
-        auto control = glimmerly::findControl(app, id);
-        if (!control) return false;
-        tap(control->centre(), kTapMs);
-        return true;
-    }
+    bool tapControl(const std::string& id) { return testing_support::tapControl(t, id, kTapMs); }
 
     void pressBack() {
         t.runtime->dispatchKey({"back", true});

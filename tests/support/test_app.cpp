@@ -7,6 +7,7 @@
 #include <random>
 #include <string>
 
+#include "lib/controls.h"
 #include "social/gamenetwork_utils.h"
 
 namespace testing_support {
@@ -37,6 +38,16 @@ std::string builtProgram(const char* variable, const char* name) {
     if (const char* env = std::getenv(variable)) return env;
     std::error_code error;
     return (std::filesystem::read_symlink("/proc/self/exe", error).parent_path() / name).string();
+}
+
+bool tapControl(TestApp& t, const std::string& id, double heldMs) {
+    auto control = glimmerly::findControl(*t.app, id);
+    if (!control) return false;
+    const auto at = control->centre();
+    t.runtime->dispatchTouch(engine::TouchPhase::began, at.x, at.y);
+    t.step(heldMs);
+    t.runtime->dispatchTouch(engine::TouchPhase::ended, at.x, at.y);
+    return true;
 }
 
 ProgramRun runProgram(const std::string& commandLine) {

@@ -69,6 +69,10 @@ private:
     glimmerly::AppOptions options_;
 };
 
+// Taps the reachable control with this id as the automation driver does: down, held
+// heldMs, up. False when no such control can be reached.
+bool tapControl(TestApp& t, const std::string& id, double heldMs = 50);
+
 // The chain events (those with a `chains` member) among gameEvents as the driver reports them.
 template <class Events>
 std::vector<nlohmann::json> chainEventsIn(const Events& events) {
