@@ -384,6 +384,21 @@ void Progress::unlockStage(int stage) {
     save();
 }
 
+std::vector<int> Progress::stagesOpenedOnRecord() const {
+    std::vector<int> stages;
+    const auto found = record_.find("stages");
+    if (found == record_.end() || !found->is_object()) return stages;
+    for (const auto& item : found->items()) {
+        const std::string& key = item.key();
+        int stage = 0;
+        const auto parsed = std::from_chars(key.data(), key.data() + key.size(), stage);
+        const bool whole = parsed.ec == std::errc() && parsed.ptr == key.data() + key.size();
+        if (whole && stage >= 1 && item.value().is_object() && item.value().value("unlocked", false)) stages.push_back(stage);
+    }
+    std::sort(stages.begin(), stages.end());
+    return stages;
+}
+
 int Progress::lowestStageStillLocked() {
     int stage = 1;
     while (stage < kMaxStages && isStageUnlocked(stage)) ++stage;

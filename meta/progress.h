@@ -93,6 +93,8 @@ public:
     bool isStageUnlocked(int stage);
     void unlockStage(int stage);
     int lowestStageStillLocked();
+    // The stages the record holds as opened (with tickets), in order; reading makes no records.
+    std::vector<int> stagesOpenedOnRecord() const;
     std::vector<TicketId> getTicketsForStage(int stage);
     void addTicketsToStage(int stage, const TicketId& ticketId);
     int getNumberOfFakeTickets(int stage);

@@ -93,8 +93,13 @@ void SceneMap::show(engine::ScenePhase phase, const nlohmann::json& params) {
     const int numLevels = static_cast<int>(app_.level->levels.size());
     pages_.assign(static_cast<std::size_t>((numLevels + MapData::kLevelsPerPage - 1) / MapData::kLevelsPerPage + 1), {});
     listCircles();
-    // The page of the last open stage holds the padlock, which the map reports wherever it is.
-    if (const int lockPage = app_.progress->lowestStageStillLocked() - 1; lockPage < numPages()) buildPage(lockPage);
+    // Pages with a padlock are built at once, wherever they are: the map reports its padlock.
+    // They are the last open stage before the lowest locked one, and any stage opened beyond.
+    const int lowestLocked = app_.progress->lowestStageStillLocked();
+    if (locksNextStage(lowestLocked - 1)) buildPage(lowestLocked - 1);
+    for (int stage : app_.progress->stagesOpenedOnRecord()) {
+        if (stage > lowestLocked && locksNextStage(stage)) buildPage(stage);
+    }
     dragListener_ = app_.runtime.addTouchListener([this](const engine::TouchEvent& event) { return onDrag(event); });
     showFirstPage();
     buildPagesAround(0);
@@ -139,8 +144,7 @@ void SceneMap::buildPage(int stage) {
     if (stage < 1 || stage > numPages()) return;
     Page& page = pages_[static_cast<std::size_t>(stage - 1)];
     if (page.group) return;
-    const bool locksNext = stage < numPages() && app_.progress->isStageUnlocked(stage) &&
-                           !app_.progress->isStageUnlocked(stage + 1);
+    const bool locksNext = locksNextStage(stage);
     // Of several lock pages, the last is the one the map keeps.
     if (locksNext && (!lockPage_ || stage > *lockPage_)) lockPage_ = stage;
     page.group = engine::Group::create();
@@ -155,6 +159,11 @@ void SceneMap::buildPage(int stage) {
         addPadlock(page, stage);
     }
     page.group->x = static_cast<float>(stage - 1) * app_.screen->screenWidth;
+}
+
+bool SceneMap::locksNextStage(int stage) {
+    return stage >= 1 && stage < numPages() && app_.progress->isStageUnlocked(stage) &&
+           !app_.progress->isStageUnlocked(stage + 1);
 }
 
 // Pages stand in page order, the lock page in front of them all: its padlock overhangs the next page.

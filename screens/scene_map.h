@@ -64,6 +64,8 @@ private:
     // Builds the pages on screen, and one either side, when the pages layer stands at `offset`.
     void buildPagesAround(float offset);
     void buildPage(int stage);
+    // Stage open, the next locked: the page holds a padlock.
+    bool locksNextStage(int stage);
     std::size_t pagePosition(int stage) const;
     void buildLevel(Page& page, int stage, int n);
     void addFaces(Page& page, const CircleInfo& info, float x, float y);

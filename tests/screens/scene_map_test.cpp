@@ -163,6 +163,7 @@ TEST_F(SceneMapTest, ALongCatalogueBuildsThePagesNearTheOneShownAndMoreAsThePlay
     EXPECT_EQ(snapshot["circles"][2999], json({{"level", 3000}, {"page", 200}, {"unlocked", false}, {"stars", 0},
                                                {"pulsing", false}, {"friends", json::array()}}));
     EXPECT_EQ(snapshot["lockPage"], 3);
+    EXPECT_EQ(snapshot["padlock"], json({{"stage", 4}, {"active", false}}));
 
     // Page 5 is built as soon as the finger brings page 4 into view, before the page turns.
     t.runtime->dispatchTouch(engine::TouchPhase::began, 250, 300);
@@ -173,6 +174,15 @@ TEST_F(SceneMapTest, ALongCatalogueBuildsThePagesNearTheOneShownAndMoreAsThePlay
     t.step(600);
     EXPECT_EQ(map.snapshot()["currentPage"], 4);
     EXPECT_EQ(map.snapshot()["circles"].size(), 201u * 15);
+}
+
+TEST_F(SceneMapTest, APadlockFarFromThePageShownIsReportedAllTheSame) {
+    // Stage 4 locked, stage 15 opened with tickets, stage 16 locked; the map opens on page 1.
+    launch(300, 14, {15});
+    auto s = openMap().snapshot();
+    EXPECT_EQ(s["lockPage"], 15);
+    EXPECT_EQ(s["padlock"], json({{"stage", 16}, {"active", false}}));
+    EXPECT_EQ(s["currentPage"], 1);
 }
 
 TEST_F(SceneMapTest, AFirstPageBeyondTheMapLeavesPageOneInView) {
