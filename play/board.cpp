@@ -69,7 +69,7 @@ void Board::scheduleAutoReshuffle() {
     auto group = group_.lock();
     if (!group) return;
     auto later = engine::timer::performWithDelay(
-        kAutoReshuffleDelay, [this](int) { reshuffle(true); }, 1, group->weak());
+        BoardState::kAutoReshuffleDelay, [this](int) { reshuffle(true); }, 1, group->weak());
     if (app_.utils) app_.utils->timerStash[Utils::stashKey(*group, "auto reshuffle")] = later;
 }
 

@@ -23,7 +23,6 @@ class Board : private BoardView {
 public:
     static constexpr double kEndDotsTime = 500;      // dots spin away, animals fade
     static constexpr double kEndObstaclesTime = 400;  // empties and bubbles fade
-    static constexpr double kAutoReshuffleDelay = 600;
     static constexpr double kPopTime = 100;
     static constexpr double kCupcakeCollectTime = 300;
 

@@ -87,6 +87,8 @@ public:
     static constexpr int kMaxBlockThickness = 3;
     static constexpr int kMaxBubbleThickness = 2;
     static constexpr double kBurstOfColourMs = 200;
+    // A board left without moves in a level in play is dealt again this long after.
+    static constexpr double kAutoReshuffleDelay = 600;
 
     // Works on `level` (which must outlive it) and draws from `random`, the gameplay source.
     BoardState(const LevelSpec& level, std::mt19937& random, BoardView* view = nullptr);

@@ -40,18 +40,39 @@ struct Tally {
     }
 };
 
+// The game clock's ticks, each with its end check, as they fall between the moves and
+// the deals of a timed level.
+struct Clock {
+    Tally& tally;
+    double nextTick = kTickMs;
+
+    // Every tick before `time`: a tick and a deal or lift at the same moment are told apart
+    // by the end check 1 ms after the tick.
+    void runUntil(double time) {
+        for (; tally.time && tally.inPlay && nextTick < time; nextTick += kTickMs) {
+            tally.count(GameEvent::clockTick());
+            tally.check();
+        }
+    }
+};
+
 // A board whose cells can never hold a move (each cut off from the others) would be
 // dealt again for ever; no playable board stays without a move this long.
 constexpr int kMaxDealsWithoutAMove = 1000;
 
-// The automatic reshuffle of a board left without moves, again while it has none and
-// the level is still in play; false when no deal gave it a move.
-bool reshuffleUntilAMoveExists(BoardState& board, const Tally& tally) {
+// The automatic reshuffle of a board left without moves at `since`: dealt again 600 ms
+// later, and again while it has none and the level is still in play, the clock ticking
+// on. A deal already scheduled when the level ends still comes. Returns the time of the
+// last deal, or none when no deal gave the board a move.
+std::optional<double> reshuffleUntilAMoveExists(BoardState& board, Clock& clock, double since) {
+    double dealtAt = since;
     for (int deal = 0; deal < kMaxDealsWithoutAMove; ++deal) {
+        dealtAt += BoardState::kAutoReshuffleDelay;
+        clock.runUntil(dealtAt);
         board.reshuffleBoard(true);
-        if (!tally.inPlay || !board.isBoardDeadLocked()) return true;
+        if (!clock.tally.inPlay || !board.isBoardDeadLocked()) return dealtAt;
     }
-    return false;
+    return std::nullopt;
 }
 
 }  // namespace
@@ -78,16 +99,20 @@ SimulatedPlay Simulator::play(std::mt19937& random, const MovePicker& pick) cons
     tally.objectives = level_.objectives;
     Scoring::Bonuses bonuses;
 
-    if (board.setUp() && !reshuffleUntilAMoveExists(board, tally)) return outcome;
-    if (options_.trace) outcome.boards.push_back(boardText(board));
+    Clock clock{tally};
+    // The board the player moves on was dealt at `readyAt`; the first move is lifted half
+    // a second later still than the others, clear of the ticks.
+    double readyAt = 0;
+    if (board.setUp()) {
+        const auto dealt = reshuffleUntilAMoveExists(board, clock, readyAt);
+        if (!dealt) return outcome;
+        readyAt = *dealt;
+    }
+    if (options_.trace) outcome.boards.push_back({readyAt, boardText(board)});
     const double msPerMove = options_.secondsPerMove * kTickMs;
-    double nextTick = kTickMs;
+    double liftAt = readyAt + kLiftOffset + msPerMove;
     for (int k = 1; tally.inPlay; ++k) {
-        const double liftAt = k * msPerMove + kLiftOffset;
-        for (; tally.time && tally.inPlay && nextTick < liftAt; nextTick += kTickMs) {
-            tally.count(GameEvent::clockTick());
-            tally.check();
-        }
+        clock.runUntil(liftAt);
         if (!tally.inPlay) break;
         if (k > options_.maxMoves) return outcome;
         auto chain = pick(PlayView{board, tally.objectives, tally.score, tally.moves, tally.time, bonuses});
@@ -99,10 +124,17 @@ SimulatedPlay Simulator::play(std::mt19937& random, const MovePicker& pick) cons
         const auto move = Scoring::playChain(board, chain, bonuses, options_.nerf);
         tally.count(GameEvent::ofChain(move));
         tally.check();
-        if (move.deadlocked && !reshuffleUntilAMoveExists(board, tally)) return outcome;
+        readyAt = liftAt;
+        if (move.deadlocked) {
+            const auto dealt = reshuffleUntilAMoveExists(board, clock, liftAt);
+            if (!dealt) return outcome;
+            readyAt = *dealt;
+        }
         ++outcome.movesMade;
         outcome.chains.push_back(std::move(chain));
-        if (options_.trace) outcome.boards.push_back(boardText(board));
+        outcome.liftTimes.push_back(liftAt);
+        if (options_.trace) outcome.boards.push_back({readyAt, boardText(board)});
+        liftAt = readyAt + msPerMove;
     }
 
     outcome.finished = true;

@@ -8,8 +8,10 @@
 // whole seconds, so a timed level runs down as it would under that player's hand.
 //
 // Timeline, matching the play scene: the level starts at 0 ms (the board is dealt); the
-// game clock ticks every 1000 ms; move k is lifted at k x msPerMove + 500 (half a second
-// clear of any tick); a board left without moves is dealt again before the next move.
+// game clock ticks every 1000 ms; a board left without moves is dealt again 600 ms later,
+// as often as it takes, the clock ticking on; the player lifts each move msPerMove after
+// the board it is made on was dealt (the first move 500 ms later still, so that lifts
+// fall clear of the ticks), a board without moves holding the player up.
 
 #include <functional>
 #include <optional>
@@ -47,10 +49,16 @@ struct SimulatedPlay {
     double movesLeft = 0;  // when the level ended, before the frenzy (0 without a moves limit)
     double timeLeft = 0;   // likewise for the time limit
     PlayResult result;     // as the play scene decides it
-    // The chains played and, when traced, the board as first dealt and after each move
-    // settled (boards[k] after chains[k - 1]).
+    // The chains played, each with the time its finger-lift step ran (ms from the level's
+    // start), and, when traced, the board as first dealt and after each move settled
+    // (boards[k] after chains[k - 1]).
     std::vector<ChainCells> chains;
-    std::vector<std::string> boards;
+    std::vector<double> liftTimes;
+    struct TracedBoard {
+        double dealtAt = 0;  // the time of the deal that left it (the lift, without a reshuffle)
+        std::string cells;   // as boardText writes them
+    };
+    std::vector<TracedBoard> boards;
 };
 
 struct SimulatorOptions {

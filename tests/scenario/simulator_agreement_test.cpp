@@ -26,7 +26,8 @@ constexpr int kSecondsPerMove = 2;
 constexpr double kDragStepMs = 16;    // the driver's drag, before each event after the first
 constexpr double kDragRoomMs = 600;   // what is left of a move's 2 s once the last one has settled
 constexpr double kFingerLiftMs = 10;   // the finger-lift step after the lift
-constexpr double kSettledMs = 1300;   // after a lift: falls, refills and reshuffles are done
+constexpr double kSettledMs = 1300;   // after a move's last deal: its falls and refills are done
+constexpr double kDealtMs = 50;       // after a reshuffle: its new deal is on the board
 constexpr double kEndedMs = 650;      // after the last lift: its reshuffle done, the frenzy not begun
 
 nlohmann::json packagedLevels() {
@@ -50,20 +51,56 @@ std::string boardOf(const nlohmann::json& play) {
     return text;
 }
 
-struct Pairing {
-    int seed;
-    const char* bot;
-};
+// Plays `level` in the game as the simulator played it: the same chains lifted at the same
+// times, the board compared after every move and the result at the end.
+void playAlikeInTheGame(scenario::DriverSession& game, const glimmerly::LevelSpec& level,
+                        const glimmerly::SimulatedPlay& simulated) {
+    // Lives regrown, then the level from the map, as a player starts it.
+    game.send({{"cmd", "wall"}, {"advance", 86400}});
+    game.step(1100);
+    game.send({{"cmd", "startLevel"}, {"index", level.index}});
+    auto s = game.stepUntil([](const nlohmann::json& s) { return !s["play"].is_null() && s["play"]["inPlay"] == true; },
+                            20000, 5);
+    const double started = s["time"];
+    const auto& first = simulated.boards.front();
+    game.step(started + first.dealtAt + kDealtMs - game.state()["time"].get<double>());
+    ASSERT_EQ(boardOf(game.state()["play"]), first.cells) << "as first dealt";
 
-class SimulatorAgreementTest : public ::testing::TestWithParam<Pairing> {};
+    for (std::size_t k = 0; k < simulated.chains.size(); ++k) {
+        const auto& chain = simulated.chains[k];
+        const double liftStep = started + simulated.liftTimes[k];
+        // A long chain is drawn faster, so that it fits between two moves.
+        const double dragStep = std::clamp(std::floor(kDragRoomMs / static_cast<double>(chain.size())), 1.0, kDragStepMs);
+        const double begin = liftStep - kFingerLiftMs - dragStep * static_cast<double>(chain.size());
+        game.step(begin - game.state()["time"].get<double>());
+        game.send({{"cmd", "drag"}, {"cells", chain}, {"ms", dragStep}});
+        const auto& settled = simulated.boards[k + 1];
+        const double dealt = started + settled.dealtAt;
+        const bool last = k + 1 == simulated.chains.size();
+        game.step((last ? std::max(liftStep + kEndedMs, dealt + kDealtMs) : dealt + kSettledMs) -
+                  game.state()["time"].get<double>());
+        s = game.state();
+        ASSERT_EQ(boardOf(s["play"]), settled.cells) << "after move " << k + 1;
+    }
 
-TEST_P(SimulatorAgreementTest, EveryPackagedLevelPlaysAlikeInTheGame) {
-    const auto [seed, botName] = GetParam();
-    const auto entries = packagedLevels();
-    const auto levels = glimmerly::buildLevelList(entries);
+    s = game.stepUntil([](const nlohmann::json& s) { return !s["play"].is_null() && !s["play"]["result"].is_null(); },
+                       60000, 250);
+    const auto& result = s["play"]["result"];
+    EXPECT_EQ(result["won"], simulated.result.won);
+    EXPECT_EQ(result["score"], simulated.result.score);
+    EXPECT_EQ(result["movesLeft"], simulated.result.movesLeft);
+    EXPECT_EQ(result["timeLeft"], simulated.result.timeLeft);
+    game.tap("close_button");
+    game.stepUntil([](const nlohmann::json& s) { return s["scene"] == "scene_map"; }, 5000, 50);
+}
+
+// Plays every level of `entries` in one run of the game seeded `seed`, each by a bot of
+// that name first in the simulator.
+void playCatalogueAlike(const std::vector<nlohmann::json>& entries, int seed, const char* botName) {
+    const auto levels = glimmerly::buildLevelList(nlohmann::json(entries));
     ASSERT_FALSE(levels.empty());
     scenario::DriverSession game(seed);
-    game.loadCatalogue(std::vector<nlohmann::json>(entries.begin(), entries.end()));
+    game.loadCatalogue(entries);
     std::mt19937 random(static_cast<std::uint32_t>(seed));  // the game's gameplay source, as --seed makes it
 
     for (const auto& level : levels) {
@@ -76,45 +113,41 @@ TEST_P(SimulatorAgreementTest, EveryPackagedLevelPlaysAlikeInTheGame) {
             return bot->choose(view);
         });
         ASSERT_TRUE(simulated.finished);
-
-        // Lives regrown, then the level from the map, as a player starts it.
-        game.send({{"cmd", "wall"}, {"advance", 86400}});
-        game.step(1100);
-        game.send({{"cmd", "startLevel"}, {"index", level->index}});
-        auto s = game.stepUntil([](const nlohmann::json& s) { return !s["play"].is_null() && s["play"]["inPlay"] == true; },
-                                20000, 5);
-        const double started = s["time"];
-        game.step(700);  // past the reshuffle of a first deal without moves
-        ASSERT_EQ(boardOf(game.state()["play"]), simulated.boards.front()) << "as first dealt";
-
-        for (std::size_t k = 0; k < simulated.chains.size(); ++k) {
-            const auto& chain = simulated.chains[k];
-            const double liftStep = started + glimmerly::Simulator::kLiftOffset + (k + 1) * kSecondsPerMove * 1000.0;
-            // A long chain is drawn faster, so that it fits between two moves.
-            const double dragStep = std::clamp(std::floor(kDragRoomMs / static_cast<double>(chain.size())), 1.0, kDragStepMs);
-            const double begin = liftStep - kFingerLiftMs - dragStep * static_cast<double>(chain.size());
-            game.step(begin - game.state()["time"].get<double>());
-            game.send({{"cmd", "drag"}, {"cells", chain}, {"ms", dragStep}});
-            const bool last = k + 1 == simulated.chains.size();
-            game.step(liftStep + (last ? kEndedMs : kSettledMs) - game.state()["time"].get<double>());
-            s = game.state();
-            ASSERT_EQ(boardOf(s["play"]), simulated.boards[k + 1]) << "after move " << k + 1;
-        }
-
-        s = game.stepUntil([](const nlohmann::json& s) { return !s["play"].is_null() && !s["play"]["result"].is_null(); },
-                           60000, 250);
-        const auto& result = s["play"]["result"];
-        EXPECT_EQ(result["won"], simulated.result.won);
-        EXPECT_EQ(result["score"], simulated.result.score);
-        EXPECT_EQ(result["movesLeft"], simulated.result.movesLeft);
-        EXPECT_EQ(result["timeLeft"], simulated.result.timeLeft);
-        game.tap("close_button");
-        game.stepUntil([](const nlohmann::json& s) { return s["scene"] == "scene_map"; }, 5000, 50);
+        playAlikeInTheGame(game, *level, simulated);
+        if (::testing::Test::HasFatalFailure()) return;
     }
+}
+
+struct Pairing {
+    int seed;
+    const char* bot;
+};
+
+class SimulatorAgreementTest : public ::testing::TestWithParam<Pairing> {};
+
+TEST_P(SimulatorAgreementTest, EveryPackagedLevelPlaysAlikeInTheGame) {
+    const auto entries = packagedLevels();
+    playCatalogueAlike(std::vector<nlohmann::json>(entries.begin(), entries.end()), GetParam().seed, GetParam().bot);
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, SimulatorAgreementTest,
                          ::testing::Values(Pairing{1, "objectives"}, Pairing{2, "greedy"}, Pairing{3, "random"}),
                          [](const auto& info) { return std::string(info.param.bot) + "Seed" + std::to_string(info.param.seed); });
+
+// Seven cells, three pairs of neighbours and five colours: half the deals leave no move,
+// and a run of them can outlast a move's time or the level's, the clock ticking on.
+TEST(SimulatorAgreement, ASparseTimedLevelThatRunsOutOfMovesPlaysAlikeInTheGame) {
+    const nlohmann::json sparse = {{"name", "Few neighbours"},
+                                   {"columns", 3},
+                                   {"rows", 3},
+                                   {"colors", {1, 2, 3, 4, 5}},
+                                   {"empties", {2, 4, 6}},
+                                   {"time_limit", 20},
+                                   {"star_thresholds", {4, 8, 12}}};
+    for (int seed : {1, 2, 3}) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        playCatalogueAlike({sparse}, seed, "random");
+    }
+}
 
 }  // namespace
