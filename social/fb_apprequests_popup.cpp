@@ -29,7 +29,7 @@ using json = nlohmann::json;
 constexpr double kFailureToastMs = 2000;
 constexpr double kNoDeletionDelayMs = 1;
 constexpr float kPictureSize = 50, kPictureLeft = 8;
-constexpr float kTextLeft = 68, kNameMaxSize = 20, kNameMargin = 70, kLineSize = 16;
+constexpr float kTextLeft = 68, kNameMargin = 70, kLineSize = 16;
 constexpr float kButtonMargin = 8;
 constexpr float kTextGap = 4;
 const char* const kFakeAskLines[] = {"would really love", "could really use", "would appreciate"};
@@ -193,8 +193,7 @@ void FbApprequestsPopup::drawRow(engine::Group& row, int n, float w, float h) {
     const float buttonLeft = button ? button->x - button->width() / 2 : w - kButtonMargin;
     const std::string first = firstLine(request.kind, n);
     const std::string second = std::string("a free ") + request.kind.item() + "!";
-    const float nameSize = rowTextSizeThatFits(app_, request.fromName, kNameMaxSize, w - kNameMargin);
-    newRowText(app_, row, request.fromName, nameSize, kTextLeft, 0.25f * h, skin.rowTextColor);
+    newRowName(app_, row, request.fromName, kTextLeft, 0.25f * h, w - kNameMargin, skin.rowTextColor);
     newRowText(app_, row, first, rowTextSizeThatFits(app_, first, kLineSize, buttonLeft - kTextGap - kTextLeft),
                kTextLeft, 0.5f * h + 2, skin.rowTextColor2);
     newRowText(app_, row, second,

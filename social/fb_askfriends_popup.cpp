@@ -18,7 +18,7 @@ namespace glimmerly {
 namespace {
 
 constexpr float kListAboveCentre = 25;
-constexpr float kCheckboxX = 20, kNameLeft = 50, kNameMaxSize = 20, kNameMargin = 40;
+constexpr float kCheckboxX = 20, kNameLeft = 50, kNameMargin = 40;
 constexpr float kButtonInset = 2;
 
 }  // namespace
@@ -105,8 +105,7 @@ void FbAskfriendsPopup::drawRow(engine::Group& row, int n, float w, float h) {
     checkbox->y = h / 2;
 
     const std::string& name = friendsTable_[static_cast<std::size_t>(n - 1)].name;
-    newRowText(app_, row, name, rowTextSizeThatFits(app_, name, kNameMaxSize, w - kNameMargin), kNameLeft, h / 2,
-               skin.rowTextColor);
+    newRowName(app_, row, name, kNameLeft, h / 2, w - kNameMargin, skin.rowTextColor);
 }
 
 void FbAskfriendsPopup::flip(int n, Button& checkbox) {

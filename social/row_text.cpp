@@ -10,6 +10,12 @@
 
 namespace glimmerly {
 
+namespace {
+
+constexpr float kNameMaxSize = 20, kNameMinSize = 12;
+
+}  // namespace
+
 std::shared_ptr<engine::EmbossedText> newRowText(const App& app, engine::Group& row, const std::string& text,
                                                  float size, float x, float y, const RowTextColor& colors) {
     auto line = engine::EmbossedText::create(&row, defaultFontText(app, text, size, colors.text, x, y));
@@ -43,6 +49,12 @@ FittedText rowTextThatFits(const App& app, const std::string& text, float maxSiz
             tooMany = middle;
     }
     return {(fitting == 0 ? std::string() : text.substr(0, ends[fitting - 1])) + ellipsis, size};
+}
+
+std::shared_ptr<engine::EmbossedText> newRowName(const App& app, engine::Group& row, const std::string& name, float x,
+                                                 float y, float maxWidth, const RowTextColor& colors) {
+    const auto fitted = rowTextThatFits(app, name, kNameMaxSize, kNameMinSize, maxWidth);
+    return newRowText(app, row, fitted.text, fitted.size, x, y, colors);
 }
 
 }  // namespace glimmerly

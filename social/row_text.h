@@ -26,4 +26,9 @@ struct FittedText {
 // even minSize is too wide, as many whole characters as fit, followed by an ellipsis.
 FittedText rowTextThatFits(const App& app, const std::string& text, float maxSize, float minSize, float maxWidth);
 
+// A friend's name in a list row of the inbox or the friend chooser: the largest size up
+// to 20 that fits maxWidth, never under 12 (a very long name is cut with an ellipsis).
+std::shared_ptr<engine::EmbossedText> newRowName(const App& app, engine::Group& row, const std::string& name, float x,
+                                                 float y, float maxWidth, const RowTextColor& colors);
+
 }  // namespace glimmerly

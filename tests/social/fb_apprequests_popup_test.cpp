@@ -208,6 +208,20 @@ TEST_F(InboxAnswersTest, AnAnswerNotAsDescribedOpensNothingAndSaysWhy) {
     }
 }
 
+TEST_F(InboxAnswersTest, AVeryLongSendersNameIsCutToFitAtAReadableSize) {
+    const std::string longName(220, 'W');
+    answer(json({{"status", 0},
+                 {"apprequests", {{{"id", "31_100001"}, {"from", {{"id", "100002"}, {"name", longName}}}, {"data", "send.life"}}}}})
+               .dump());
+    ASSERT_TRUE(fetchAndWait());
+    ASSERT_TRUE(app->fbApprequestsPopup->isOpen());
+    t->step(400);  // grown in
+    const auto name = shownStartingWith(*app, "WW");
+    ASSERT_TRUE(name);
+    EXPECT_TRUE(name->first.ends_with("\u2026"));
+    EXPECT_GE(name->second, 12.0f) << "still readable";
+}
+
 TEST_F(InboxAnswersTest, AGiftAcceptedOnceIsNotTakenAgainWhenTheServerListsItAgain) {
     app->progress->setLives(3);
     answer(R"({"status":0,"apprequests":[{"id":"21_100001","from":{"id":"100002","name":"Kit"},"data":"send.life"}]})");

@@ -99,6 +99,22 @@ TEST_F(ChooserTest, FiftyOfManyFriendsAreListedAndTheListScrollsAlsoFromACheckbo
     EXPECT_FALSE(asked);
 }
 
+TEST_F(ChooserTest, AVeryLongNameIsCutToFitAtAReadableSize) {
+    app->fbFriends->saveAllFriends(
+        json::array({{{"id", "200001"}, {"name", std::string(220, 'W')}, {"installed", true}},
+                     {{"id", "200002"}, {"name", "Kit Alder"}, {"installed", true}}}));
+    app->fbAskfriendsPopup->askFriends(nullptr, [] {});
+    ASSERT_TRUE(waitForChooser());
+    const auto name = shownStartingWith(*app, "WW");
+    ASSERT_TRUE(name);
+    EXPECT_TRUE(name->first.ends_with("\u2026"));
+    EXPECT_GE(name->second, 12.0f) << "still readable";
+    const auto shortName = shownStartingWith(*app, "Kit");
+    ASSERT_TRUE(shortName);
+    EXPECT_EQ(shortName->first, "Kit Alder");
+    EXPECT_EQ(shortName->second, 20.0f) << "a name that fits keeps the largest size";
+}
+
 TEST_F(ChooserTest, WithoutFriendsTheChooserShowsEmptyRowsAndStillAsks) {
     bool asked = false;
     app->fbAskfriendsPopup->askFriends(nullptr, [&] { asked = true; });

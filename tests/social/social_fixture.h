@@ -11,7 +11,9 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -35,6 +37,15 @@ inline constexpr const char* kRobin = "100001";  // friends with Kit, Sam, Jo an
 inline constexpr const char* kKit = "100002";
 inline constexpr const char* kSam = "100003";
 inline constexpr const char* kAppId = "481516234200917";
+
+// The text on screen that begins with `prefix`, and the size it is drawn at.
+inline std::optional<std::pair<std::string, float>> shownStartingWith(glimmerly::App& app, const std::string& prefix) {
+    for (const auto& shown : glimmerly::textsSnapshot(app)) {
+        const std::string text = shown["text"];
+        if (text.starts_with(prefix)) return std::pair{text, shown["size"].get<float>()};
+    }
+    return std::nullopt;
+}
 
 class SocialTest : public ::testing::Test {
 protected:
