@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 #include "app/app.h"
 #include "engine/runtime.h"
@@ -95,12 +96,16 @@ void LocalGameNetwork::load() {
     for (auto [key, valueKey, low, high, list] :
          {std::tuple{"achievements", "percent", 0.0, kFull, &achievements_},
           std::tuple{"scores", "value", -kMaxScore, kMaxScore, &scores_}}) {
+        // An id saved twice keeps its best, at its first place.
+        std::unordered_map<std::string, std::size_t> placeOf;
         for (auto& [id, value] : readEntries(saved->value(key, nlohmann::json()), valueKey, low, high, refused)) {
-            auto held = find(*list, id);
-            if (held == list->end())
-                list->push_back({id, value});
-            else
-                held->value = std::max(held->value, value);
+            auto [place, first] = placeOf.try_emplace(id, list->size());
+            if (first) {
+                list->push_back({std::move(id), value});
+            } else {
+                double& held = (*list)[place->second].value;
+                held = std::max(held, value);
+            }
         }
     }
     if (refused) app_.saver->keepDamagedCopy(kSaveFile, "entries that are not sound left out");

@@ -239,13 +239,17 @@ TEST_F(GameNetworkTest, ADamagedLocalRecordKeepsWhatIsSound) {
                            {{"id", "LOOPS_80"}, {"percent", "lots"}},
                            {{"id", "FB_LOGIN"}, {"percent", 1e300}},
                            {{"id", "BUBBLES_15"}, {"percent", -3}},
+                           {{"id", "STAGE_1"}, {"percent", 30}},
+                           {{"id", "DOTS_1000"}, {"percent", 40}},
+                           {{"id", "STAGE_1"}, {"percent", 60}},
                            "junk"}},
                          {"scores", 7}},
                         glimmerly::LocalGameNetwork::kSaveFile);
     t->relaunch();
     t->step(10);
     EXPECT_TRUE(local().isConnected());
-    EXPECT_EQ(local().achievementPercent("DOTS_1000"), 100);
+    EXPECT_EQ(local().achievementPercent("DOTS_1000"), 100) << "an id saved twice keeps its best";
+    EXPECT_EQ(local().achievementPercent("STAGE_1"), 60);
     EXPECT_FALSE(local().achievementPercent("LOOPS_80"));
     EXPECT_FALSE(local().achievementPercent("FB_LOGIN"));
     EXPECT_FALSE(local().achievementPercent("BUBBLES_15"));
