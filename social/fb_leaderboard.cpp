@@ -56,6 +56,14 @@ bool cleanText(std::string& text, std::size_t maxCharacters) {
     return changed;
 }
 
+// Something an answer said, for a log line: as JSON, cut short.
+std::string forLog(const json& value) {
+    constexpr std::size_t kMaxLogged = 40;  // characters
+    std::string logged = value.dump(-1, ' ', false, json::error_handler_t::replace);
+    if (cleanText(logged, kMaxLogged)) logged += "...";
+    return logged;
+}
+
 std::optional<std::string> text(const json& answer, const char* key) {
     auto it = answer.find(key);
     if (it == answer.end() || !it->is_string()) return std::nullopt;
@@ -164,11 +172,11 @@ void FbLeaderboard::getLeaderboard() {
     Server::Fields fields;
     fields.add("level_id", level_id);
     fields.add(app_.fbUtils->fbParams());
-    app_.server->post("Games_GetLeaderboard", fields, [this](const engine::HttpResponse& response) {
+    app_.server->post("Games_GetLeaderboard", fields, [this, asked = level_id](const engine::HttpResponse& response) {
         std::optional<Leaderboard> answer;
         if (!response.isError) {
             if (auto decoded = engine::parseJson(response.body); decoded && decoded->is_object()) {
-                answer = onLeaderboardAnswer(*decoded);
+                answer = onLeaderboardAnswer(*decoded, asked);
             } else {
                 engine::consoleLog("t was null");
             }
@@ -177,13 +185,19 @@ void FbLeaderboard::getLeaderboard() {
     });
 }
 
-std::optional<Leaderboard> FbLeaderboard::onLeaderboardAnswer(const json& answer) {
+std::optional<Leaderboard> FbLeaderboard::onLeaderboardAnswer(const json& answer, const std::string& asked) {
+    // An answer for a level that was not asked for is not this fetch's: nothing of it is taken.
+    if (auto echoed = answer.find("level_id"); echoed != answer.end() && *echoed != asked) {
+        engine::consoleLog("leaderboard: an answer for " + forLog(*echoed) + " to the fetch of " + asked +
+                           " is left out");
+        return std::nullopt;
+    }
     keepTime(answer);
     if (Server::statusOf(answer) != 0) {
         toast(app_, "Could not get leaderboard", kToastMs, colors::red);
         return std::nullopt;
     }
-    if (auto id = text(answer, "level_id")) level_id = *id;
+    level_id = asked;
     leaderboard_time_fetched = app_.runtime.now();
     Leaderboard board;
     board.level_id = level_id;

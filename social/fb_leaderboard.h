@@ -3,9 +3,10 @@
 // The level leaderboards on the game's server: a new best score reported (with the
 // check fields the server mixes again, and only a score the game itself vouched for),
 // and the global and friends lists of a level fetched. What the server answers is read
-// as untrusted: entries without a user id or with a negative score are left out, a
-// player listed twice keeps the first place, names lose their control characters and
-// are cut, and a list is cut to what a strip can show; each left-out part is logged.
+// as untrusted: an answer that names another level than the one asked for is left out
+// whole, entries without a user id or with a negative score are left out, a player
+// listed twice keeps the first place, names lose their control characters and are cut,
+// and a list is cut to what a strip can show; each left-out part is logged.
 
 #include <cstdint>
 #include <functional>
@@ -67,7 +68,7 @@ private:
     };
     void keepTime(const nlohmann::json& answer);
     void onReportAnswer(const nlohmann::json& answer);
-    std::optional<Leaderboard> onLeaderboardAnswer(const nlohmann::json& answer);
+    std::optional<Leaderboard> onLeaderboardAnswer(const nlohmann::json& answer, const std::string& asked);
 
     App& app_;
     std::function<void()> onReportDone_;

@@ -234,6 +234,44 @@ TEST_F(LeaderboardAnswersTest, ANameIsItsFirstWordAtAReadableSizeCutToFit) {
     EXPECT_GE(cut->second, 10.0f) << "still readable";
 }
 
+TEST_F(LeaderboardAnswersTest, AnAnswerForAnotherLevelThanAskedIsLeftOutWithOneShortLine) {
+    const json entries = {{{"UID", "100002"}, {"Name", "Kit"}, {"ScorePoints", 30}}};
+    for (const json& echoed : {json(std::string(15000, 'L')), json("L_2"), json(1), json(nullptr)}) {
+        SCOPED_TRACE(echoed.dump().substr(0, 20));
+        answer(json({{"status", 0}, {"currenttime", 1800000000}, {"level_id", echoed}, {"global", entries}}).dump());
+        auto& leaderboard = *app->fbLeaderboard;
+        leaderboard.level_id = "L_1";
+        bool called = false;
+        std::optional<glimmerly::Leaderboard> got;
+        leaderboard.callback_getLeaderboard = [&](const std::optional<glimmerly::Leaderboard>& board) {
+            called = true;
+            got = board;
+        };
+        testing::internal::CaptureStderr();
+        leaderboard.getLeaderboard();
+        const bool answered = waitFor([&] { return called; });
+        const std::string said = testing::internal::GetCapturedStderr();
+        ASSERT_TRUE(answered);
+        EXPECT_FALSE(got) << "nothing of it is taken";
+        EXPECT_EQ(leaderboard.level_id, "L_1");
+        EXPECT_NE(leaderboard.currenttime, 1800000000);
+        const auto line = said.find("leaderboard: an answer for ");
+        ASSERT_NE(line, std::string::npos) << said;
+        EXPECT_LT(said.find('\n', line) - line, 200u) << "cut";
+        EXPECT_EQ(said.find("leaderboard: an answer for ", line + 1), std::string::npos) << "one line";
+    }
+
+    // The level asked for, echoed, is taken.
+    answer(json({{"status", 0}, {"level_id", "L_1"}, {"global", entries}}).dump());
+    app->fbLeaderboard->level_id = "L_1";
+    std::optional<glimmerly::Leaderboard> got;
+    app->fbLeaderboard->callback_getLeaderboard = [&](const std::optional<glimmerly::Leaderboard>& board) { got = board; };
+    app->fbLeaderboard->getLeaderboard();
+    ASSERT_TRUE(waitFor([&] { return got.has_value(); }));
+    EXPECT_EQ(got->level_id, "L_1");
+    EXPECT_EQ(got->global.size(), 1u);
+}
+
 TEST(LeaderboardEntries, OnlySoundEntriesAreKeptCutToFit) {
     const std::string longName(10000, 'a');
     json list = json::array({
