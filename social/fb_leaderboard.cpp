@@ -174,12 +174,12 @@ void FbLeaderboard::getLeaderboard() {
     fields.add(app_.fbUtils->fbParams());
     app_.server->post("Games_GetLeaderboard", fields, [this, asked = level_id](const engine::HttpResponse& response) {
         std::optional<Leaderboard> answer;
-        if (!response.isError) {
-            if (auto decoded = engine::parseJson(response.body); decoded && decoded->is_object()) {
-                answer = onLeaderboardAnswer(*decoded, asked);
-            } else {
-                engine::consoleLog("t was null");
-            }
+        if (response.isError) {
+            engine::consoleLog("leaderboard: the fetch of " + asked + " failed: " + response.error);
+        } else if (auto decoded = engine::parseJson(response.body); decoded && decoded->is_object()) {
+            answer = onLeaderboardAnswer(*decoded, asked);
+        } else {
+            engine::consoleLog("t was null");
         }
         if (callback_getLeaderboard) callback_getLeaderboard(answer);
     });

@@ -53,7 +53,8 @@ public:
     void reportScore(const std::string& levelId, std::int64_t scorePoints, double scoreTime, int stars,
                      std::function<void()> onDone);
     // Fetches the leaderboard of level_id; callback_getLeaderboard runs with the answer,
-    // or with nothing after a network error, an undecodable answer or a refusal.
+    // or with nothing after a network error (logged with its reason), an undecodable
+    // answer or a refusal.
     void getLeaderboard();
 
     std::string level_id = "test";

@@ -272,6 +272,33 @@ TEST_F(LeaderboardAnswersTest, AnAnswerForAnotherLevelThanAskedIsLeftOutWithOneS
     EXPECT_EQ(got->global.size(), 1u);
 }
 
+TEST(LeaderboardOffline, AFetchThatFailsOnTheWaySaysWhy) {
+    glimmerly::AppOptions options;
+    options.server = testing_support::LoopbackServer::refusingUrl();
+    testing_support::TestApp t(options);
+    t.runtime->credentials().store(glimmerly::FbUtils::kTokenKey, "TOKEN");
+    t.app->start();
+    t.app->saver->Save({{"fb_id", social_test::kRobin}, {"fbNumLogin", 1}}, glimmerly::FbUtils::kSaveFile);
+    t.relaunch();
+    auto& leaderboard = *t.app->fbLeaderboard;
+    leaderboard.level_id = "L_1";
+    bool called = false;
+    leaderboard.callback_getLeaderboard = [&](const std::optional<glimmerly::Leaderboard>& board) {
+        called = true;
+        EXPECT_FALSE(board);
+    };
+    testing::internal::CaptureStderr();
+    leaderboard.getLeaderboard();
+    const bool answered = testing_support::waitUntil(*t.runtime, [&] { return called; });
+    const std::string said = testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(answered);
+    const std::string failed = "leaderboard: the fetch of L_1 failed: ";
+    const auto line = said.find(failed);
+    ASSERT_NE(line, std::string::npos) << said;
+    const auto reason = said.substr(line + failed.size(), said.find('\n', line) - line - failed.size());
+    EXPECT_FALSE(reason.empty()) << "the transport's reason";
+}
+
 TEST(LeaderboardEntries, OnlySoundEntriesAreKeptCutToFit) {
     const std::string longName(10000, 'a');
     json list = json::array({
