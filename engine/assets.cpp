@@ -38,7 +38,10 @@ struct CachedImage {
     std::shared_ptr<const LoadedImage> image;
     fs::path path;  // the variant that loaded
     fs::file_time_type modified;
+    bool unasked = false;  // read ahead, not yet asked for
 };
+
+enum class Asker { caller, readAhead };
 
 // Decoded images and open fonts for the whole process; SDL_image and SDL_ttf stay
 // initialised while it lives.
@@ -58,11 +61,15 @@ public:
     }
 
     std::shared_ptr<const LoadedImage> image(const std::string& file, BaseDir baseDir, float scale,
-                                             bool recheck);
+                                             bool recheck, Asker asker = Asker::caller);
     TTF_Font* font(const std::string& name, int pixelSize);
     // Size of a text at the reference size, measured once.
     std::optional<Point> measured(const std::string& font, const std::string& text);
     std::shared_ptr<const LoadedImage> rendered(const std::string& font, int pixelSize, const std::string& text);
+    std::vector<std::string> takePackageUsed() { return std::exchange(packageUsed_, {}); }
+    void forgetUnasked() {
+        std::erase_if(images_, [](const auto& entry) { return entry.second.unasked; });
+    }
 
 private:
     Library() {
@@ -71,12 +78,14 @@ private:
         if (!ttfReady_) consoleLog(std::string("text: SDL_ttf did not start: ") + TTF_GetError());
     }
     TTF_Font* openFace(const fs::path& path, int pixelSize);
+    void noteUsed(const std::string& file);
 
     std::unordered_map<std::string, CachedImage> images_;
     std::map<std::pair<std::string, int>, TTF_Font*> fonts_;
     std::unordered_map<std::string, Point> measures_;
     std::unordered_map<std::string, std::shared_ptr<const LoadedImage>> texts_;
     std::set<std::string> reported_;
+    std::vector<std::string> packageUsed_;  // the first few, which a warm start reads again
     bool ttfReady_ = false;
 };
 
@@ -121,17 +130,27 @@ SDL_Surface* decode(const fs::path& path) {
     return argb;
 }
 
+void Library::noteUsed(const std::string& file) {
+    constexpr std::size_t kMostNoted = 256;
+    if (packageUsed_.size() < kMostNoted && std::find(packageUsed_.begin(), packageUsed_.end(), file) == packageUsed_.end())
+        packageUsed_.push_back(file);
+}
+
 std::shared_ptr<const LoadedImage> Library::image(const std::string& file, BaseDir baseDir,
-                                                  float scale, bool recheck) {
+                                                  float scale, bool recheck, Asker asker) {
     int tier = variantTier(scale);
     // Looked up by the name as given, in the directory it is looked for in: resolving the
     // path costs more than the look-up, for every picture a board makes.
     std::string key = lookupKey(file, baseDir) + '#' + std::to_string(tier);
     auto found = images_.find(key);
     if (found != images_.end()) {
-        const CachedImage& cached = found->second;
+        CachedImage& cached = found->second;
         bool stale = recheck && baseDir == BaseDir::documents &&
                      (!cached.image || modifiedTime(cached.path) != cached.modified);
+        if (cached.unasked && asker == Asker::caller) {
+            cached.unasked = false;
+            noteUsed(file);
+        }
         if (!stale) return cached.image;
     }
 
@@ -146,6 +165,10 @@ std::shared_ptr<const LoadedImage> Library::image(const std::string& file, BaseD
             entry.modified = modifiedTime(path);
         }
     }
+    // What was only read ahead and did not load is left for a caller to find missing.
+    if (asker == Asker::readAhead && !entry.image) return nullptr;
+    entry.unasked = asker == Asker::readAhead;
+    if (entry.image && baseDir == BaseDir::resources && asker == Asker::caller) noteUsed(file);
     if (!entry.image && reported_.insert(base.string()).second)
         consoleLog("image: cannot load \"" + file + "\" (" + base.string() + "), showing a placeholder");
     CachedImage& slot = images_[key];
@@ -297,6 +320,14 @@ std::optional<std::pair<int, int>> pictureHeaderSize(const std::filesystem::path
     if (signature[0] == 0xFF && signature[1] == 0xD8) return jpegSize(in);
     return std::nullopt;
 }
+
+bool readPictureAhead(const std::string& file, float scale) {
+    return Library::get().image(file, BaseDir::resources, scale, false, Asker::readAhead) != nullptr;
+}
+
+void forgetPicturesReadAhead() { Library::get().forgetUnasked(); }
+
+std::vector<std::string> takePackagePicturesUsed() { return Library::get().takePackageUsed(); }
 
 const LoadedImage& placeholderImage() {
     static const LoadedImage checker = [] {

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 #include <utility>
 
 #include "engine/display.h"
@@ -46,6 +47,17 @@ struct LoadedImage {
 // The best variant of the file for a content scale ("@4x" from 4, "@2x" from 2), falling
 // back to lower variants; null when none loads (logged once per file).
 std::shared_ptr<const LoadedImage> loadImage(const std::string& file, BaseDir baseDir, float scale);
+
+// Decodes a picture of the package before anyone asks for it (while nothing else loads
+// pictures), so that loadImage finds it ready; false, with nothing logged or kept, when
+// it does not load.
+bool readPictureAhead(const std::string& file, float scale);
+// Lets go of the pictures read ahead and not asked for.
+void forgetPicturesReadAhead();
+
+// The package's pictures first asked for since the last take (the first few), by name and
+// in that order; a picture read ahead counts once asked for.
+std::vector<std::string> takePackagePicturesUsed();
 
 // The magenta and black checker shown where an image did not load.
 const LoadedImage& placeholderImage();

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <map>
 #include <mutex>
 #include <optional>
 
@@ -105,6 +106,8 @@ struct Audio::Impl {
 
     bool sdlAudio = false;
     bool open = false;
+    std::map<std::string, Sound> loadedAhead;
+    std::vector<std::string> loaded;  // the first few files loadSound loaded, each once
     // With a real device the mixer says when a sound ends; otherwise the engine clock does.
     bool mixerEvents = false;
     std::array<Channel, kChannels> channels;
@@ -225,11 +228,32 @@ Audio::~Audio() {
         takeFinishedMixerChannels();
     }
     for (auto& c : impl_->channels) c.sound.reset();
+    impl_->loadedAhead.clear();
     if (impl_->open) Mix_CloseAudio();
     if (impl_->sdlAudio) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 Sound Audio::loadSound(const std::string& path) {
+    auto ahead = impl_->loadedAhead.extract(path);
+    Sound sound = ahead ? std::move(ahead.mapped()) : decodeSound(path);
+    constexpr std::size_t kMostNoted = 256;
+    std::vector<std::string>& loaded = impl_->loaded;
+    if (sound && loaded.size() < kMostNoted && std::find(loaded.begin(), loaded.end(), path) == loaded.end())
+        loaded.push_back(path);
+    return sound;
+}
+
+void Audio::loadAhead(const std::vector<std::string>& paths) {
+    for (const std::string& path : paths)
+        if (!impl_->loadedAhead.contains(path))
+            if (Sound sound = decodeSound(path)) impl_->loadedAhead[path] = std::move(sound);
+}
+
+void Audio::forgetLoadedAhead() { impl_->loadedAhead.clear(); }
+
+const std::vector<std::string>& Audio::loadedFiles() const { return impl_->loaded; }
+
+Sound Audio::decodeSound(const std::string& path) {
     Mix_Chunk* chunk = impl_->open ? Mix_LoadWAV(path.c_str()) : nullptr;
     std::optional<double> length = wavLengthMs(path);
     if (!length && chunk) length = chunkLengthMs(chunk);

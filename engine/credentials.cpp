@@ -31,6 +31,17 @@ bool failed(GError* error, const char* what) {
     return true;
 }
 
+// A lookup that errors means no secret service answers here.
+bool secretServiceAnswers(const std::string& schemaName, const std::filesystem::path& install) {
+    GError* error = nullptr;
+    const SecretSchema schema = schemaNamed(schemaName);
+    gchar* probe = secret_password_lookup_sync(&schema, nullptr, &error, "key", "", "install", install.c_str(), nullptr);
+    secret_password_free(probe);
+    if (!error) return true;
+    g_error_free(error);
+    return false;
+}
+
 nlohmann::json readFallback(const std::filesystem::path& file) {
     Files files(file.parent_path(), {});
     auto text = files.readDocument(file.filename().string());
@@ -54,25 +65,15 @@ Credentials::Credentials(const std::string& appId, std::string label, std::files
     : schemaName_(appId + ".Credentials"),
       label_(std::move(label)),
       fallbackDir_(std::move(fallbackDir)),
-      useSecretService_(useSecretService) {}
+      useSecretService_(useSecretService) {
+    if (useSecretService_)
+        serviceAnswers_ = std::async(std::launch::async, secretServiceAnswers, schemaName_, fallbackDir_);
+}
 
-// Asked once, on first use: a lookup that errors means no secret service answers here.
 void Credentials::decide() {
     if (checked_) return;
     checked_ = true;
-    fallback_ = true;
-    if (useSecretService_) {
-        GError* error = nullptr;
-        const SecretSchema schema = schemaNamed(schemaName_);
-        gchar* probe = secret_password_lookup_sync(&schema, nullptr, &error, "key", "", "install",
-                                                     fallbackDir_.c_str(), nullptr);
-        secret_password_free(probe);
-        if (error) {
-            g_error_free(error);
-        } else {
-            fallback_ = false;
-        }
-    }
+    fallback_ = !(serviceAnswers_.valid() && serviceAnswers_.get());
     if (fallback_)
         consoleLog("no secret service; credentials kept in " + (fallbackDir_ / kFallbackFile).string() +
                    " (owner-only)");

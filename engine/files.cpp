@@ -54,8 +54,9 @@ bool syncDirectory(const fs::path& dir) {
     return ok;
 }
 
-// Resource names may reach into sub-folders ("images/dot.png") but never out of the package.
-bool isSafeResourceName(std::string_view name) {
+}  // namespace
+
+bool Files::isSafeResourceName(std::string_view name) {
     if (name.empty() || name.find('\0') != std::string_view::npos) return false;
     fs::path path{std::string(name)};
     if (path.is_absolute()) return false;
@@ -63,8 +64,6 @@ bool isSafeResourceName(std::string_view name) {
         if (part == "..") return false;
     return true;
 }
-
-}  // namespace
 
 Files::Files(fs::path documentsDir, fs::path resourcesDir)
     : documents_(std::move(documentsDir)), resources_(std::move(resourcesDir)) {}

@@ -40,6 +40,8 @@ public:
 
     // True for a name that stays inside its directory (no "..", no absolute path).
     static bool isSafeName(std::string_view name);
+    // Resource names may reach into sub-folders ("images/dot.png") but never out of the package.
+    static bool isSafeResourceName(std::string_view name);
     // The durable replace behind writeDocument, for any path; the new file has the given
     // permission bits from the moment it is created (0600 for secrets).
     static bool writeFileDurably(const std::filesystem::path& file, std::string_view contents,

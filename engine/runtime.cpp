@@ -16,6 +16,7 @@
 #include "engine/render.h"
 #include "engine/simulated_facebook.h"
 #include "engine/util.h"
+#include "engine/warm_start.h"
 #include "engine/window.h"
 
 namespace engine {
@@ -188,7 +189,12 @@ void Runtime::stepInFrames(double ms) {
 // Window and display ------------------------------------------------------------
 
 void Runtime::openWindow() {
+    // The window and its renderer take a while to open: the last start's first screen
+    // is read meanwhile.
+    warmStart_ = std::make_unique<WarmStart>(*files_, *audio_);
+    warmStart_->begin();
     window_ = std::make_unique<Window>(options_.appName, options_.pixelWidth, options_.pixelHeight, renderer_);
+    warmStart_->finish();
     if (!window_->isOpen()) {
         consoleLog("window: " + window_->failure());
         return;
@@ -206,6 +212,7 @@ void Runtime::drawFrame() {
         std::chrono::duration<double, std::milli> since = std::chrono::steady_clock::now() - created_;
         consoleLog("window: first frame presented " + std::to_string(std::lround(since.count())) +
                    " ms after the runtime was made");
+        if (warmStart_) warmStart_->firstFramePresented(*fileWriter_, metrics_.scale);
     }
 }
 

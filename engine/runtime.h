@@ -30,6 +30,7 @@
 namespace engine {
 
 class Renderer;
+class WarmStart;
 class Window;
 
 // Engine time counts whole microseconds, so steps and delays add up exactly; the API
@@ -202,6 +203,7 @@ private:
     bool framePresented_ = false;  // the last step drew a frame that looked different
     bool firstFramePresented_ = false;
     std::chrono::steady_clock::time_point created_;
+    std::unique_ptr<WarmStart> warmStart_;
     std::unique_ptr<Window> window_;
     struct Listeners;
     std::unique_ptr<Listeners> listeners_;
