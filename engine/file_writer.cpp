@@ -38,6 +38,14 @@ void FileWriter::flush() {
     changed_.wait(lock, [&] { return queue_.empty() && !busy_; });
 }
 
+void FileWriter::flush(const std::string& key) {
+    if (!background()) return;
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] {
+        return busy_ != key && std::none_of(queue_.begin(), queue_.end(), [&](const Job& job) { return job.key == key; });
+    });
+}
+
 void FileWriter::run() {
     std::unique_lock lock(mutex_);
     for (;;) {
@@ -45,11 +53,11 @@ void FileWriter::run() {
         if (queue_.empty()) return;  // stopping, and everything is written
         Job job = std::move(queue_.front());
         queue_.pop_front();
-        busy_ = true;
+        busy_ = job.key;
         lock.unlock();
         job.work();
         lock.lock();
-        busy_ = false;
+        busy_.reset();
         changed_.notify_all();
     }
 }

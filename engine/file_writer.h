@@ -8,6 +8,7 @@
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -27,6 +28,9 @@ public:
     void write(const std::string& key, std::function<void()> work);
     // Returns once every write asked for so far is done.
     void flush();
+    // Returns once no write under this key waits or is being done (a reader of one file
+    // need not wait for the others).
+    void flush(const std::string& key);
     bool background() const { return worker_.joinable(); }
 
 private:
@@ -39,7 +43,7 @@ private:
     std::mutex mutex_;
     std::condition_variable changed_;
     std::deque<Job> queue_;
-    bool busy_ = false;  // a job is being done
+    std::optional<std::string> busy_;  // the key of the job being done
     bool stopping_ = false;
     std::thread worker_;
 };

@@ -13,6 +13,9 @@ namespace glimmerly {
 
 namespace {
 
+// A record's writes are queued under its path, so a load waits for its own writes only.
+std::string writeKey(const std::filesystem::path& dir, std::string_view name) { return (dir / std::string(name)).string(); }
+
 void note(std::string_view name, std::string_view what) {
     engine::consoleLog("saver: " + std::string(name) + ": " + std::string(what));
 }
@@ -63,7 +66,7 @@ void Saver::Save(const nlohmann::json& value, std::string_view name, bool skipDi
     auto work = [this, text = std::move(text), name = std::string(name), dir, skipDigest] {
         write(text, name, dir, skipDigest);
     };
-    if (writer_) writer_->write((dir / std::string(name)).string(), std::move(work));
+    if (writer_) writer_->write(writeKey(dir, name), std::move(work));
     else work();
 }
 
@@ -108,8 +111,8 @@ std::optional<std::string> Saver::verifiedText(std::string_view name, const std:
 
 std::optional<nlohmann::json> Saver::Load(std::string_view name, bool skipDigest,
                                           const std::optional<std::filesystem::path>& directory) const {
-    flush();
     const auto& dir = directory ? *directory : documentsDir_;
+    if (writer_) writer_->flush(writeKey(dir, name));
     engine::Files files(dir, {});
     std::optional<std::string> text;
     if (skipDigest) {

@@ -29,6 +29,19 @@ TEST(FileWriter, WritesInOrderAndANewerWriteReplacesAWaitingOne) {
     EXPECT_EQ(done.back(), "c1");
 }
 
+TEST(FileWriter, AFlushOfOneKeyWaitsForThatKeysWritesOnly) {
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    bool bDone = false;
+    engine::FileWriter writer(true);
+    writer.write("a", [released] { released.wait(); });
+    writer.write("b", [&] { bDone = true; });
+    writer.flush("c");  // returns while "a" is still being written
+    release.set_value();
+    writer.flush("b");
+    EXPECT_TRUE(bDone);
+}
+
 TEST(FileWriter, InTheForegroundWritesAtOnce) {
     engine::FileWriter writer(false);
     EXPECT_FALSE(writer.background());
