@@ -13,6 +13,7 @@
 #include "engine/util.h"
 #include "play/level.h"
 #include "play/simulator.h"
+#include "sanitized.h"
 #include "test_app.h"
 
 namespace {
@@ -60,7 +61,7 @@ TEST(Bots, EveryBotPlaysOnlyChainsTheFingerCanDrawAndEveryPlayEnds) {
     ASSERT_FALSE(levels.empty());
     for (const auto& name : glimmerly::botNames()) {
         for (const auto& level : levels) {
-            for (std::uint32_t seed = 1; seed <= (name == "lookahead" ? 1u : 3u); ++seed) {
+            for (std::uint32_t seed = 1; seed <= (name == "lookahead" || testing_support::kSanitized ? 1u : 3u); ++seed) {
                 auto bot = glimmerly::makeBot(name, seed);
                 ASSERT_TRUE(bot);
                 std::mt19937 random(seed);

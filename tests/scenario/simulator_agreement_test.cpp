@@ -19,6 +19,7 @@
 #include "play/bots.h"
 #include "play/level.h"
 #include "play/simulator.h"
+#include "sanitized.h"
 
 namespace {
 
@@ -127,7 +128,11 @@ class SimulatorAgreementTest : public ::testing::TestWithParam<Pairing> {};
 
 TEST_P(SimulatorAgreementTest, EveryPackagedLevelPlaysAlikeInTheGame) {
     const auto entries = packagedLevels();
-    playCatalogueAlike(std::vector<nlohmann::json>(entries.begin(), entries.end()), GetParam().seed, GetParam().bot);
+    // Sanitized, every third level: each stage's boss among them.
+    const std::size_t stride = testing_support::kSanitized ? 3 : 1;
+    std::vector<nlohmann::json> played;
+    for (std::size_t i = stride - 1; i < entries.size(); i += stride) played.push_back(entries[i]);
+    playCatalogueAlike(played, GetParam().seed, GetParam().bot);
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, SimulatorAgreementTest,

@@ -12,19 +12,9 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "sanitized.h"
 #include "test_app.h"
 
-// Whether this build runs under the address sanitizer (gcc says so directly, clang by a feature).
-#if defined(__SANITIZE_ADDRESS__)
-#define GLIMMERLY_SANITIZED 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define GLIMMERLY_SANITIZED 1
-#endif
-#endif
-#ifndef GLIMMERLY_SANITIZED
-#define GLIMMERLY_SANITIZED 0
-#endif
 
 namespace {
 
