@@ -55,27 +55,53 @@ float clampVolume(float volume) { return std::clamp(volume, 0.0f, 1.0f); }
 
 int mixerLevel(float volume) { return static_cast<int>(std::lround(clampVolume(volume) * MIX_MAX_VOLUME)); }
 
-double framesToMs(Uint32 bytes, SDL_AudioFormat format, int channels, int frequency) {
-    int frameBytes = SDL_AUDIO_BITSIZE(format) / 8 * channels;
+double framesToMs(Uint32 bytes, int frameBytes, int frequency) {
     if (frameBytes <= 0 || frequency <= 0) return 0;
     return static_cast<double>(bytes / frameBytes) * 1000.0 / frequency;
 }
 
-// Read from the file itself, so the length is the same with or without a device.
+// Read from the file's header, so the length is the same with or without a device and the
+// samples are read once, by the mixer. Plain PCM only: anything else is measured once decoded.
 std::optional<double> wavLengthMs(const std::string& path) {
-    SDL_AudioSpec spec;
-    Uint8* buffer = nullptr;
-    Uint32 bytes = 0;
-    if (!SDL_LoadWAV(path.c_str(), &spec, &buffer, &bytes)) return std::nullopt;
-    SDL_FreeWAV(buffer);
-    return framesToMs(bytes, spec.format, spec.channels, spec.freq);
+    SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
+    if (!file) return std::nullopt;
+    std::optional<double> length;
+    Uint8 riff[12];
+    if (SDL_RWread(file, riff, sizeof riff, 1) == 1 && SDL_memcmp(riff, "RIFF", 4) == 0 &&
+        SDL_memcmp(riff + 8, "WAVE", 4) == 0) {
+        Uint16 encoding = 0, channels = 0, bits = 0;
+        Uint32 frequency = 0;
+        for (Uint8 header[8]; !length && SDL_RWread(file, header, sizeof header, 1) == 1;) {
+            Uint32 size = 0;
+            SDL_memcpy(&size, header + 4, sizeof size);
+            size = SDL_SwapLE32(size);
+            const Sint64 start = SDL_RWtell(file), next = start + size + (size & 1);
+            if (SDL_memcmp(header, "fmt ", 4) == 0 && size >= 16) {
+                encoding = SDL_ReadLE16(file);
+                channels = SDL_ReadLE16(file);
+                frequency = SDL_ReadLE32(file);
+                SDL_ReadLE32(file);  // bytes a second
+                SDL_ReadLE16(file);  // bytes a frame
+                bits = SDL_ReadLE16(file);
+            } else if (SDL_memcmp(header, "data", 4) == 0) {
+                const bool pcm = encoding == 1 && (bits == 8 || bits == 16 || bits == 24 || bits == 32);
+                if (!pcm) break;
+                // A cut-off file holds fewer samples than its header says.
+                const Sint64 held = std::clamp<Sint64>(SDL_RWsize(file) - start, 0, size);
+                length = framesToMs(static_cast<Uint32>(held), bits / 8 * channels, static_cast<int>(frequency));
+            }
+            if (SDL_RWseek(file, next, RW_SEEK_SET) < 0) break;
+        }
+    }
+    SDL_RWclose(file);
+    return length;
 }
 
 double chunkLengthMs(const Mix_Chunk* chunk) {
     int frequency = 0, channels = 0;
     Uint16 format = 0;
     if (!Mix_QuerySpec(&frequency, &format, &channels)) return 0;
-    return framesToMs(chunk->alen, format, channels, frequency);
+    return framesToMs(chunk->alen, SDL_AUDIO_BITSIZE(format) / 8 * channels, frequency);
 }
 
 }  // namespace
