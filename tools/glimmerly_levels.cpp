@@ -26,9 +26,9 @@
 #include <thread>
 #include <vector>
 
-#include "engine/util.h"
-#include "play/bots.h"
-#include "play/level.h"
+#include "core/bots.h"
+#include "core/json.h"
+#include "core/level.h"
 #include "tools/levels/bands.h"
 #include "tools/levels/curve_svg.h"
 #include "tools/levels/report.h"
@@ -60,7 +60,9 @@ std::optional<nlohmann::json> readDocument(const std::string& path, int& status)
     }
     std::stringstream text;
     text << file.rdbuf();
-    auto document = engine::parseJson(text.str());
+    std::string refusal;
+    auto document = glimmerly::parseJson(text.str(), &refusal);
+    if (!refusal.empty()) std::cerr << "json: " << refusal << "\n";
     if (!document) {
         std::cout << path << ": not a JSON document\n";
         status = 1;

@@ -1,7 +1,7 @@
 // The bots and the simulator: the chain rules a bot is held to, every bot playing only
 // chains the finger could draw, and what a simulated play reports.
 
-#include "play/bots.h"
+#include "core/bots.h"
 
 #include <gtest/gtest.h>
 
@@ -10,9 +10,9 @@
 #include <sstream>
 
 #include "board_text.h"
+#include "core/simulator.h"
 #include "engine/util.h"
 #include "play/level.h"
-#include "play/simulator.h"
 #include "sanitized.h"
 #include "test_app.h"
 
