@@ -9,7 +9,7 @@
 #include "play/board.h"
 #include "play/chain.h"
 #include "play/level.h"
-#include "social/gamenetwork_utils.h"
+#include "meta/gamenetwork_utils.h"
 
 namespace glimmerly {
 

@@ -19,11 +19,11 @@
 #include "meta/progress.h"
 #include "play/gameplay_utils.h"
 #include "play/level.h"
-#include "play/play_text.h"
+#include "lib/play_text.h"
 #include "screens/heart_display.h"
 #include "screens/level_leaderboard.h"
-#include "screens/popup_parts.h"
-#include "social/leaderboards.h"
+#include "lib/popup_parts.h"
+#include "meta/leaderboards.h"
 
 namespace glimmerly {
 
