@@ -8,7 +8,7 @@
 #include "lib/fonts.h"
 #include "lib/sounds.h"
 #include "lib/utils.h"
-#include "lib/play_text.h"
+#include "play/play_text.h"
 
 namespace glimmerly {
 

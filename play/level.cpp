@@ -10,7 +10,7 @@
 #include "engine/util.h"
 #include "lib/log.h"
 #include "play/gameplay_utils.h"
-#include "lib/play_text.h"
+#include "play/play_text.h"
 
 namespace glimmerly {
 

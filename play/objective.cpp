@@ -14,7 +14,7 @@
 #include "play/capture_obj.h"
 #include "play/drop_obj.h"
 #include "play/gameplay_utils.h"
-#include "lib/play_text.h"
+#include "play/play_text.h"
 
 namespace glimmerly {
 

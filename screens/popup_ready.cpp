@@ -19,7 +19,7 @@
 #include "meta/settings.h"
 #include "play/gameplay_utils.h"
 #include "play/level.h"
-#include "lib/play_text.h"
+#include "play/play_text.h"
 #include "play/powerup_button.h"
 #include "play/scene_play.h"
 #include "screens/level_leaderboard.h"

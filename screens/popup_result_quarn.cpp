@@ -19,7 +19,7 @@
 #include "meta/progress.h"
 #include "play/gameplay_utils.h"
 #include "play/level.h"
-#include "lib/play_text.h"
+#include "play/play_text.h"
 #include "screens/heart_display.h"
 #include "screens/level_leaderboard.h"
 #include "lib/popup_parts.h"

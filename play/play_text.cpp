@@ -1,4 +1,4 @@
-#include "lib/play_text.h"
+#include "play/play_text.h"
 
 #include <cmath>
 #include <cstdio>
