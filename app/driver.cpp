@@ -27,7 +27,7 @@
 #include "screens/scene_map.h"
 #include "social/fb_friends.h"
 #include "social/fb_utils.h"
-#include "social/gamenetwork_utils.h"
+#include "meta/gamenetwork_utils.h"
 
 namespace glimmerly {
 

@@ -16,10 +16,10 @@
 #include "play/level.h"
 #include "play/objective.h"
 #include "play/pending_work.h"
-#include "play/play_popups.h"
+#include "meta/play_popups.h"
 #include "play/scene_play.h"
 #include "play/tips.h"
-#include "social/gamenetwork_utils.h"
+#include "meta/gamenetwork_utils.h"
 
 namespace glimmerly {
 

@@ -12,7 +12,7 @@
 #include "play/powerup_button.h"
 #include "asked_reports.h"
 #include "play_test_app.h"
-#include "social/gamenetwork_utils.h"
+#include "meta/gamenetwork_utils.h"
 
 namespace {
 
