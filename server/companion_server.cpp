@@ -24,6 +24,8 @@ constexpr const char* kCatalogueFile = "master.jsp";
 constexpr const char* kLanguageFile = "language.jsp";
 constexpr const char* kCredentialsFile = "server.json";
 constexpr const char* kDatabaseFile = "glimmerly.db";
+constexpr const char* kBandsFile = "bands.json";
+constexpr const char* kSimulationFile = "simulation.csv";
 constexpr std::size_t kSecretBytes = 32;
 constexpr std::size_t kKeepAliveRequests = 100'000;
 
@@ -83,11 +85,23 @@ fs::path defaultResourcesDir(const fs::path& programPath) {
     return GLIMMERLY_DEFAULT_RESOURCES;
 }
 
+fs::path defaultLevelReportsDir(const fs::path& programPath) {
+    if (const char* env = std::getenv("GLIMMERLY_LEVEL_REPORTS")) return env;
+    std::error_code error;
+    auto beside = fs::absolute(programPath, error).parent_path() / "levels";
+    if (!error && fs::exists(beside / kBandsFile)) return beside;
+    return GLIMMERLY_DEFAULT_LEVEL_REPORTS;
+}
+
 CompanionServer::CompanionServer(ServerOptions options) : options_(std::move(options)) {
     if (!options_.clock) options_.clock = [] { return static_cast<std::int64_t>(std::time(nullptr)); };
     prepareDataDir();
     const std::string location = options_.database.empty() ? (options_.dataDir / kDatabaseFile).string() : options_.database;
     db_ = Database::open(location, options_.threads);
+    metrics_ = std::make_unique<Metrics>();
+    db_->setObserver([metrics = metrics_.get()](bool writes, double seconds, double waited) {
+        metrics->recordDatabase(writes, seconds, waited);
+    });
     store_ = std::make_unique<Store>(*db_);
     store_->migrate();
     tokens_ = std::make_unique<Tokens>(*store_);
@@ -98,19 +112,68 @@ CompanionServer::CompanionServer(ServerOptions options) : options_(std::move(opt
     catalogue_ = std::make_unique<WatchedFile>(options_.dataDir / kCatalogueFile, catalogueProblems);
     language_ = std::make_unique<WatchedFile>(options_.dataDir / kLanguageFile,
                                               [](const std::string& text) { return jsonProblems(text, false); });
+    bands_ = std::make_unique<WatchedFile>(options_.dataDir / kBandsFile, [](const std::string& text) { return jsonProblems(text, true); });
+    simulation_ = std::make_unique<WatchedFile>(options_.dataDir / kSimulationFile, [](const std::string&) { return std::vector<std::string>{}; });
     commands_ = std::make_unique<Commands>(*store_, *tokens_, *settings_, app_.appId, options_.clock);
     social_ = std::make_unique<SocialProvider>(*store_, *tokens_, app_, options_.clock);
+    adminToken_ = std::make_unique<AdminToken>(AdminToken::inDataDir(options_.dataDir));
+    operations_ = std::make_unique<Operations>(*db_);
+    follower_ = std::make_unique<EventFollower>(
+        *operations_, EventFollower::Caches{[this](const std::string& user) { tokens_->forgetUser(user); },
+                                            [this] { commands_->globalBoards().forgetAll(); },
+                                            [this] {
+                                                tokens_->forgetAll();
+                                                commands_->globalBoards().forgetAll();
+                                            }});
+    installMetrics();
 
     http_ = std::make_unique<httplib::Server>();
     installRoutes();
     const bool bound = options_.port == 0 ? (port_ = http_->bind_to_any_port("127.0.0.1")) > 0
                                           : http_->bind_to_port("127.0.0.1", port_ = options_.port);
     if (!bound) throw std::runtime_error("cannot listen on 127.0.0.1:" + std::to_string(options_.port));
+    followThread_ = std::thread([this] { followEvents(); });
     logEvent("start", "database " + db_->kind() + ", schema " + std::to_string(store_->schemaVersion()) + ", port " +
                           std::to_string(port_));
 }
 
-CompanionServer::~CompanionServer() { stop(); }
+CompanionServer::~CompanionServer() {
+    stop();
+    {
+        std::lock_guard lock(followMutex_);
+        following_ = false;
+    }
+    followWake_.notify_all();
+    if (followThread_.joinable()) followThread_.join();
+}
+
+void CompanionServer::followEvents() {
+    std::unique_lock lock(followMutex_);
+    while (!followWake_.wait_for(lock, kFollowInterval, [this] { return !following_; })) {
+        lock.unlock();
+        try {
+            follower_->poll();
+        } catch (const DatabaseError& e) {
+            logEvent("database", std::string("following the operators' actions: ") + e.what());
+        }
+        lock.lock();
+    }
+}
+
+void CompanionServer::installMetrics() {
+    auto caches = [this] {
+        std::vector<Sample> samples;
+        for (const auto& [name, counts] : {std::pair<const char*, const CacheCounts*>{"global_boards", &commands_->globalBoards().counts()},
+                                           {"tokens", &tokens_->counts()}}) {
+            samples.push_back({"cache=\"" + std::string(name) + "\",result=\"hit\"", static_cast<double>(counts->hits.load())});
+            samples.push_back({"cache=\"" + std::string(name) + "\",result=\"miss\"", static_cast<double>(counts->misses.load())});
+        }
+        return samples;
+    };
+    metrics_->addSampler("glimmerly_cache_lookups_total", "counter", "Cache lookups, by cache and whether they hit.", caches);
+    metrics_->addSampler("glimmerly_database_connections", "gauge", "Database connections of this server.",
+                         [threads = options_.threads] { return std::vector<Sample>{{"", static_cast<double>(std::max(1, threads))}}; });
+}
 
 void CompanionServer::prepareDataDir() {
     fs::create_directories(options_.dataDir);
@@ -118,6 +181,12 @@ void CompanionServer::prepareDataDir() {
 
     if (!fs::exists(options_.dataDir / kSettingsFile)) {
         writeFile(options_.dataDir / kSettingsFile, Settings::defaults().dump(2) + "\n");
+    }
+    // The level tool's reports are what the live-ops page compares with; without them it
+    // shows the reported plays alone.
+    for (const char* name : {kBandsFile, kSimulationFile}) {
+        if (fs::exists(options_.dataDir / name)) continue;
+        if (auto copy = readFile(options_.levelReportsDir / name)) writeFile(options_.dataDir / name, *copy);
     }
     for (const char* name : {kCatalogueFile, kLanguageFile}) {
         if (fs::exists(options_.dataDir / name)) continue;
@@ -155,10 +224,12 @@ void CompanionServer::installRoutes() {
         requestCommand.clear();
         return httplib::Server::HandlerResponse::Unhandled;
     });
-    http.set_logger([](const httplib::Request& req, const httplib::Response& res) {
+    http.set_logger([this](const httplib::Request& req, const httplib::Response& res) {
         const bool timed = requestStart != std::chrono::steady_clock::time_point{};
         const double ms = timed ? std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - requestStart).count() : 0;
         logRequest({req.method, req.path, requestCommand, res.status, ms, res.body.size()});
+        metrics_->recordRequest(metricName(req.path, requestCommand, [this](std::string_view c) { return commands_->knows(c); }),
+                                res.status, ms / 1000);
         requestStart = {};
         requestCommand.clear();
     });
@@ -242,6 +313,18 @@ void CompanionServer::installRoutes() {
     });
 
     social_->install(http);
+    installOperatorRoutes(http, {*metrics_, *operations_, *adminToken_,
+                                 [this] {
+                                     std::vector<std::string> reasons;
+                                     try {
+                                         store_->schemaVersion();
+                                     } catch (const DatabaseError& e) {
+                                         reasons.push_back("database unavailable");
+                                     }
+                                     if (!catalogue_->current()) reasons.push_back("no level catalogue passes its checks");
+                                     return reasons;
+                                 },
+                                 [this] { return db_->kind(); }, *catalogue_, *bands_, *simulation_, draining_});
 }
 
 void CompanionServer::run() {
@@ -255,6 +338,7 @@ void CompanionServer::start() {
 }
 
 void CompanionServer::stop() {
+    draining_ = true;
     if (http_) http_->stop();
     if (thread_.joinable()) thread_.join();
 }

@@ -1,4 +1,5 @@
 // glimmerly-server --data DIR [--db postgresql://...] [--port N] [--threads N] [--demo]
+// glimmerly-server admin --data DIR [--db postgresql://...] COMMAND ...
 
 #include <csignal>
 #include <cstdio>
@@ -8,6 +9,7 @@
 
 #include <pthread.h>
 
+#include "server/admin_cli.h"
 #include "server/companion_server.h"
 #include "server/form.h"
 #include "server/log.h"
@@ -16,7 +18,8 @@ namespace {
 
 int usage(const std::string& problem) {
     std::cerr << "glimmerly-server: " << problem << "\n"
-              << "usage: glimmerly-server --data DIR [--db postgresql://...] [--port N] [--threads N] [--demo]\n";
+              << "usage: glimmerly-server --data DIR [--db postgresql://...] [--port N] [--threads N] [--demo]\n"
+              << "       glimmerly-server admin --help\n";
     return 2;
 }
 
@@ -24,6 +27,7 @@ int usage(const std::string& problem) {
 
 int main(int argc, char** argv) {
     using namespace glimmerly::server;
+    if (argc > 1 && std::string(argv[1]) == "admin") return runAdmin(std::vector<std::string>(argv + 2, argv + argc));
     ServerOptions options;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -50,6 +54,7 @@ int main(int argc, char** argv) {
         return usage("--db takes a postgresql:// address");
     }
     options.resourcesDir = defaultResourcesDir(argv[0]);
+    options.levelReportsDir = defaultLevelReportsDir(argv[0]);
 
     // The workers inherit a mask without SIGINT and SIGTERM; one thread waits for them.
     sigset_t stopSignals;

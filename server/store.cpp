@@ -32,6 +32,16 @@ const std::vector<std::vector<std::string>>& migrations() {
             " total_moves_left_on_success BIGINT NOT NULL, total_time_left_on_success BIGINT NOT NULL,"
             " total_1_stars BIGINT NOT NULL, total_2_stars BIGINT NOT NULL, total_3_stars BIGINT NOT NULL)",
         },
+        {
+            // What operators do: bans, and the log of actions every instance follows to drop
+            // what it has cached about a player.
+            "ALTER TABLE users ADD COLUMN banned INTEGER NOT NULL DEFAULT 0",
+            "CREATE TABLE admin_events (id BIGINT PRIMARY KEY, kind TEXT NOT NULL, subject TEXT NOT NULL,"
+            " detail TEXT NOT NULL, at BIGINT NOT NULL)",
+            "CREATE INDEX access_tokens_user ON access_tokens (user_id)",
+            "CREATE INDEX access_tokens_expiry ON access_tokens (expires_at)",
+            "CREATE INDEX app_requests_age ON app_requests (created_at)",
+        },
     };
     return all;
 }
@@ -142,7 +152,8 @@ void Store::issueToken(const std::string& tokenHash, const TokenGrant& grant, st
 std::optional<TokenGrant> Store::tokenGrant(const std::string& tokenHash, std::int64_t now) {
     std::optional<TokenGrant> grant;
     db_.read([&](Transaction& tx) {
-        auto rows = tx.query("SELECT user_id, app_id, expires_at FROM access_tokens WHERE token_hash = $1 AND expires_at > $2",
+        auto rows = tx.query("SELECT t.user_id, t.app_id, t.expires_at FROM access_tokens t JOIN users u ON u.id = t.user_id"
+                             " WHERE t.token_hash = $1 AND t.expires_at > $2 AND u.banned = 0",
                              {tokenHash, now});
         if (!rows.empty()) grant = TokenGrant{rows[0].text(0), rows[0].text(1), rows[0].integer(2)};
     });

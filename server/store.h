@@ -64,7 +64,7 @@ struct TokenGrant {
 
 class Store {
 public:
-    static constexpr int kSchemaVersion = 1;
+    static constexpr int kSchemaVersion = 2;
 
     explicit Store(Database& db) : db_(db) {}
 
@@ -83,6 +83,7 @@ public:
 
     // Access tokens, by the hash of the token.
     void issueToken(const std::string& tokenHash, const TokenGrant& grant, std::int64_t now);
+    // Nothing for a banned user's token.
     std::optional<TokenGrant> tokenGrant(const std::string& tokenHash, std::int64_t now);
 
     // App requests. Sends none and answers false when a recipient is not the sender's friend.
@@ -102,6 +103,8 @@ public:
     // The player and every friend who plays, best first, 0 points for those with none.
     std::vector<LeaderboardEntry> friendsLeaderboard(int level, const std::string& userId);
     std::vector<FriendProgress> friendsProgress(const std::string& userId);  // friends who play, by id
+
+    Database& database() { return db_; }
 
 private:
     Database& db_;

@@ -95,6 +95,13 @@ void ServerTest::startServer(bool demo) {
     client_ = std::make_unique<httplib::Client>("127.0.0.1", server_->port());
 }
 
+void ServerTest::startServerOn(const std::string& database, const std::filesystem::path& dataDir) {
+    stopServer();
+    database_ = database;
+    dataDir_ = dataDir;
+    startServer();
+}
+
 void ServerTest::stopServer() {
     client_.reset();
     server_.reset();
