@@ -118,61 +118,37 @@ CompanionServer::CompanionServer(ServerOptions options) : options_(std::move(opt
     social_ = std::make_unique<SocialProvider>(*store_, *tokens_, app_, options_.clock);
     adminToken_ = std::make_unique<AdminToken>(AdminToken::inDataDir(options_.dataDir));
     operations_ = std::make_unique<Operations>(*db_);
+    auto& boards = commands_->globalBoards();
     follower_ = std::make_unique<EventFollower>(
-        *operations_, EventFollower::Caches{[this](const std::string& user) { tokens_->forgetUser(user); },
-                                            [this] { commands_->globalBoards().forgetAll(); },
-                                            [this] {
-                                                tokens_->forgetAll();
-                                                commands_->globalBoards().forgetAll();
-                                            }});
-    installMetrics();
+        *operations_,
+        EventFollower::Caches{[this](const std::string& user) { tokens_->forgetUser(user); }, [&boards] { boards.forgetAll(); },
+                              [this, &boards] {
+                                  tokens_->forgetAll();
+                                  boards.forgetAll();
+                              }},
+        kFollowInterval);
+    addCacheSampler(*metrics_, {{"global_boards", &boards.counts()}, {"tokens", &tokens_->counts()}});
 
     http_ = std::make_unique<httplib::Server>();
     installRoutes();
     const bool bound = options_.port == 0 ? (port_ = http_->bind_to_any_port("127.0.0.1")) > 0
                                           : http_->bind_to_port("127.0.0.1", port_ = options_.port);
     if (!bound) throw std::runtime_error("cannot listen on 127.0.0.1:" + std::to_string(options_.port));
-    followThread_ = std::thread([this] { followEvents(); });
     logEvent("start", "database " + db_->kind() + ", schema " + std::to_string(store_->schemaVersion()) + ", port " +
                           std::to_string(port_));
 }
 
-CompanionServer::~CompanionServer() {
-    stop();
-    {
-        std::lock_guard lock(followMutex_);
-        following_ = false;
-    }
-    followWake_.notify_all();
-    if (followThread_.joinable()) followThread_.join();
-}
+CompanionServer::~CompanionServer() { stop(); }
 
-void CompanionServer::followEvents() {
-    std::unique_lock lock(followMutex_);
-    while (!followWake_.wait_for(lock, kFollowInterval, [this] { return !following_; })) {
-        lock.unlock();
-        try {
-            follower_->poll();
-        } catch (const DatabaseError& e) {
-            logEvent("database", std::string("following the operators' actions: ") + e.what());
-        }
-        lock.lock();
+std::vector<std::string> CompanionServer::notReady() {
+    std::vector<std::string> reasons;
+    try {
+        store_->schemaVersion();
+    } catch (const DatabaseError&) {
+        reasons.push_back("database unavailable");
     }
-}
-
-void CompanionServer::installMetrics() {
-    auto caches = [this] {
-        std::vector<Sample> samples;
-        for (const auto& [name, counts] : {std::pair<const char*, const CacheCounts*>{"global_boards", &commands_->globalBoards().counts()},
-                                           {"tokens", &tokens_->counts()}}) {
-            samples.push_back({"cache=\"" + std::string(name) + "\",result=\"hit\"", static_cast<double>(counts->hits.load())});
-            samples.push_back({"cache=\"" + std::string(name) + "\",result=\"miss\"", static_cast<double>(counts->misses.load())});
-        }
-        return samples;
-    };
-    metrics_->addSampler("glimmerly_cache_lookups_total", "counter", "Cache lookups, by cache and whether they hit.", caches);
-    metrics_->addSampler("glimmerly_database_connections", "gauge", "Database connections of this server.",
-                         [threads = options_.threads] { return std::vector<Sample>{{"", static_cast<double>(std::max(1, threads))}}; });
+    if (!catalogue_->current()) reasons.push_back("no level catalogue passes its checks");
+    return reasons;
 }
 
 void CompanionServer::prepareDataDir() {
@@ -313,18 +289,8 @@ void CompanionServer::installRoutes() {
     });
 
     social_->install(http);
-    installOperatorRoutes(http, {*metrics_, *operations_, *adminToken_,
-                                 [this] {
-                                     std::vector<std::string> reasons;
-                                     try {
-                                         store_->schemaVersion();
-                                     } catch (const DatabaseError& e) {
-                                         reasons.push_back("database unavailable");
-                                     }
-                                     if (!catalogue_->current()) reasons.push_back("no level catalogue passes its checks");
-                                     return reasons;
-                                 },
-                                 [this] { return db_->kind(); }, *catalogue_, *bands_, *simulation_, draining_});
+    installOperatorRoutes(http, {*metrics_, *operations_, *adminToken_, [this] { return notReady(); }, db_->kind(), *catalogue_,
+                                 *bands_, *simulation_, draining_});
 }
 
 void CompanionServer::run() {

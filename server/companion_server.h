@@ -4,7 +4,6 @@
 // the level server, the web host and the social provider on one HTTP listener.
 
 #include <atomic>
-#include <condition_variable>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -60,7 +59,7 @@ public:
     // kFollowInterval); the number applied.
     int followAdminEvents() { return follower_->poll(); }
 
-    static constexpr std::chrono::seconds kFollowInterval{1};
+    static constexpr std::chrono::milliseconds kFollowInterval{1000};
 
     // Serves until stop(); the requests in hand are finished first.
     void run();
@@ -71,8 +70,7 @@ public:
 private:
     void prepareDataDir();
     void installRoutes();
-    void installMetrics();
-    void followEvents();
+    std::vector<std::string> notReady();
 
     ServerOptions options_;
     AppCredentials app_;
@@ -88,10 +86,6 @@ private:
     std::unique_ptr<EventFollower> follower_;
     std::unique_ptr<AdminToken> adminToken_;
     std::atomic<bool> draining_{false};
-    std::mutex followMutex_;
-    std::condition_variable followWake_;
-    bool following_ = true;
-    std::thread followThread_;
     std::thread thread_;
     int port_ = 0;
 };

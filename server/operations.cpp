@@ -1,5 +1,7 @@
 #include "server/operations.h"
 
+#include "server/log.h"
+
 namespace glimmerly::server {
 
 namespace {
@@ -110,10 +112,35 @@ std::int64_t Operations::lastEventId() {
     return id;
 }
 
-EventFollower::EventFollower(Operations& operations, Caches caches)
-    : operations_(operations), caches_(std::move(caches)), seen_(operations_.lastEventId()) {}
+EventFollower::EventFollower(Operations& operations, Caches caches, std::chrono::milliseconds interval)
+    : operations_(operations), caches_(std::move(caches)), interval_(interval), seen_(operations_.lastEventId()) {
+    thread_ = std::thread([this] { follow(); });
+}
+
+EventFollower::~EventFollower() {
+    {
+        std::lock_guard lock(wakeMutex_);
+        stopping_ = true;
+    }
+    wake_.notify_all();
+    thread_.join();
+}
+
+void EventFollower::follow() {
+    std::unique_lock lock(wakeMutex_);
+    while (!wake_.wait_for(lock, interval_, [this] { return stopping_; })) {
+        lock.unlock();
+        try {
+            poll();
+        } catch (const DatabaseError& e) {
+            logEvent("database", std::string("following the operators' actions: ") + e.what());
+        }
+        lock.lock();
+    }
+}
 
 int EventFollower::poll() {
+    std::lock_guard lock(pollMutex_);
     const auto last = operations_.lastEventId();
     if (last < seen_) {
         // The store was restored from an older copy: nothing cached can be trusted.

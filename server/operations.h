@@ -6,8 +6,12 @@
 // (EventFollower) to drop what it has cached about that player; the log is the audit
 // trail as well.
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <mutex>
+#include <thread>
 #include <optional>
 #include <string>
 #include <vector>
@@ -60,8 +64,9 @@ private:
     Database& db_;
 };
 
-// Follows the event log for one server instance: each new event drops the caches it
-// concerns. A log whose last id falls back (a restored store) drops every cache.
+// Follows the event log for one server instance, on a thread of its own: each new event
+// drops the caches it concerns. A log whose last id falls back (a restored store) drops
+// every cache.
 class EventFollower {
 public:
     struct Caches {
@@ -70,14 +75,23 @@ public:
         std::function<void()> forgetAll;
     };
 
-    EventFollower(Operations& operations, Caches caches);
-    // Applies the events logged since the last call; the number applied.
+    EventFollower(Operations& operations, Caches caches, std::chrono::milliseconds interval);
+    ~EventFollower();
+    // Applies the events logged since the last look; the number applied.
     int poll();
 
 private:
+    void follow();
+
     Operations& operations_;
     Caches caches_;
+    const std::chrono::milliseconds interval_;
+    std::mutex pollMutex_;
     std::int64_t seen_ = 0;
+    std::mutex wakeMutex_;
+    std::condition_variable wake_;
+    bool stopping_ = false;
+    std::thread thread_;
 };
 
 }  // namespace glimmerly::server

@@ -89,6 +89,17 @@ std::string metricName(const std::string& path, const std::string& command, cons
     return "other";
 }
 
+void addCacheSampler(Metrics& metrics, std::vector<std::pair<std::string, const CacheCounts*>> caches) {
+    metrics.addSampler("glimmerly_cache_lookups_total", "counter", "Cache lookups, by cache and whether they hit.", [caches] {
+        std::vector<Sample> samples;
+        for (const auto& [name, counts] : caches) {
+            samples.push_back({"cache=" + labelValue(name) + ",result=\"hit\"", static_cast<double>(counts->hits.load())});
+            samples.push_back({"cache=" + labelValue(name) + ",result=\"miss\"", static_cast<double>(counts->misses.load())});
+        }
+        return samples;
+    });
+}
+
 void installOperatorRoutes(httplib::Server& http, OperatorContext context) {
     auto ctx = std::make_shared<OperatorContext>(std::move(context));
 
@@ -99,7 +110,7 @@ void installOperatorRoutes(httplib::Server& http, OperatorContext context) {
     http.Get("/health/ready", [ctx](const httplib::Request&, httplib::Response& res) {
         auto reasons = ctx->draining.load() ? std::vector<std::string>{"stopping"} : ctx->notReady();
         if (reasons.empty()) {
-            res.set_content(json({{"status", "ready"}, {"database", ctx->databaseKind()}}).dump(), "application/json");
+            res.set_content(json({{"status", "ready"}, {"database", ctx->databaseKind}}).dump(), "application/json");
             return;
         }
         res.status = 503;

@@ -44,7 +44,7 @@ struct OperatorContext {
     const AdminToken& adminToken;
     // Whether the store answers and the catalogue is in service: the reasons it is not ready.
     std::function<std::vector<std::string>()> notReady;
-    std::function<std::string()> databaseKind;
+    std::string databaseKind;
     WatchedFile& catalogue;
     WatchedFile& bands;
     WatchedFile& simulation;
@@ -52,6 +52,9 @@ struct OperatorContext {
 };
 
 void installOperatorRoutes(httplib::Server& http, OperatorContext context);
+
+// The caches' hits and misses as one sampled counter, by cache name.
+void addCacheSampler(Metrics& metrics, std::vector<std::pair<std::string, const CacheCounts*>> caches);
 
 // The bounded name a request is counted under in the metrics: the command's name on the
 // command endpoint (`known` says whether it is one), else its route's.
