@@ -103,6 +103,10 @@ CompanionServer::CompanionServer(ServerOptions options) : options_(std::move(opt
         metrics->recordDatabase(writes, seconds, waited);
     });
     store_ = std::make_unique<Store>(*db_);
+    if (!options_.replica.empty()) {
+        replica_ = std::make_unique<ReplicaReads>(*db_, Database::open(options_.replica, options_.threads));
+        store_->readLeaderboardsFrom(replica_.get());
+    }
     store_->migrate();
     tokens_ = std::make_unique<Tokens>(*store_);
     if (options_.demo) seedDemo(*store_, app_, options_.clock());
@@ -127,7 +131,10 @@ CompanionServer::CompanionServer(ServerOptions options) : options_(std::move(opt
                                   boards.forgetAll();
                               }},
         kFollowInterval);
-    addCacheSampler(*metrics_, {{"global_boards", &boards.counts()}, {"tokens", &tokens_->counts()}});
+    std::vector<std::pair<std::string, const CacheCounts*>> caches = {{"global_boards", &boards.counts()}, {"tokens", &tokens_->counts()}};
+    // A "hit" is a read the replica answered, a "miss" one it left to the primary.
+    if (replica_) caches.emplace_back("replica_reads", &replica_->counts());
+    addCacheSampler(*metrics_, std::move(caches));
 
     http_ = std::make_unique<httplib::Server>();
     installRoutes();

@@ -14,6 +14,7 @@
 #include "server/metrics.h"
 #include "server/operations.h"
 #include "server/operator_routes.h"
+#include "server/replica.h"
 #include "server/social_provider.h"
 #include "server/store.h"
 #include "server/tokens.h"
@@ -28,6 +29,7 @@ namespace glimmerly::server {
 struct ServerOptions {
     std::filesystem::path dataDir;
     std::string database;  // "postgresql://..."; empty for SQLite in the data directory
+    std::string replica;   // a streaming replica of that PostgreSQL database for leaderboard reads
     int port = 8080;       // 0: any free port
     // Worker threads, and as many database connections. A kept-alive connection holds its
     // worker while it waits, so there are more than a few clients' worth.
@@ -75,6 +77,7 @@ private:
     ServerOptions options_;
     AppCredentials app_;
     std::unique_ptr<Database> db_;
+    std::unique_ptr<ReplicaReads> replica_;
     std::unique_ptr<Store> store_;
     std::unique_ptr<Tokens> tokens_;
     std::unique_ptr<WatchedFile> settings_, catalogue_, language_, bands_, simulation_;

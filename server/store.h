@@ -62,6 +62,8 @@ struct TokenGrant {
     std::int64_t expiresAt = 0;
 };
 
+class ReplicaReads;
+
 class Store {
 public:
     static constexpr int kSchemaVersion = 2;
@@ -105,9 +107,12 @@ public:
     std::vector<FriendProgress> friendsProgress(const std::string& userId);  // friends who play, by id
 
     Database& database() { return db_; }
+    // The friends' leaderboards are read there from now on (null: the primary).
+    void readLeaderboardsFrom(ReplicaReads* replica) { replica_ = replica; }
 
 private:
     Database& db_;
+    ReplicaReads* replica_ = nullptr;
 };
 
 }  // namespace glimmerly::server

@@ -85,6 +85,7 @@ void ServerTest::startServer(bool demo) {
     glimmerly::server::ServerOptions options;
     options.dataDir = dataDir();
     options.database = database_;
+    options.replica = replica_;
     options.port = 0;
     options.threads = 4;
     options.demo = demo;
@@ -99,6 +100,12 @@ void ServerTest::startServerOn(const std::string& database, const std::filesyste
     stopServer();
     database_ = database;
     dataDir_ = dataDir;
+    startServer();
+}
+
+void ServerTest::startServerWithReplica(const std::string& replica) {
+    stopServer();
+    replica_ = replica;
     startServer();
 }
 

@@ -46,6 +46,8 @@ protected:
     std::filesystem::path scratchDir() const { return dir_.path(); }
     // The same server on another store: "" is SQLite in `dataDir`.
     void startServerOn(const std::string& database, const std::filesystem::path& dataDir);
+    // The same server with its leaderboard reads on `replica` ("" for none).
+    void startServerWithReplica(const std::string& replica);
 
     // A command through the POST endpoint; `fields` without the leading "&".
     Reply command(const std::string& name, const std::string& fields = "");
@@ -73,6 +75,7 @@ private:
     testing_support::TempDir dir_;
     std::string database_;
     std::filesystem::path dataDir_;
+    std::string replica_;
     std::unique_ptr<glimmerly::server::CompanionServer> server_;
     std::unique_ptr<httplib::Client> client_;
 };
