@@ -212,6 +212,7 @@ Driver::~Driver() { end(); }
 void Driver::launch() {
     runtime_ = std::make_unique<engine::Runtime>(options_.runtime);
     app_ = std::make_unique<App>(*runtime_, options_.app);
+    guard_ = std::make_unique<engine::AlertGuard>(*runtime_);
     hearing_ = app_->gameEvents->listen([this](const GameEvent& event) { gameEvents_.push_back(event.toJson()); });
     gameNetworkSeen_ = 0;
     app_->start();
@@ -219,6 +220,7 @@ void Driver::launch() {
 
 void Driver::end() {
     hearing_.reset();
+    guard_.reset();
     app_.reset();
     runtime_.reset();
 }
@@ -288,8 +290,7 @@ json Driver::touch(const json& command) {
     if (finger < 0 || finger >= kFingers) {
         throw CommandError("'finger' must be from 0 to " + std::to_string(kFingers - 1));
     }
-    runtime_->dispatchTouch(phase, coordinate(number(command, "x"), "x"), coordinate(number(command, "y"), "y"),
-                            finger);
+    guard_->touch(phase, coordinate(number(command, "x"), "x"), coordinate(number(command, "y"), "y"), finger);
     return ok();
 }
 
@@ -303,9 +304,9 @@ json Driver::tap(const json& command) {
     } else {
         at = {coordinate(number(command, "x"), "x"), coordinate(number(command, "y"), "y")};
     }
-    runtime_->dispatchTouch(engine::TouchPhase::began, at.x, at.y);
+    guard_->touch(engine::TouchPhase::began, at.x, at.y, 0);
     runtime_->stepInFrames(kTapMs);
-    runtime_->dispatchTouch(engine::TouchPhase::ended, at.x, at.y);
+    guard_->touch(engine::TouchPhase::ended, at.x, at.y, 0);
     return ok();
 }
 
@@ -330,21 +331,21 @@ json Driver::drag(const json& command) {
         for (const auto& value : list) points.push_back(point(value));
     }
     if (points.empty()) throw CommandError("a drag needs at least one point");
-    runtime_->dispatchTouch(engine::TouchPhase::began, points.front().x, points.front().y);
+    guard_->touch(engine::TouchPhase::began, points.front().x, points.front().y, 0);
     for (std::size_t i = 1; i < points.size(); ++i) {
         runtime_->stepInFrames(ms);
-        runtime_->dispatchTouch(engine::TouchPhase::moved, points[i].x, points[i].y);
+        guard_->touch(engine::TouchPhase::moved, points[i].x, points[i].y, 0);
     }
     runtime_->stepInFrames(ms);
-    runtime_->dispatchTouch(engine::TouchPhase::ended, points.back().x, points.back().y);
+    guard_->touch(engine::TouchPhase::ended, points.back().x, points.back().y, 0);
     return ok();
 }
 
 json Driver::key(const json& command) {
     auto name = text(command, "key");
     if (name != "back") throw CommandError("unknown key '" + name + "'");
-    runtime_->dispatchKey({name, true});
-    runtime_->dispatchKey({name, false});
+    guard_->backKey(true);
+    guard_->backKey(false);
     return ok();
 }
 

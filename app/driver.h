@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/app.h"
+#include "engine/alert_guard.h"
 #include "engine/runtime.h"
 #include "play/game_event.h"
 
@@ -66,6 +67,7 @@ private:
     DriverOptions options_;
     std::unique_ptr<engine::Runtime> runtime_;
     std::unique_ptr<App> app_;
+    std::unique_ptr<engine::AlertGuard> guard_;
     GameEvents::Subscription hearing_;
     nlohmann::json gameEvents_ = nlohmann::json::array();
     std::size_t gameNetworkSeen_ = 0;
