@@ -215,6 +215,7 @@ void Driver::launch() {
     guard_ = std::make_unique<engine::AlertGuard>(*runtime_);
     hearing_ = app_->gameEvents->listen([this](const GameEvent& event) { gameEvents_.push_back(event.toJson()); });
     gameNetworkSeen_ = 0;
+    openedSeen_ = 0;
     app_->start();
 }
 
@@ -410,6 +411,16 @@ json Driver::gameNetworkSince() {
     return list;
 }
 
+json Driver::openedSince() {
+    auto list = json::array();
+    const auto& opened = runtime_->native().opened();
+    for (; openedSeen_ < opened.size(); ++openedSeen_) {
+        const auto& entry = opened[openedSeen_];
+        list.push_back({{"kind", entry.kind}, {"address", entry.address}, {"time", entry.time}});
+    }
+    return list;
+}
+
 json Driver::snapshot() {
     App& app = *app_;
     const std::string& scene = runtime_->scenes().currentName();
@@ -433,6 +444,7 @@ json Driver::snapshot() {
     s["music"] = app.sounds ? app.sounds->musicState() : json();
     s["http"] = sentRequests(runtime_->http().takeSent());
     s["gameNetwork"] = gameNetworkSince();
+    s["opened"] = openedSince();
     s["progress"] = app.progress ? app.progress->snapshot() : json();
     s["settings"] = app.settings ? app.settings->snapshot() : json();
     s["social"] = socialSnapshot(app);

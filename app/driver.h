@@ -63,6 +63,8 @@ private:
     nlohmann::json snapshot();
     // The reports that reached the game network since the last snapshot.
     nlohmann::json gameNetworkSince();
+    // The addresses the game asked the platform to open since the last snapshot.
+    nlohmann::json openedSince();
 
     DriverOptions options_;
     std::unique_ptr<engine::Runtime> runtime_;
@@ -71,6 +73,7 @@ private:
     GameEvents::Subscription hearing_;
     nlohmann::json gameEvents_ = nlohmann::json::array();
     std::size_t gameNetworkSeen_ = 0;
+    std::size_t openedSeen_ = 0;
 };
 
 }  // namespace glimmerly

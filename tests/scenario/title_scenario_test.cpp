@@ -182,3 +182,26 @@ TEST(TitleScenario, AnOpenAlertTakesEveryTouchAsInTheWindow) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TitleScenario, TheAddressesTheGameOpensAreInTheSnapshotOnce) {
+    LoopbackServer server;
+    server.on("/es/s/Ctrl", [](const testing_support::RecordedRequest&) {
+        return ScriptedAnswer{.body = R"({"dialog": 1, "positiveButton": "Go", "positiveURL": "http://example.org/x"})",
+                              .contentType = "application/json"};
+    });
+    DriverSession game(scenario::launchWith(&server));
+    auto s = game.stepUntil([](const json& s) { return !s["alerts"].empty(); }, 5000, 50);
+    EXPECT_TRUE(s["opened"].empty());
+    const double pressed = game.send({{"cmd", "alert"}, {"button", 1}}).value("time", 0.0);
+    s = game.state();
+    ASSERT_EQ(s["opened"].size(), 1u);
+    EXPECT_EQ(s["opened"][0]["kind"], "url");
+    EXPECT_EQ(s["opened"][0]["address"], "http://example.org/x");
+    EXPECT_EQ(s["opened"][0]["time"], s["time"]);
+    EXPECT_GE(s["opened"][0]["time"], pressed);
+    EXPECT_TRUE(game.state()["opened"].empty()) << "each address once";
+}
+
+}  // namespace
