@@ -50,27 +50,16 @@ void LevelEnd::reset() {
     frenzyRunning_ = false;
 }
 
-PlayTally LevelEnd::tally() const {
-    const auto& objectives = *app_.objective;
-    PlayTally tally;
-    tally.objectives = objectives.numObjectives();
-    tally.allObjectivesMet = objectives.areAllObjectivesCompleted();
-    tally.oneObjectiveFailed = objectives.hasOneObjectiveFailedPermanently();
-    if (auto* moves = scene_.movesGuage()) tally.movesLeft = moves->getValue();
-    if (auto* time = scene_.timeGuage()) tally.timeLeft = time->getValue();
-    return tally;
-}
-
 void LevelEnd::check() {
-    if (Round::isOver(tally())) endGame(true);
+    if (scene_.round().isOver()) endGame(true);
 }
 
 void LevelEnd::endGame(bool ranItsCourse) {
     if (!app_.inPlay) return;
     app_.inPlay = false;
     clock_.pause();
-    auto& objectives = *app_.objective;
-    if (ranItsCourse && objectives.numObjectives() > 0 && objectives.areAllObjectivesCompleted()) {
+    const auto& round = scene_.round();
+    if (ranItsCourse && !round.objectives().empty() && round.allObjectivesMet()) {
         app_.sounds->play("dingding", 1, true);
         showAllDoneBanner();
     }
@@ -105,8 +94,7 @@ void LevelEnd::endSequence(bool ranItsCourse) {
         return;
     }
     app_.analytics->logEvent("Game end");
-    leftOver_ = {};
-    if (auto plan = Round::frenzyPlan(*app_.currentLevel, tally())) {
+    if (auto plan = scene_.round().startFrenzy()) {
         runFrenzy(*plan);
         return;
     }
@@ -132,21 +120,15 @@ void LevelEnd::runFrenzy(const FrenzyPlan& plan) {
     slideOut.easing = engine::Easing::inQuad;
     pending_.animateAway(banner, slideOut);
 
-    if (plan.onMoves) {
-        leftOver_.movesLeft = plan.units;
-    } else {
-        leftOver_.timeLeft = plan.units;
-    }
     auto* gauge = plan.onMoves ? scene_.movesGuage() : scene_.timeGuage();
-    const double bonusPerUnit = plan.bonusPerUnit;
     pending_.later(
         plan.interval,
-        [this, gauge, bonusPerUnit] {
-            auto* score = scene_.scoreGuage();
+        [this, gauge, plan] {
             app_.sounds->play("pop", 1);
-            score->setValue(score->getValue() + bonusPerUnit);
-            gauge->setValue(gauge->getValue() - 1);
-            app_.board->frenzyBurst(static_cast<int>(bonusPerUnit));
+            scene_.round().frenzyBurst(plan);
+            scene_.scoreGuage()->updateGuage();
+            gauge->updateGuage();
+            app_.board->frenzyBurst(static_cast<int>(plan.bonusPerUnit));
         },
         plan.units);
     pending_.later(plan.units * plan.interval + kFrenzyDecisionPad, [this] {
@@ -156,10 +138,8 @@ void LevelEnd::runFrenzy(const FrenzyPlan& plan) {
 }
 
 void LevelEnd::decide() {
-    const double score = scene_.scoreGuage()->getValue();
-    result_ = leftOver_;
-    result_->score = score;
-    result_->won = Round::isWon(*app_.currentLevel, score, app_.objective->areAllObjectivesCompleted());
+    result_ = scene_.round().decide();
+    const double score = result_->score;
     tearDownBoard();
     showResult();
     if (score >= kPointsAchievement)

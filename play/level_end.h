@@ -51,7 +51,6 @@ public:
 private:
     void endSequence(bool ranItsCourse);
     void showAllDoneBanner();
-    PlayTally tally() const;
     void runFrenzy(const FrenzyPlan& plan);
     void decide();
     // Shows the decided result with the three actions.
@@ -64,7 +63,6 @@ private:
     PendingWork& pending_;
     engine::TimerHandle& clock_;
     bool frenzyRunning_ = false;
-    PlayResult leftOver_;  // what the frenzy turned into points
     std::optional<PlayResult> result_;
     std::weak_ptr<PopupGroup> resultPopup_;  // its buttons call back into this scene
 };

@@ -46,12 +46,13 @@ TEST_F(AccessibilityDrawingTest, ColourBlindSymbolsMarkTheObjectivesOfAColour) {
                                        {{"type", 1}, {"targetValue", 30}}};
     build("B G", {{"objectives", objectives}});
     auto group = engine::Group::create(&t.runtime->stage());
-    app.objective->createObjectivesFromLevelData(*group, 40);
+    const glimmerly::Round round(*app.currentLevel);
+    app.objective->createObjectivesFromLevelData(*group, 40, round);
     EXPECT_EQ(symbols(), (std::vector<std::string>{"", "", ""}));
     app.objective->remove_all(0);
 
     app.accessibility->setColorBlind(true);
-    app.objective->createObjectivesFromLevelData(*group, 40);
+    app.objective->createObjectivesFromLevelData(*group, 40, round);
     EXPECT_EQ(symbols(), (std::vector<std::string>{"images/symbol_red.png", "images/symbol_blue.png", ""}))
         << "an objective of any colour has none";
 }
