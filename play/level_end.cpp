@@ -19,7 +19,7 @@
 #include "play/play_popups.h"
 #include "play/scene_play.h"
 #include "play/tips.h"
-#include "social/gamenetwork_utils.h"
+#include "social/leaderboards.h"
 
 namespace glimmerly {
 
@@ -35,15 +35,13 @@ constexpr float kFrenzyOffScreen = 200;
 constexpr double kFrenzySlideTime = 500, kFrenzySlideOutDelay = 2500;
 constexpr double kFrenzyDecisionPad = 500;
 constexpr double kDecisionWithoutFrenzy = 1;
-constexpr double kPointsAchievement = 2000;
-constexpr double kAchieved = 100;  // percent
 
 int stageOfLevel(int index) { return (index + Progress::kLevelsPerStage - 1) / Progress::kLevelsPerStage; }
 
 }  // namespace
 
 LevelEnd::LevelEnd(App& app, ScenePlay& scene, PendingWork& pending, engine::TimerHandle& clock)
-    : app_(app), scene_(scene), pending_(pending), clock_(clock) {}
+    : app_(app), scene_(scene), pending_(pending), clock_(clock), outcomeStep_(app) {}
 
 void LevelEnd::reset() {
     result_.reset();
@@ -139,19 +137,19 @@ void LevelEnd::runFrenzy(const FrenzyPlan& plan) {
 
 void LevelEnd::decide() {
     result_ = scene_.round().decide();
-    const double score = result_->score;
+    const auto& level = scene_.round().level();
+    outcome_ = outcomeStep_.settle(level, *result_);
+    // The game vouches for what its own rules decided; only such a score is reported.
+    if (outcome_.won) app_.leaderboards->vouchForScore(levelId(level), outcome_.score);
     tearDownBoard();
+    outcomeStep_.record(level, outcome_);
     showResult();
-    if (score >= kPointsAchievement)
-        app_.gamenetworkUtils->sendAchievementProgress(app_.globals.ACH_ID_POINTS_2000, kAchieved);
-    app_.progress->incrementNumGamesPlayed();
     app_.analytics->logEvent("Game played");
 }
 
 void LevelEnd::showResult() {
     resultPopup_ = app_.popupResultQuarn->showResult(
-        &scene_.view(), result_->won, result_->score, [this] { retry(); }, [this] { next(); }, [this] { close(); },
-        result_->timeLeft, result_->movesLeft);
+        &scene_.view(), outcome_, [this] { retry(); }, [this] { next(); }, [this] { close(); });
 }
 
 void LevelEnd::leave() {
