@@ -10,16 +10,16 @@
 #include "lib/popups.h"
 #include "lib/screen.h"
 #include "lib/sounds.h"
+#include "meta/leaderboards.h"
+#include "meta/play_popups.h"
 #include "meta/progress.h"
 #include "play/board.h"
 #include "play/guage.h"
 #include "play/level.h"
 #include "play/objective.h"
 #include "play/pending_work.h"
-#include "play/play_popups.h"
 #include "play/scene_play.h"
 #include "play/tips.h"
-#include "social/leaderboards.h"
 
 namespace glimmerly {
 

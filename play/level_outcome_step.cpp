@@ -8,10 +8,10 @@
 #include "lib/ads.h"
 #include "lib/log.h"
 #include "lib/record_values.h"
+#include "meta/gamenetwork_utils.h"
+#include "meta/leaderboards.h"
 #include "meta/level_stats.h"
 #include "meta/progress.h"
-#include "social/gamenetwork_utils.h"
-#include "social/leaderboards.h"
 
 namespace glimmerly {
 

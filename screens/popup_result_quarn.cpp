@@ -18,8 +18,8 @@
 #include "play/level.h"
 #include "screens/heart_display.h"
 #include "screens/level_leaderboard.h"
-#include "screens/popup_parts.h"
-#include "social/leaderboards.h"
+#include "lib/popup_parts.h"
+#include "meta/leaderboards.h"
 
 namespace glimmerly {
 

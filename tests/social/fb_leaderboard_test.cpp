@@ -15,7 +15,7 @@
 #include "screens/popup_ready.h"
 #include "screens/popup_result_quarn.h"
 #include "social/fb_leaderboard_widget.h"
-#include "social/leaderboards.h"
+#include "meta/leaderboards.h"
 #include "social_fixture.h"
 
 namespace {

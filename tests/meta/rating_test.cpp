@@ -1,6 +1,6 @@
 // The rating prompt: asked at every configured check, answered once for good.
 
-#include "social/rating.h"
+#include "meta/rating.h"
 
 #include <gtest/gtest.h>
 
