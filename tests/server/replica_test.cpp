@@ -1,18 +1,11 @@
 // Leaderboard reads on a replica that lags or stops: a player always sees their own new
 // score, and reads move to the primary while the replica fails.
 
-#include "core/score_check.h"
 #include "server_fixture.h"
 
 namespace server_test {
 
 namespace {
-
-std::string score(const std::string& level, std::int64_t points, std::int64_t r = 4242) {
-    using glimmerly::ScoreCheck;
-    return "level_id=" + level + "&scorePoints=" + std::to_string(points) + "&scoreTime=0&stars=0&r=" + std::to_string(r) +
-           "&spr=" + std::to_string(ScoreCheck::spr(points, r)) + "&str=" + std::to_string(ScoreCheck::str(0, r));
-}
 
 std::string quoted(const std::string& text) { return "'" + text + "'"; }
 
