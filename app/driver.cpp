@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/game_event.h"
 #include "engine/util.h"
 #include "lib/controls.h"
 #include "lib/log.h"
@@ -20,7 +21,6 @@
 #include "meta/catalogue_loader.h"
 #include "meta/progress.h"
 #include "meta/settings.h"
-#include "play/game_event.h"
 #include "play/level.h"
 #include "play/play_snapshot.h"
 #include "play/scene_play.h"
