@@ -205,6 +205,7 @@ void Runtime::openWindow() {
     window_->drawableSize(w, h);
     metrics_ = ContentMetrics::letterBox(w, h);
     renderer_ = std::make_unique<Renderer>(window_->sdlRenderer(), metrics_);
+    renderer_->keepFrames();
 }
 
 void Runtime::drawFrame() {
