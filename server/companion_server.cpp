@@ -11,6 +11,7 @@
 #include "meta/settings.h"
 #include "play/level.h"
 #include "server/log.h"
+#include "server/static_site.h"
 
 namespace glimmerly::server {
 
@@ -242,6 +243,17 @@ void CompanionServer::installRoutes() {
     });
 
     social_->install(http);
+
+    if (!options_.siteDir.empty()) {
+        http.Get("/play", [](const httplib::Request&, httplib::Response& res) { res.set_redirect(StaticSite::kPrefix); });
+        http.Get(R"(/play/(.*))", [site = StaticSite(options_.siteDir)](const httplib::Request& req, httplib::Response& res) {
+            StaticAnswer answer =
+                site.answer(req.matches[1], req.get_header_value("Accept-Encoding"), req.get_header_value("If-None-Match"));
+            res.status = answer.status;
+            for (const auto& [name, value] : answer.headers) res.set_header(name, value);
+            if (answer.status == 200) res.set_content(std::move(answer.body), answer.contentType);
+        });
+    }
 }
 
 void CompanionServer::run() {

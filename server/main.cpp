@@ -1,4 +1,4 @@
-// glimmerly-server --data DIR [--db postgresql://...] [--port N] [--threads N] [--demo]
+// glimmerly-server --data DIR [--db postgresql://...] [--port N] [--threads N] [--demo] [--site DIR]
 
 #include <csignal>
 #include <cstdio>
@@ -16,7 +16,7 @@ namespace {
 
 int usage(const std::string& problem) {
     std::cerr << "glimmerly-server: " << problem << "\n"
-              << "usage: glimmerly-server --data DIR [--db postgresql://...] [--port N] [--threads N] [--demo]\n";
+              << "usage: glimmerly-server --data DIR [--db postgresql://...] [--port N] [--threads N] [--demo] [--site DIR]\n";
     return 2;
 }
 
@@ -31,10 +31,11 @@ int main(int argc, char** argv) {
         try {
             if (arg == "--demo") {
                 options.demo = true;
-            } else if (arg == "--data" || arg == "--db" || arg == "--port" || arg == "--threads") {
+            } else if (arg == "--data" || arg == "--db" || arg == "--port" || arg == "--threads" || arg == "--site") {
                 const char* v = value();
                 if (!v) return usage(arg + " needs a value");
                 if (arg == "--data") options.dataDir = v;
+                if (arg == "--site") options.siteDir = v;
                 if (arg == "--db") options.database = v;
                 if (arg == "--port") options.port = static_cast<int>(Form::parseWhole(arg, v, 0, 65535));
                 if (arg == "--threads") options.threads = static_cast<int>(Form::parseWhole(arg, v, 1, 256));
