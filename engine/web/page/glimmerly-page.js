@@ -15,7 +15,10 @@
 
     const args = ["--server", location.origin, "--documents", documents];
     if (user) args.push("--social-user", user);
-    if (/^[0-9]{1,4}$/.test(query.get("level") || "")) args.push("--level", query.get("level"));
+    // As the desktop's options: a level to go straight into, the seed of the game's deals.
+    for (const [name, pattern] of [["level", /^[0-9]{1,4}$/], ["seed", /^[0-9]{1,9}$/]]) {
+        if (pattern.test(query.get(name) || "")) args.push("--" + name, query.get(name));
+    }
 
     let persisting = false, again = false;
     const persist = () => {
