@@ -85,6 +85,7 @@ void ServerTest::startServer(bool demo) {
     glimmerly::server::ServerOptions options;
     options.dataDir = dataDir();
     options.database = database_;
+    options.replica = replica_;
     options.port = 0;
     options.threads = 4;
     options.demo = demo;
@@ -93,6 +94,19 @@ void ServerTest::startServer(bool demo) {
     server_ = std::make_unique<glimmerly::server::CompanionServer>(options);
     server_->start();
     client_ = std::make_unique<httplib::Client>("127.0.0.1", server_->port());
+}
+
+void ServerTest::startServerOn(const std::string& database, const std::filesystem::path& dataDir) {
+    stopServer();
+    database_ = database;
+    dataDir_ = dataDir;
+    startServer();
+}
+
+void ServerTest::startServerWithReplica(const std::string& replica) {
+    stopServer();
+    replica_ = replica;
+    startServer();
 }
 
 void ServerTest::stopServer() {
