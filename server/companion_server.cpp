@@ -11,6 +11,7 @@
 #include "core/level.h"
 #include "core/settings_defaults.h"
 #include "server/log.h"
+#include "server/static_site.h"
 
 namespace glimmerly::server {
 
@@ -299,6 +300,17 @@ void CompanionServer::installRoutes() {
     social_->install(http);
     installOperatorRoutes(http, {*metrics_, *operations_, *adminToken_, [this] { return notReady(); }, db_->kind(), *catalogue_,
                                  *bands_, *simulation_, draining_});
+
+    if (!options_.siteDir.empty()) {
+        http.Get("/play", [](const httplib::Request&, httplib::Response& res) { res.set_redirect(StaticSite::kPrefix); });
+        http.Get(R"(/play/(.*))", [site = StaticSite(options_.siteDir)](const httplib::Request& req, httplib::Response& res) {
+            StaticAnswer answer =
+                site.answer(req.matches[1], req.get_header_value("Accept-Encoding"), req.get_header_value("If-None-Match"));
+            res.status = answer.status;
+            for (const auto& [name, value] : answer.headers) res.set_header(name, value);
+            if (answer.status == 200) res.set_content(std::move(answer.body), answer.contentType);
+        });
+    }
 }
 
 void CompanionServer::run() {

@@ -1,4 +1,5 @@
 // glimmerly-server --data DIR [--db postgresql://... [--replica postgresql://...]] [--port N] [--threads N] [--demo]
+//                  [--site DIR]
 // glimmerly-server admin --data DIR [--db postgresql://...] COMMAND ...
 
 #include <csignal>
@@ -19,7 +20,7 @@ namespace {
 int usage(const std::string& problem) {
     std::cerr << "glimmerly-server: " << problem << "\n"
               << "usage: glimmerly-server --data DIR [--db postgresql://... [--replica postgresql://...]] [--port N] [--threads N]"
-                 " [--demo]\n"
+                 " [--demo] [--site DIR]\n"
               << "       glimmerly-server admin --help\n";
     return 2;
 }
@@ -36,10 +37,12 @@ int main(int argc, char** argv) {
         try {
             if (arg == "--demo") {
                 options.demo = true;
-            } else if (arg == "--data" || arg == "--db" || arg == "--replica" || arg == "--port" || arg == "--threads") {
+            } else if (arg == "--data" || arg == "--db" || arg == "--replica" || arg == "--port" || arg == "--threads" ||
+                       arg == "--site") {
                 const char* v = value();
                 if (!v) return usage(arg + " needs a value");
                 if (arg == "--data") options.dataDir = v;
+                if (arg == "--site") options.siteDir = v;
                 if (arg == "--db") options.database = v;
                 if (arg == "--replica") options.replica = v;
                 if (arg == "--port") options.port = static_cast<int>(Form::parseWhole(arg, v, 0, 65535));
