@@ -67,14 +67,9 @@ class PowerupButton;
 class Guage;
 class DotModule;
 class Dot;
-class BubbleModule;
 class LineModule;
-class CaptureObjModule;
-class DropObjModule;
 class Tips;
-class BlockModule;
 class TutorialPointer;
-class EmptyModule;
 class GameEvents;
 class Chain;
 class Board;
@@ -175,14 +170,9 @@ public:
     std::unique_ptr<PopupPowerupUnlocked> popupPowerupUnlocked;
     std::unique_ptr<Guage> guage;
     std::unique_ptr<DotModule> dot;
-    std::unique_ptr<BubbleModule> bubble;
     std::unique_ptr<LineModule> line;
-    std::unique_ptr<CaptureObjModule> captureObj;
-    std::unique_ptr<DropObjModule> dropObj;
     std::unique_ptr<Tips> tips;
-    std::unique_ptr<BlockModule> block;
     std::unique_ptr<TutorialPointer> tutorialPointer;
-    std::unique_ptr<EmptyModule> empty;
     std::unique_ptr<Chain> chain;  // _currentDotsInSequence and the rest of the chain state
     std::unique_ptr<Board> board;
     std::unique_ptr<ResultPopup> popupResultQuarn;  // screens/popup_result_quarn

@@ -41,9 +41,18 @@ private:
 
 class BlockModule : public PieceModule<Block> {
 public:
+    static constexpr PieceKind kKind = PieceKind::block;
     using PieceModule::PieceModule;
 
     std::shared_ptr<Block> create(engine::Group& boardGroup, const CellSpec& spec);
+
+    PieceKind kind() const override { return kKind; }
+    AtTheEnd atTheEnd() const override { return AtTheEnd::stays; }
+    // One more layer, on a new block when the cell has none.
+    void placed(engine::Group& board, int cell, int type) override;
+    void layerLost(int cell, int layersLeft) override;
+    const char* snapshotName() const override { return "blocks"; }
+    nlohmann::json snapshot() const override { return layersOf(inIndexOrder()); }
 };
 
 }  // namespace glimmerly
