@@ -55,14 +55,4 @@ std::shared_ptr<Block> BlockModule::create(engine::Group& boardGroup, const Cell
     return block;
 }
 
-void BlockModule::placed(engine::Group& board, int cell, int) {
-    auto block = pieces.get(cell);
-    if (!block) block = create(board, {cell});
-    block->incrementThickness();
-}
-
-void BlockModule::layerLost(int cell, int) {
-    if (auto block = pieces.get(cell)) block->decrementThickness();
-}
-
 }  // namespace glimmerly

@@ -92,14 +92,4 @@ std::shared_ptr<Bubble> BubbleModule::create(engine::Group& boardGroup, const Ce
     return bubble;
 }
 
-void BubbleModule::placed(engine::Group& board, int cell, int) {
-    auto bubble = pieces.get(cell);
-    if (!bubble) bubble = create(board, {cell});
-    bubble->incrementThickness();
-}
-
-void BubbleModule::layerLost(int cell, int) {
-    if (auto bubble = pieces.get(cell)) bubble->decrementThickness();
-}
-
 }  // namespace glimmerly

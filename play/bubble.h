@@ -41,20 +41,16 @@ private:
     engine::TimerHandle turning_;
 };
 
-class BubbleModule : public PieceModule<Bubble> {
+class BubbleModule : public LayeredPieceModule<Bubble, BubbleModule> {
 public:
     static constexpr PieceKind kKind = PieceKind::bubble;
-    using PieceModule::PieceModule;
+    using LayeredPieceModule::LayeredPieceModule;
 
     std::shared_ptr<Bubble> create(engine::Group& boardGroup, const CellSpec& spec);
 
     PieceKind kind() const override { return kKind; }
     AtTheEnd atTheEnd() const override { return AtTheEnd::withTheObstacles; }
-    // One more layer, on a new bubble when the cell has none.
-    void placed(engine::Group& board, int cell, int type) override;
-    void layerLost(int cell, int layersLeft) override;
     const char* snapshotName() const override { return "bubbles"; }
-    nlohmann::json snapshot() const override { return layersOf(inIndexOrder()); }
 };
 
 }  // namespace glimmerly

@@ -86,6 +86,24 @@ protected:
     App& app_;
 };
 
+// A module of pieces of layers (blocks, bubbles): each placing is one more layer, on a
+// new piece (Module::create) when the cell has none.
+template <class Piece, class Module>
+class LayeredPieceModule : public PieceModule<Piece> {
+public:
+    using PieceModule<Piece>::PieceModule;
+
+    void placed(engine::Group& board, int cell, int) override {
+        auto piece = this->pieces.get(cell);
+        if (!piece) piece = static_cast<Module&>(*this).create(board, {cell});
+        piece->incrementThickness();
+    }
+    void layerLost(int cell, int) override {
+        if (auto piece = this->pieces.get(cell)) piece->decrementThickness();
+    }
+    nlohmann::json snapshot() const override { return layersOf(this->inIndexOrder()); }
+};
+
 // A piece of a PieceModule: it knows its module and leaves its registry when it goes.
 template <class Piece>
 class PieceOf : public BoardPiece {
