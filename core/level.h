@@ -17,6 +17,9 @@
 
 namespace glimmerly {
 
+// Stage s holds levels 15 (s - 1) + 1 to 15 s.
+constexpr int kLevelsPerStage = 15;
+
 // A capture or drop entry: the cell (0 = chosen when the piece comes onto the board)
 // and the animal or cupcake type.
 struct PieceEntry {
