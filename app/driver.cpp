@@ -18,6 +18,7 @@
 #include "lib/sounds.h"
 #include "lib/toast.h"
 #include "meta/catalogue_loader.h"
+#include "meta/gamenetwork_utils.h"
 #include "meta/progress.h"
 #include "meta/settings.h"
 #include "play/game_event.h"
@@ -27,7 +28,6 @@
 #include "screens/scene_map.h"
 #include "social/fb_friends.h"
 #include "social/fb_utils.h"
-#include "meta/gamenetwork_utils.h"
 
 namespace glimmerly {
 

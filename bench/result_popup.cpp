@@ -16,9 +16,9 @@
 #include "engine/render.h"
 #include "engine/runtime.h"
 #include "lib/popups.h"
+#include "meta/play_popups.h"
 #include "meta/progress.h"
 #include "play/level.h"
-#include "meta/play_popups.h"
 #include "play/scene_play.h"
 
 namespace {

@@ -1,9 +1,9 @@
 #include "play/block.h"
 
-#include "app/app.h"
 #include "lib/log.h"
 #include "lib/sounds.h"
 #include "play/gameplay_utils.h"
+#include "play/play_context.h"
 
 namespace glimmerly {
 
@@ -53,7 +53,7 @@ void Block::remove(double time) {
     fadeOutAndRemove(time, kFadedAlpha);
 }
 
-BlockModule::BlockModule(App& app) : app_(app) {}
+BlockModule::BlockModule(PlayContext& app) : app_(app) {}
 
 std::shared_ptr<Block> BlockModule::create(engine::Group& boardGroup, const CellSpec& spec) {
     auto block = makePiece<Block>(boardGroup, *this);

@@ -13,7 +13,7 @@
 
 namespace glimmerly {
 
-class App;
+struct PlayContext;
 class BlockModule;
 
 class Block : public BoardPiece {
@@ -44,7 +44,7 @@ private:
 
 class BlockModule {
 public:
-    explicit BlockModule(App& app);
+    explicit BlockModule(PlayContext& app);
 
     CellRegistry<Block> blocks;
 
@@ -55,7 +55,7 @@ public:
 
 private:
     friend class Block;
-    App& app_;
+    PlayContext& app_;
 };
 
 }  // namespace glimmerly

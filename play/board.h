@@ -17,7 +17,7 @@ class Group;
 
 namespace glimmerly {
 
-class App;
+struct PlayContext;
 
 class Board : private BoardView {
 public:
@@ -26,7 +26,7 @@ public:
     static constexpr double kPopTime = 100;
     static constexpr double kCupcakeCollectTime = 300;
 
-    explicit Board(App& app);
+    explicit Board(PlayContext& app);
     ~Board() override;
 
     // Draws the backdrop of the current level into `group`, then sets its board up (see
@@ -84,7 +84,7 @@ private:
     void cupcakeCollected(int cell) override;
     void pieceListUsedUp() override;
 
-    App& app_;
+    PlayContext& app_;
     LevelSpecPtr level_;  // the level the state works on, kept alive with it
     std::unique_ptr<BoardState> state_;
     std::weak_ptr<engine::Group> group_;

@@ -3,11 +3,11 @@
 #include <cmath>
 #include <random>
 
-#include "app/app.h"
 #include "engine/transition.h"
 #include "lib/log.h"
 #include "lib/utils.h"
 #include "play/gameplay_utils.h"
+#include "play/play_context.h"
 
 namespace glimmerly {
 
@@ -80,7 +80,7 @@ void Bubble::remove(double time) {
     fadeOutAndRemove(time, 0);
 }
 
-BubbleModule::BubbleModule(App& app) : app_(app) {}
+BubbleModule::BubbleModule(PlayContext& app) : app_(app) {}
 
 std::shared_ptr<Bubble> BubbleModule::create(engine::Group& boardGroup, const CellSpec& spec) {
     auto bubble = makePiece<Bubble>(boardGroup, *this);

@@ -14,7 +14,7 @@
 
 namespace glimmerly {
 
-class App;
+struct PlayContext;
 class BubbleModule;
 
 class Bubble : public BoardPiece {
@@ -46,7 +46,7 @@ private:
 
 class BubbleModule {
 public:
-    explicit BubbleModule(App& app);
+    explicit BubbleModule(PlayContext& app);
 
     CellRegistry<Bubble> bubbles;
 
@@ -57,7 +57,7 @@ public:
 
 private:
     friend class Bubble;
-    App& app_;
+    PlayContext& app_;
 };
 
 }  // namespace glimmerly

@@ -1,6 +1,6 @@
 #include "play/capture_obj.h"
 
-#include "app/app.h"
+#include "play/play_context.h"
 
 namespace glimmerly {
 
@@ -16,7 +16,7 @@ const std::vector<std::string>& CaptureObjModule::imageSets() {
     return images;
 }
 
-CaptureObjModule::CaptureObjModule(App& app) : app_(app) {}
+CaptureObjModule::CaptureObjModule(PlayContext& app) : app_(app) {}
 
 CaptureObjPtr CaptureObjModule::create(engine::Group& boardGroup, const PieceEntry& spec) {
     auto animal = makePiece<CaptureObj>(boardGroup, *this);

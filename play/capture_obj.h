@@ -14,7 +14,7 @@
 
 namespace glimmerly {
 
-class App;
+struct PlayContext;
 class CaptureObjModule;
 
 class CaptureObj : public BoardPiece {
@@ -40,7 +40,7 @@ public:
     // One picture per type, in type order.
     static const std::vector<std::string>& imageSets();
 
-    explicit CaptureObjModule(App& app);
+    explicit CaptureObjModule(PlayContext& app);
 
     CellRegistry<CaptureObj> capture_objs;
 
@@ -51,7 +51,7 @@ public:
 
 private:
     friend class CaptureObj;
-    App& app_;
+    PlayContext& app_;
 };
 
 }  // namespace glimmerly

@@ -1,7 +1,7 @@
 #include "play/drop_obj.h"
 
-#include "app/app.h"
 #include "play/gameplay_utils.h"
+#include "play/play_context.h"
 
 namespace glimmerly {
 
@@ -49,7 +49,7 @@ const std::vector<std::string>& DropObjModule::imageSets() {
     return images;
 }
 
-DropObjModule::DropObjModule(App& app) : app_(app) {}
+DropObjModule::DropObjModule(PlayContext& app) : app_(app) {}
 
 DropObjPtr DropObjModule::create(engine::Group& boardGroup, const PieceEntry& spec) {
     auto cupcake = makePiece<DropObj>(boardGroup, *this);

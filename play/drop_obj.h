@@ -16,7 +16,7 @@
 
 namespace glimmerly {
 
-class App;
+struct PlayContext;
 class DropObjModule;
 
 class DropObj : public BoardPiece {
@@ -50,7 +50,7 @@ public:
     static constexpr int TYPE_LOLLIPOP = 4;
     static const std::vector<std::string>& imageSets();
 
-    explicit DropObjModule(App& app);
+    explicit DropObjModule(PlayContext& app);
 
     CellRegistry<DropObj> drop_objs;
 
@@ -62,7 +62,7 @@ public:
 
 private:
     friend class DropObj;
-    App& app_;
+    PlayContext& app_;
 };
 
 }  // namespace glimmerly

@@ -1,7 +1,7 @@
 #include "play/empty.h"
 
-#include "app/app.h"
 #include "play/gameplay_utils.h"
+#include "play/play_context.h"
 
 namespace glimmerly {
 
@@ -11,7 +11,7 @@ void Empty::remove(double time) {
     fadeOutAndRemove(time, 0);
 }
 
-EmptyModule::EmptyModule(App& app) : app_(app) {}
+EmptyModule::EmptyModule(PlayContext& app) : app_(app) {}
 
 std::shared_ptr<Empty> EmptyModule::create(engine::Group& boardGroup, const CellSpec& spec) {
     auto empty = makePiece<Empty>(boardGroup, *this);

@@ -11,7 +11,7 @@
 
 namespace glimmerly {
 
-class App;
+struct PlayContext;
 class EmptyModule;
 
 class Empty : public BoardPiece {
@@ -31,7 +31,7 @@ struct CellSpec {
 
 class EmptyModule {
 public:
-    explicit EmptyModule(App& app);
+    explicit EmptyModule(PlayContext& app);
 
     CellRegistry<Empty> empties;
 
@@ -41,7 +41,7 @@ public:
 
 private:
     friend class Empty;
-    App& app_;
+    PlayContext& app_;
 };
 
 }  // namespace glimmerly

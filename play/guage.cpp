@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "app/app.h"
 #include "engine/runtime.h"
 #include "lib/colors.h"
 #include "lib/fonts.h"
 #include "lib/sounds.h"
 #include "lib/utils.h"
+#include "play/play_context.h"
 #include "play/play_text.h"
 
 namespace glimmerly {
@@ -105,7 +105,7 @@ void GuageBox::destroy() {
 
 // Guage -------------------------------------------------------------------------------
 
-Guage::Guage(App& app) : app_(app) {}
+Guage::Guage(PlayContext& app) : app_(app) {}
 
 GuageBoxPtr Guage::create(engine::Group& parent, int type, double currentValue) {
     GuageBoxPtr gauge(new GuageBox(app_));

@@ -13,7 +13,7 @@
 
 namespace glimmerly {
 
-class App;
+struct PlayContext;
 
 // One gauge; its (0, 0) is the centre of its box.
 class GuageBox : public engine::Group {
@@ -38,10 +38,10 @@ public:
 
 private:
     friend class Guage;
-    explicit GuageBox(App& app) : app_(app) {}
+    explicit GuageBox(PlayContext& app) : app_(app) {}
     void build();
 
-    App& app_;
+    PlayContext& app_;
     GameEvents::Subscription listening_;
     engine::TimerHandle climb_;
     std::shared_ptr<engine::Text> value_;
@@ -57,7 +57,7 @@ public:
     static constexpr float HEIGHT = 26;
     static constexpr float STROKE_WIDTH = 2;
 
-    explicit Guage(App& app);
+    explicit Guage(PlayContext& app);
 
     // Builds a gauge into parent, starts its listening for gameEvent and draws its value.
     GuageBoxPtr create(engine::Group& parent, int type, double currentValue = 0);
@@ -74,7 +74,7 @@ public:
     static double climbInterval(double target);
 
 private:
-    App& app_;
+    PlayContext& app_;
 };
 
 }  // namespace glimmerly

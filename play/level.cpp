@@ -6,10 +6,10 @@
 #include <set>
 #include <string_view>
 
-#include "app/app.h"
 #include "engine/util.h"
 #include "lib/log.h"
 #include "play/gameplay_utils.h"
+#include "play/play_context.h"
 #include "play/play_text.h"
 
 namespace glimmerly {
@@ -244,7 +244,7 @@ bool LevelSpec::isPowerupAllowed(int type) const {
     return !name.empty() && std::find(powerups.begin(), powerups.end(), name) != powerups.end();
 }
 
-LevelModule::LevelModule(App& app) : app_(app) {}
+LevelModule::LevelModule(PlayContext& app) : app_(app) {}
 
 LevelSpecPtr LevelModule::getLevel(int index) const {
     if (index < 1 || index > static_cast<int>(levels.size())) return nullptr;

@@ -16,7 +16,7 @@
 
 namespace glimmerly {
 
-class App;
+struct PlayContext;
 
 // A capture or drop entry: the cell (0 = chosen when the piece comes onto the board)
 // and the animal or cupcake type.
@@ -101,7 +101,7 @@ using LevelSpecPtr = std::shared_ptr<LevelSpec>;
 
 class LevelModule {
 public:
-    explicit LevelModule(App& app);
+    explicit LevelModule(PlayContext& app);
 
     // Builds a spec from one decoded entry and enters it at the end of `levels` unless
     // it is a blitz spec. Checks nothing (see validateLevelEntry); a member of the wrong
@@ -123,7 +123,7 @@ public:
     std::vector<LevelSpecPtr> levels;
 
 private:
-    App& app_;
+    PlayContext& app_;
 };
 
 // Builds the spec of one decoded entry as LevelModule::create does, `earlier` being the

@@ -17,7 +17,7 @@
 
 namespace glimmerly {
 
-class App;
+struct PlayContext;
 
 // The rules of an objective on its record, the play scene's and the simulator's alike.
 // The event passes the filters (colour, minimum length, height, width) or is turned
@@ -49,12 +49,12 @@ public:
 
 private:
     friend class Objective;
-    explicit ObjectiveBox(App& app) : app_(app) {}
+    explicit ObjectiveBox(PlayContext& app) : app_(app) {}
     void build();
     void addSymbol(const engine::Image& icon);
     void pop();
 
-    App& app_;
+    PlayContext& app_;
     GameEvents::Subscription listening_;
     std::shared_ptr<engine::Text> count_;
     std::weak_ptr<engine::Image> symbol_;
@@ -71,7 +71,7 @@ public:
     static constexpr float COLUMN_GAP = 10;
     static constexpr float ROW_PITCH = 32;
 
-    explicit Objective(App& app);
+    explicit Objective(PlayContext& app);
     ~Objective();
 
     // Builds the current level's objectives in order and lays out the visible ones
@@ -102,7 +102,7 @@ public:
 
 private:
     friend class ObjectiveBox;
-    App& app_;
+    PlayContext& app_;
 };
 
 }  // namespace glimmerly

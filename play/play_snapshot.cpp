@@ -1,6 +1,5 @@
 #include "play/play_snapshot.h"
 
-#include "app/app.h"
 #include "play/block.h"
 #include "play/bubble.h"
 #include "play/capture_obj.h"
@@ -14,6 +13,7 @@
 #include "play/level.h"
 #include "play/level_end.h"
 #include "play/objective.h"
+#include "play/play_context.h"
 #include "play/scene_play.h"
 #include "play/tips.h"
 
@@ -61,7 +61,7 @@ json resultOf(const std::optional<PlayResult>& result) {
 
 }  // namespace
 
-json playSnapshot(const App& app, const ScenePlay& scene) {
+json playSnapshot(const PlayContext& app, const ScenePlay& scene) {
     if (!app.currentLevel) return nullptr;
     const auto& level = *app.currentLevel;
     return {{"inPlay", app.inPlay},

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/app.h"
 #include "lib/sounds.h"
+#include "meta/gamenetwork_utils.h"
 #include "meta/settings.h"
 #include "play/board.h"
 #include "play/chain.h"
 #include "play/level.h"
-#include "meta/gamenetwork_utils.h"
+#include "play/play_context.h"
 
 namespace glimmerly {
 
@@ -94,7 +94,7 @@ ChainMove Scoring::playChain(BoardState& board, const ChainCells& chain, Bonuses
     return move;
 }
 
-Scoring::Scoring(App& app) : app_(app) {}
+Scoring::Scoring(PlayContext& app) : app_(app) {}
 
 void Scoring::startPlay() {
     bonuses_ = {};

@@ -11,7 +11,7 @@
 
 namespace glimmerly {
 
-class App;
+struct PlayContext;
 struct LevelSpec;
 
 class Scoring {
@@ -41,7 +41,7 @@ public:
     // move's `deadlocked` is judged on the refilled board before they come.
     static ChainMove playChain(BoardState& board, const ChainCells& chain, Bonuses& bonuses, NerfThresholds nerf);
 
-    explicit Scoring(App& app);
+    explicit Scoring(PlayContext& app);
 
     // A new play: bonus time earned, moves given back, loops closed and dots removed
     // start again from 0.
@@ -55,7 +55,7 @@ public:
 private:
     void sendMoveAchievements(const ChainMove& move);
 
-    App& app_;
+    PlayContext& app_;
     Bonuses bonuses_;
     int loopsClosed_ = 0;
     int dotsRemoved_ = 0;

@@ -1,11 +1,11 @@
 #include "screens/popup_powerup.h"
 
-#include "app/app.h"
 #include "lib/analytics.h"
 #include "lib/colors.h"
 #include "lib/log.h"
-#include "play/gameplay_utils.h"
 #include "lib/popup_parts.h"
+#include "play/gameplay_utils.h"
+#include "screens/screens_context.h"
 
 namespace glimmerly {
 
@@ -43,7 +43,7 @@ std::shared_ptr<engine::Image> PopupPowerup::picture(engine::Group& parent, int 
     return image;
 }
 
-std::optional<PowerupPanel> PopupPowerup::open(App& app, const char* module, engine::Group* parent, int type,
+std::optional<PowerupPanel> PopupPowerup::open(ScreensContext& app, const char* module, engine::Group* parent, int type,
                                                 float panelHeight) {
     auto about = texts(type);
     if (!about) {

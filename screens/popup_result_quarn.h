@@ -19,7 +19,7 @@ class Group;
 
 namespace glimmerly {
 
-class App;
+struct ScreensContext;
 struct LevelSpec;
 class LeaderboardStrip;
 class LivesDisplay;
@@ -27,7 +27,7 @@ class LivesDisplay;
 class PopupResultQuarn final : public ResultPopup {
 public:
     static constexpr const char* MODULE = "popup_result_quarn";
-    explicit PopupResultQuarn(App& app) : app_(app) {}
+    explicit PopupResultQuarn(ScreensContext& app) : app_(app) {}
 
     // Builds the result of the current level into parent (the stage when null), records
     // and reports it, and returns the popup. onClose also runs when the back key pops it.
@@ -57,7 +57,7 @@ private:
     void showLeaderboard(engine::Group* parent, const LevelSpec& level, Strip& strip, bool forceFetch);
     std::int64_t wholeScore(double score) const;
 
-    App& app_;
+    ScreensContext& app_;
 };
 
 }  // namespace glimmerly

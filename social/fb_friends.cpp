@@ -2,13 +2,13 @@
 
 #include <random>
 
-#include "app/app.h"
 #include "engine/runtime.h"
 #include "engine/util.h"
 #include "lib/record_values.h"
 #include "lib/saver.h"
 #include "lib/server.h"
 #include "social/fb_utils.h"
+#include "social/social_context.h"
 
 namespace glimmerly {
 
@@ -46,7 +46,7 @@ std::vector<FbFriends::Friend> friendsIn(const json& list, int& unusable) {
 
 }  // namespace
 
-FbFriends::FbFriends(App& app) : app_(app) { load(); }
+FbFriends::FbFriends(SocialContext& app) : app_(app) { load(); }
 
 void FbFriends::load() {
     auto record = app_.saver->Load(kSaveFile);

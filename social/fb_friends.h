@@ -14,7 +14,7 @@
 
 namespace glimmerly {
 
-class App;
+struct SocialContext;
 
 class FbFriends {
 public:
@@ -28,7 +28,7 @@ public:
         nlohmann::json entry;  // as the server sent it, other keys included
     };
 
-    explicit FbFriends(App& app);
+    explicit FbFriends(SocialContext& app);
 
     // Refreshes the list when it is stale (or empty) and calls onDone once it is ready,
     // whether the refresh worked or not. One slot: a later call replaces a waiting onDone.
@@ -48,7 +48,7 @@ private:
     void onAnswer(const std::optional<nlohmann::json>& answer);
     void finish();
 
-    App& app_;
+    SocialContext& app_;
     std::vector<Friend> friends_;  // allFriends
     std::int64_t lastTimeSaved_ = 0;
     std::function<void()> onDone_;

@@ -2,16 +2,16 @@
 
 #include <algorithm>
 
+#include "asked_reports.h"
 #include "lib/analytics.h"
 #include "lib/popups.h"
 #include "lib/sounds.h"
+#include "meta/gamenetwork_utils.h"
+#include "meta/powerup_button.h"
 #include "meta/progress.h"
 #include "play/dot.h"
 #include "play/guage.h"
-#include "play/powerup_button.h"
-#include "asked_reports.h"
 #include "play_test_app.h"
-#include "meta/gamenetwork_utils.h"
 
 namespace {
 

@@ -10,12 +10,12 @@
 
 #include "lib/record_values.h"
 #include "lib/saver.h"
+#include "meta/gamenetwork_utils.h"
 #include "meta/level_stats.h"
 #include "meta/progress.h"
 #include "play/level.h"
 #include "popup_test_app.h"
 #include "screens/heart_display.h"
-#include "meta/gamenetwork_utils.h"
 
 namespace {
 

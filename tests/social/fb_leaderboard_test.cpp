@@ -11,10 +11,10 @@
 #include "lib/screen.h"
 #include "lib/string_extensions.h"
 #include "lib/toast.h"
+#include "meta/leaderboards.h"
 #include "screens/popup_ready.h"
 #include "screens/popup_result_quarn.h"
 #include "social/fb_leaderboard_widget.h"
-#include "meta/leaderboards.h"
 #include "social_fixture.h"
 
 namespace {

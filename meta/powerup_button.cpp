@@ -1,15 +1,15 @@
-#include "play/powerup_button.h"
+#include "meta/powerup_button.h"
 
 #include <algorithm>
 #include <limits>
 
-#include "app/app.h"
 #include "engine/runtime.h"
 #include "engine/transition.h"
 #include "lib/colors.h"
 #include "lib/fonts.h"
 #include "lib/log.h"
 #include "lib/sounds.h"
+#include "meta/meta_context.h"
 #include "meta/progress.h"
 #include "play/gameplay_utils.h"
 
@@ -71,7 +71,7 @@ bool PowerupButtonBox::touch(const engine::TouchEvent& event) {
     return true;
 }
 
-PowerupButton::PowerupButton(App& app) : app_(app) {}
+PowerupButton::PowerupButton(MetaContext& app) : app_(app) {}
 
 int PowerupButton::stockOf(int type) const {
     std::int64_t stock = 0;
