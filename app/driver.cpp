@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/game_event.h"
 #include "engine/util.h"
 #include "lib/controls.h"
 #include "lib/log.h"
@@ -21,8 +22,7 @@
 #include "meta/gamenetwork_utils.h"
 #include "meta/progress.h"
 #include "meta/settings.h"
-#include "play/game_event.h"
-#include "play/level.h"
+#include "meta/level.h"
 #include "play/play_snapshot.h"
 #include "play/scene_play.h"
 #include "screens/scene_map.h"
@@ -227,7 +227,11 @@ int Driver::run(std::istream& in, std::ostream& out) {
     std::string line;
     while (std::getline(in, line)) {
         if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
-        out << handle(line).dump(-1, ' ', false, json::error_handler_t::replace) << '\n';
+        json reply = handle(line);
+        // Saves are written on the file writer's thread, so the start's overlap its work; a
+        // reply still comes only once everything saved so far is on disk.
+        runtime_->fileWriter().flush();
+        out << reply.dump(-1, ' ', false, json::error_handler_t::replace) << '\n';
         out.flush();
     }
     return 0;

@@ -13,8 +13,8 @@
 #include <nlohmann/json.hpp>
 
 #include "app/app.h"
+#include "core/game_event.h"
 #include "engine/runtime.h"
-#include "play/game_event.h"
 
 namespace glimmerly {
 

@@ -23,7 +23,7 @@
 #include "lib/popups.h"
 #include "lib/saver.h"
 #include "meta/friends_progress.h"
-#include "play/level.h"
+#include "meta/level.h"
 #include "screens/scene_map.h"
 
 namespace {

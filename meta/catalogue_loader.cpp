@@ -10,7 +10,7 @@
 #include "lib/server.h"
 #include "lib/toast.h"
 #include "meta/meta_context.h"
-#include "play/level.h"
+#include "meta/level.h"
 
 namespace glimmerly {
 

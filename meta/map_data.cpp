@@ -9,7 +9,7 @@
 #include "lib/sounds.h"
 #include "meta/meta_context.h"
 #include "meta/progress.h"
-#include "play/level.h"
+#include "meta/level.h"
 
 namespace glimmerly {
 

@@ -11,7 +11,7 @@
 #include "lib/sounds.h"
 #include "meta/meta_context.h"
 #include "meta/progress.h"
-#include "play/gameplay_utils.h"
+#include "core/powerups.h"
 
 namespace glimmerly {
 
@@ -76,9 +76,9 @@ PowerupButton::PowerupButton(MetaContext& app) : app_(app) {}
 int PowerupButton::stockOf(int type) const {
     std::int64_t stock = 0;
     switch (type) {
-        case GameplayUtils::POWERUP_TYPE_RESHUFFLER: stock = app_.progress->getPowerupReshuffleCount(); break;
-        case GameplayUtils::POWERUP_TYPE_POPPER: stock = app_.progress->getPowerupPopCount(); break;
-        case GameplayUtils::POWERUP_TYPE_YINYANG: stock = app_.progress->getPowerupYinyangCount(); break;
+        case kPowerupReshuffler: stock = app_.progress->getPowerupReshuffleCount(); break;
+        case kPowerupPopper: stock = app_.progress->getPowerupPopCount(); break;
+        case kPowerupYinYang: stock = app_.progress->getPowerupYinyangCount(); break;
         default: break;
     }
     return static_cast<int>(std::clamp<std::int64_t>(stock, std::numeric_limits<int>::min(),
@@ -88,13 +88,13 @@ int PowerupButton::stockOf(int type) const {
 int PowerupButton::countToShow(int type) const {
     const int stock = stockOf(type);
     if (stock >= 0) return stock;
-    app_.log->print("powerup " + std::string(GameplayUtils::powerupName(type)) + ": the record holds a stock of " +
+    app_.log->print("powerup " + std::string(powerupName(type)) + ": the record holds a stock of " +
                     std::to_string(stock));
     return 0;
 }
 
 std::string PowerupButton::imageFile(int type) {
-    return "images/powerup_" + std::string(GameplayUtils::powerupName(type)) + ".png";
+    return "images/powerup_" + std::string(powerupName(type)) + ".png";
 }
 
 PowerupButtonBoxPtr PowerupButton::create(engine::Group& parent, int type, std::function<void()> onPress,

@@ -1,5 +1,6 @@
 #include "play/board.h"
 
+#include "core/game_event.h"
 #include "engine/display.h"
 #include "engine/timer.h"
 #include "engine/transition.h"
@@ -15,7 +16,6 @@
 #include "play/dot.h"
 #include "play/drop_obj.h"
 #include "play/empty.h"
-#include "play/game_event.h"
 #include "play/gameplay_utils.h"
 #include "play/play_context.h"
 

@@ -8,8 +8,8 @@
 #include <memory>
 #include <optional>
 
-#include "play/board_state.h"
-#include "play/level.h"
+#include "core/board_state.h"
+#include "meta/level.h"
 
 namespace engine {
 class Group;

@@ -10,7 +10,7 @@
 #include "engine/display.h"
 #include "play/board_piece.h"
 #include "play/cell_registry.h"
-#include "play/level.h"
+#include "meta/level.h"
 
 namespace glimmerly {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "play/board_state.h"
+#include "core/board_state.h"
 #include "play/dot.h"
 #include "play/line.h"
 #include "play/play_context.h"

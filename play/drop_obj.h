@@ -12,7 +12,7 @@
 #include "engine/transition.h"
 #include "play/board_piece.h"
 #include "play/cell_registry.h"
-#include "play/level.h"
+#include "meta/level.h"
 
 namespace glimmerly {
 

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "lib/utils.h"
-#include "play/level.h"
+#include "meta/level.h"
 #include "play/play_context.h"
 
 namespace glimmerly {
@@ -20,21 +20,6 @@ constexpr float kOuterEdgeWidth = 3;
 constexpr float kOuterEdgeGap = 2;
 
 }  // namespace
-
-std::string_view GameplayUtils::powerupName(int type) {
-    switch (type) {
-        case POWERUP_TYPE_RESHUFFLER: return "reshuffler";
-        case POWERUP_TYPE_POPPER: return "popper";
-        case POWERUP_TYPE_YINYANG: return "yinyang";
-        default: return "";
-    }
-}
-
-std::optional<int> GameplayUtils::powerupType(std::string_view name) {
-    for (int type = POWERUP_TYPE_RESHUFFLER; type <= POWERUP_TYPE_YINYANG; ++type)
-        if (powerupName(type) == name) return type;
-    return std::nullopt;
-}
 
 GameplayUtils::GameplayUtils(PlayContext& app) : app_(app) {}
 

@@ -1,7 +1,7 @@
 #pragma once
 
 // What every board module shares: cell numbering and positions, the empty cells of the
-// level, the board backdrop, the dot colours, the star images and the powerup ids. The
+// level, the board backdrop, the dot colours and the powerup ids. The
 // cell tests against what stands on the board, and the weighted random colour, are the
 // board's rules (play/board_state).
 
@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/powerups.h"
 #include "engine/display.h"
 #include "engine/geometry.h"
 #include "play/cell_registry.h"
@@ -27,12 +28,9 @@ struct Cell {
 
 class GameplayUtils {
 public:
-    static constexpr int POWERUP_TYPE_RESHUFFLER = 1;
-    static constexpr int POWERUP_TYPE_POPPER = 2;
-    static constexpr int POWERUP_TYPE_YINYANG = 3;
-    // "reshuffler", "popper", "yinyang"; empty for any other id.
-    static std::string_view powerupName(int type);
-    static std::optional<int> powerupType(std::string_view name);
+    static constexpr int POWERUP_TYPE_RESHUFFLER = kPowerupReshuffler;
+    static constexpr int POWERUP_TYPE_POPPER = kPowerupPopper;
+    static constexpr int POWERUP_TYPE_YINYANG = kPowerupYinYang;
 
     explicit GameplayUtils(PlayContext& app);
 

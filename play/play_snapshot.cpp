@@ -1,5 +1,6 @@
 #include "play/play_snapshot.h"
 
+#include "core/game_event.h"
 #include "play/block.h"
 #include "play/bubble.h"
 #include "play/capture_obj.h"
@@ -7,10 +8,9 @@
 #include "play/dot.h"
 #include "play/drop_obj.h"
 #include "play/empty.h"
-#include "play/game_event.h"
 #include "play/gameplay_utils.h"
 #include "play/guage.h"
-#include "play/level.h"
+#include "meta/level.h"
 #include "play/level_end.h"
 #include "play/objective.h"
 #include "play/play_context.h"

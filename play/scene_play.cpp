@@ -24,7 +24,7 @@
 #include "play/dot.h"
 #include "play/gameplay_utils.h"
 #include "play/guage.h"
-#include "play/level.h"
+#include "meta/level.h"
 #include "play/objective.h"
 #include "play/play_context.h"
 #include "play/tips.h"

@@ -5,7 +5,7 @@
 #include "lib/colors.h"
 #include "lib/fonts.h"
 #include "lib/screen.h"
-#include "play/level.h"
+#include "meta/level.h"
 #include "play/play_context.h"
 
 namespace glimmerly {

@@ -2,7 +2,7 @@
 
 #include "lib/screen.h"
 #include "meta/leaderboards.h"
-#include "play/level.h"
+#include "meta/level.h"
 #include "screens/screens_context.h"
 
 namespace glimmerly {

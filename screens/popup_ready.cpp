@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "core/count_text.h"
 #include "engine/runtime.h"
 #include "engine/transition.h"
 #include "lib/ads.h"
@@ -20,9 +21,8 @@
 #include "meta/progress.h"
 #include "meta/rating.h"
 #include "meta/settings.h"
-#include "play/gameplay_utils.h"
-#include "play/level.h"
-#include "play/play_text.h"
+#include "core/powerups.h"
+#include "meta/level.h"
 #include "screens/level_leaderboard.h"
 #include "screens/popup_powerup.h"
 #include "screens/popup_powerup_unlocked.h"
@@ -33,8 +33,8 @@ namespace glimmerly {
 
 namespace {
 
-constexpr int kTypes[] = {GameplayUtils::POWERUP_TYPE_RESHUFFLER, GameplayUtils::POWERUP_TYPE_POPPER,
-                          GameplayUtils::POWERUP_TYPE_YINYANG};
+constexpr int kTypes[] = {kPowerupReshuffler, kPowerupPopper,
+                          kPowerupYinYang};
 
 constexpr float kPanelWidth = 320;
 constexpr float kPanelArtAspect = 1115.0f / 720.0f;
@@ -71,9 +71,9 @@ const char* const kGiftSettings[] = {"number_to_reshufflers_to_gift_when_unlocke
 
 void setStock(Progress& progress, int type, std::int64_t count) {
     switch (type) {
-        case GameplayUtils::POWERUP_TYPE_RESHUFFLER: return progress.setPowerupReshuffleCount(count);
-        case GameplayUtils::POWERUP_TYPE_POPPER: return progress.setPowerupPopCount(count);
-        case GameplayUtils::POWERUP_TYPE_YINYANG: return progress.setPowerupYinyangCount(count);
+        case kPowerupReshuffler: return progress.setPowerupReshuffleCount(count);
+        case kPowerupPopper: return progress.setPowerupPopCount(count);
+        case kPowerupYinYang: return progress.setPowerupYinyangCount(count);
         default: return;
     }
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/count_text.h"
 #include "engine/timer.h"
 #include "engine/transition.h"
 #include "lib/ads.h"
@@ -18,9 +19,7 @@
 #include "meta/leaderboards.h"
 #include "meta/level_stats.h"
 #include "meta/progress.h"
-#include "play/gameplay_utils.h"
-#include "play/level.h"
-#include "play/play_text.h"
+#include "meta/level.h"
 #include "screens/heart_display.h"
 #include "screens/level_leaderboard.h"
 #include "screens/screens_context.h"

@@ -19,7 +19,7 @@
 #include "meta/friends_progress.h"
 #include "meta/map_data.h"
 #include "meta/progress.h"
-#include "play/level.h"
+#include "meta/level.h"
 #include "screens/map_padlock.h"
 #include "screens/popup_ready.h"
 #include "screens/scenery.h"

@@ -23,7 +23,7 @@
 #include "meta/progress.h"
 #include "meta/rating.h"
 #include "meta/settings.h"
-#include "play/level.h"
+#include "meta/level.h"
 #include "screens/friends_gifts.h"
 #include "screens/popup_options.h"
 #include "screens/scene_map.h"

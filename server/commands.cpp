@@ -1,7 +1,7 @@
 #include "server/commands.h"
 
-#include "lib/globals.h"
-#include "lib/score_check.h"
+#include "core/app_id.h"
+#include "core/score_check.h"
 #include "server/log.h"
 
 namespace glimmerly::server {
@@ -112,7 +112,7 @@ std::string Commands::player(const Form& form) {
 }
 
 void Commands::checkGame(const Form& form) {
-    if (form.text("game", 64) != Globals::APP_ID) throw BadField("\"game\" names another game");
+    if (form.text("game", 64) != kAppId) throw BadField("\"game\" names another game");
 }
 
 json Commands::ok() { return {{"status", 0}, {"currenttime", clock_()}}; }

@@ -7,9 +7,9 @@
 #include <fstream>
 #include <sstream>
 
-#include "engine/util.h"
-#include "meta/settings.h"
-#include "play/level.h"
+#include "core/json.h"
+#include "core/level.h"
+#include "core/settings_defaults.h"
 #include "server/log.h"
 
 namespace glimmerly::server {
@@ -54,12 +54,13 @@ void writeFile(const fs::path& path, const std::string& text, fs::perms perms = 
 
 std::optional<json> readJsonFile(const fs::path& path) {
     auto text = readFile(path);
-    return text ? engine::parseJson(*text) : std::nullopt;
+    return text ? parseJson(*text) : std::nullopt;
 }
 
 std::vector<std::string> catalogueProblems(const std::string& text) {
-    auto document = engine::parseJson(text);
-    if (!document) return {"not a JSON document"};
+    std::string refusal;
+    auto document = parseJson(text, &refusal);
+    if (!document) return {refusal.empty() ? "not a JSON document" : refusal};
     return reportProblems(validateCatalogueDocument(*document));
 }
 
@@ -117,7 +118,7 @@ void CompanionServer::prepareDataDir() {
     const auto packaged = [&](const char* name) { return readFile(options_.resourcesDir / "data" / name); };
 
     if (!fs::exists(options_.dataDir / kSettingsFile)) {
-        writeFile(options_.dataDir / kSettingsFile, Settings::defaults().dump(2) + "\n");
+        writeFile(options_.dataDir / kSettingsFile, settingsDefaults().dump(2) + "\n");
     }
     for (const char* name : {kCatalogueFile, kLanguageFile}) {
         if (fs::exists(options_.dataDir / name)) continue;

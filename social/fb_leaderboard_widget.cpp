@@ -13,7 +13,7 @@
 #include "lib/fonts.h"
 #include "lib/screen.h"
 #include "lib/utils.h"
-#include "play/level.h"
+#include "meta/level.h"
 #include "social/app_request.h"
 #include "social/fb_utils.h"
 #include "social/row_text.h"

@@ -13,7 +13,7 @@
 #include "meta/gamenetwork_utils.h"
 #include "meta/level_stats.h"
 #include "meta/progress.h"
-#include "play/level.h"
+#include "meta/level.h"
 #include "popup_test_app.h"
 #include "screens/heart_display.h"
 

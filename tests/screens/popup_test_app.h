@@ -28,7 +28,7 @@
 #include "lib/sounds.h"
 #include "meta/friend_requests.h"
 #include "meta/leaderboards.h"
-#include "play/level.h"
+#include "meta/level.h"
 #include "started_app.h"
 
 namespace testing_support {

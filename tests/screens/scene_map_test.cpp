@@ -20,7 +20,7 @@
 #include "meta/friends_progress.h"
 #include "meta/map_data.h"
 #include "meta/progress.h"
-#include "play/level.h"
+#include "meta/level.h"
 #include "screens/scene_map.h"
 #include "screens/star_images.h"
 #include "test_app.h"

@@ -1,6 +1,6 @@
 // Every command of the game against the real server, on both databases.
 
-#include "lib/score_check.h"
+#include "core/score_check.h"
 #include "server_fixture.h"
 
 namespace server_test {

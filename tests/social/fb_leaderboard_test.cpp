@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/score_check.h"
 #include "lib/analytics.h"
-#include "lib/score_check.h"
 #include "lib/screen.h"
 #include "lib/string_extensions.h"
 #include "lib/toast.h"

@@ -1,4 +1,4 @@
-#include "play/play_text.h"
+#include "core/count_text.h"
 
 #include <cmath>
 #include <cstdio>

@@ -1,7 +1,8 @@
 #pragma once
 
-// The level spec: one record per level, built from a catalogue entry with every
-// default and derived value filled in, and the catalogue list `levels`.
+// The level record: one per level, built from a catalogue entry with every default and
+// derived value filled in; the level list of a catalogue; and the checks an entry passes
+// before it can be played.
 
 #include <array>
 #include <cstddef>
@@ -15,8 +16,6 @@
 #include <nlohmann/json.hpp>
 
 namespace glimmerly {
-
-struct PlayContext;
 
 // A capture or drop entry: the cell (0 = chosen when the piece comes onto the board)
 // and the animal or cupcake type.
@@ -99,33 +98,6 @@ struct LevelSpec {
 
 using LevelSpecPtr = std::shared_ptr<LevelSpec>;
 
-class LevelModule {
-public:
-    explicit LevelModule(PlayContext& app);
-
-    // Builds a spec from one decoded entry and enters it at the end of `levels` unless
-    // it is a blitz spec. Checks nothing (see validateLevelEntry); a member of the wrong
-    // type reads as absent.
-    LevelSpecPtr create(const nlohmann::json& entry);
-
-    // The catalogue level with that index, or null.
-    LevelSpecPtr getLevel(int index) const;
-
-    // Empties `levels` and builds every entry of the list in order, as the catalogue
-    // loader does: the list is trusted.
-    void buildCatalogue(const nlohmann::json& list);
-
-    // Builds `levels` from the text of a catalogue document (an object with a `levels`
-    // list) once every entry checks out. A document that does not logs each problem
-    // against `source` and keeps the previous list.
-    bool loadCatalogueDocument(std::string_view text, const std::string& source);
-
-    std::vector<LevelSpecPtr> levels;
-
-private:
-    PlayContext& app_;
-};
-
 // Builds the spec of one decoded entry as LevelModule::create does, `earlier` being the
 // catalogue built so far (for its index and firstLevelToAllowPowerup). Checks nothing.
 LevelSpecPtr buildLevelSpec(const nlohmann::json& entry, const std::vector<LevelSpecPtr>& earlier);
@@ -151,6 +123,9 @@ struct LevelProblem {
 
 // Every problem of every entry of a catalogue's level list (a list is required).
 std::vector<LevelProblem> validateCatalogue(const nlohmann::json& levels);
+
+// The level list of a catalogue document (an object with a "levels" list), or null.
+const nlohmann::json* catalogueLevels(const nlohmann::json& document);
 
 // The same for a whole catalogue document: an object whose "levels" is that list.
 std::vector<LevelProblem> validateCatalogueDocument(const nlohmann::json& document);

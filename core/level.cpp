@@ -1,4 +1,4 @@
-#include "play/level.h"
+#include "core/level.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,11 +6,8 @@
 #include <set>
 #include <string_view>
 
-#include "engine/util.h"
-#include "lib/log.h"
-#include "play/gameplay_utils.h"
-#include "play/play_context.h"
-#include "play/play_text.h"
+#include "core/count_text.h"
+#include "core/powerups.h"
 
 namespace glimmerly {
 
@@ -240,37 +237,8 @@ float defaultDotSize(int columns, int rows) {
 }
 
 bool LevelSpec::isPowerupAllowed(int type) const {
-    auto name = GameplayUtils::powerupName(type);
+    auto name = powerupName(type);
     return !name.empty() && std::find(powerups.begin(), powerups.end(), name) != powerups.end();
-}
-
-LevelModule::LevelModule(PlayContext& app) : app_(app) {}
-
-LevelSpecPtr LevelModule::getLevel(int index) const {
-    if (index < 1 || index > static_cast<int>(levels.size())) return nullptr;
-    return levels[static_cast<std::size_t>(index - 1)];
-}
-
-void LevelModule::buildCatalogue(const json& list) { levels = buildLevelList(list); }
-
-bool LevelModule::loadCatalogueDocument(std::string_view text, const std::string& source) {
-    auto document = engine::parseJson(text);
-    const json* list = document ? member(*document, "levels") : nullptr;
-    if (!list || !list->is_array()) {
-        app_.log->print(source + ": not a catalogue document with a levels list");
-        return false;
-    }
-    auto problems = validateCatalogue(*list);
-    for (const auto& line : reportProblems(problems)) app_.log->print(source + ": " + line);
-    if (!problems.empty()) return false;
-    buildCatalogue(*list);
-    return true;
-}
-
-LevelSpecPtr LevelModule::create(const json& entry) {
-    auto spec = buildLevelSpec(entry, levels);
-    if (!spec->blitz) levels.push_back(spec);
-    return spec;
 }
 
 std::vector<LevelSpecPtr> buildLevelList(const json& list) {
@@ -324,7 +292,7 @@ LevelSpecPtr buildLevelSpec(const json& entry, const std::vector<LevelSpecPtr>& 
     spec->tutorialPointerPath = wholeListAt(entry, "tutorialPointerPath");
 
     spec->index = spec->blitz ? 0 : static_cast<int>(levels.size()) + 1;
-    for (int type = GameplayUtils::POWERUP_TYPE_RESHUFFLER; type <= GameplayUtils::POWERUP_TYPE_YINYANG; ++type) {
+    for (int type = kPowerupReshuffler; type <= kPowerupYinYang; ++type) {
         // A blitz spec (index 0) has no earlier levels.
         bool earlierAllows = !spec->blitz && std::any_of(levels.begin(), levels.end(), [type](const LevelSpecPtr& level) {
                                  return level->isPowerupAllowed(type);
@@ -354,10 +322,10 @@ public:
             problem("\"tips_mode\" must be a number");
         checkBoard();
         checkColours();
-        checkCellList("empties", 1);
-        checkCellList("blocks", 3);
-        checkCellList("bubbles", 2);
-        checkCellList("tutorialPointerPath", 0);
+        checkCellList("empties", CellListing::once);
+        checkCellList("blocks", CellListing::layers, 3);
+        checkCellList("bubbles", CellListing::layers, 2);
+        checkCellList("tutorialPointerPath", CellListing::path);
         checkStartingBoard();
         checkPieces("captures", "animal");
         checkPieces("drops", "cupcake");
@@ -451,33 +419,46 @@ private:
         return "";
     }
 
-    // Each cell at most mostListings times (0: any number of times).
-    void checkCellList(const char* key, int mostListings) {
+    // once: each cell at most once. layers: a cell may be named past its obstacle's layer
+    // limit (the board keeps the limit and logs the extra listing), but the list holds no more
+    // layers than the largest board could. path: the finger path may come back to its first
+    // cell to close a loop.
+    enum class CellListing { once, layers, path };
+
+    void checkCellList(const char* key, CellListing listing, int layerLimit = 0) {
         const json* list = member(entry_, key);
         if (!list) return;
+        const std::string name = std::string("\"") + key + "\"";
         if (!list->is_array()) {
-            problem(std::string("\"") + key + "\" must be a list of cell indices");
+            problem(name + " must be a list of cell indices");
             return;
         }
         std::map<int, int> listings;
         for (const auto& cell : *list) {
             if (auto reason = cellProblem(cell); !reason.empty()) {
-                problem(std::string("\"") + key + "\": " + reason);
+                problem(name + ": " + reason);
                 continue;
             }
             if (auto index = wholeIn(cell, kAnyWhole)) ++listings[*index];
         }
-        if (mostListings == 0) {
-            // A path runs through the board; it may come back to its first cell to close a loop.
+        switch (listing) {
+        case CellListing::once:
+            for (const auto& [cell, times] : listings)
+                if (times > 1)
+                    problem(name + " lists cell " + std::to_string(cell) + " " + std::to_string(times) +
+                            " times; the most is 1");
+            break;
+        case CellListing::layers:
+            if (const auto most = static_cast<std::size_t>(kMaxCells * layerLimit); list->size() > most)
+                problem(name + " has " + std::to_string(list->size()) + " entries; no board holds more than " +
+                        std::to_string(most));
+            break;
+        case CellListing::path:
             if (boardKnown_ && list->size() > static_cast<std::size_t>(columns_ * rows_) + 1)
-                problem(std::string("\"") + key + "\" has " + std::to_string(list->size()) +
-                        " cells; the board has " + std::to_string(columns_ * rows_));
-            return;
+                problem(name + " has " + std::to_string(list->size()) + " cells; the board has " +
+                        std::to_string(columns_ * rows_));
+            break;
         }
-        for (const auto& [cell, times] : listings)
-            if (times > mostListings)
-                problem(std::string("\"") + key + "\" lists cell " + std::to_string(cell) + " " +
-                        std::to_string(times) + " times; the most is " + std::to_string(mostListings));
     }
 
     void checkStartingBoard() {
@@ -589,9 +570,14 @@ std::vector<LevelProblem> validateCatalogue(const json& levels) {
     return problems;
 }
 
-std::vector<LevelProblem> validateCatalogueDocument(const json& document) {
+const json* catalogueLevels(const json& document) {
     const json* levels = member(document, "levels");
-    if (!levels || !levels->is_array()) return {{0, "", "the document is not an object with a \"levels\" list"}};
+    return levels && levels->is_array() ? levels : nullptr;
+}
+
+std::vector<LevelProblem> validateCatalogueDocument(const json& document) {
+    const json* levels = catalogueLevels(document);
+    if (!levels) return {{0, "", "the document is not an object with a \"levels\" list"}};
     return validateCatalogue(*levels);
 }
 

@@ -14,7 +14,7 @@
 #include <random>
 #include <vector>
 
-#include "play/game_event.h"
+#include "core/game_event.h"
 
 namespace glimmerly {
 

@@ -20,7 +20,7 @@
 #include <string_view>
 #include <vector>
 
-#include "play/simulator.h"
+#include "core/simulator.h"
 
 namespace glimmerly {
 

@@ -19,10 +19,10 @@
 #include <string>
 #include <vector>
 
-#include "play/board_state.h"
-#include "play/level.h"
-#include "play/level_end.h"
-#include "play/scoring.h"
+#include "core/board_state.h"
+#include "core/level.h"
+#include "core/round.h"
+#include "core/scoring.h"
 
 namespace glimmerly {
 

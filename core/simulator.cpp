@@ -1,9 +1,7 @@
-#include "play/simulator.h"
+#include "core/simulator.h"
 
 #include <algorithm>
 
-#include "play/guage.h"
-#include "play/objective.h"
 
 namespace glimmerly {
 
@@ -11,48 +9,24 @@ namespace {
 
 constexpr double kTickMs = 1000;
 
-// The gauges and objectives of one play, counting every gameEvent as theirs do.
-struct Tally {
-    double score = 0;
-    std::optional<double> moves, time;
-    std::vector<ObjectiveSpec> objectives;
-    bool inPlay = true;
-
-    void count(const GameEvent& event) {
-        score += Guage::changeOf(Guage::TYPE_SCORE, event);
-        if (moves) *moves += Guage::changeOf(Guage::TYPE_MOVES, event);
-        if (time) *time += Guage::changeOf(Guage::TYPE_TIME, event);
-        for (auto& objective : objectives) countGameEvent(objective, event);
-    }
-    bool allMet() const { return std::all_of(objectives.begin(), objectives.end(), isObjectiveCompleted); }
-    PlayTally tally() const {
-        PlayTally t;
-        t.objectives = static_cast<int>(objectives.size());
-        t.allObjectivesMet = allMet();
-        t.oneObjectiveFailed = std::any_of(objectives.begin(), objectives.end(), hasObjectiveFailedPermanently);
-        t.movesLeft = moves;
-        t.timeLeft = time;
-        return t;
-    }
-    // The end check 1 ms after every event.
-    void check() {
-        if (inPlay && LevelEnd::isOver(tally())) inPlay = false;
-    }
-};
+// The end check 1 ms after every event; `inPlay` goes false once the level is over.
+void countAndCheck(Round& round, bool& inPlay, const GameEvent& event) {
+    round.count(event);
+    if (inPlay && round.isOver()) inPlay = false;
+}
 
 // The game clock's ticks, each with its end check, as they fall between the moves and
 // the deals of a timed level.
 struct Clock {
-    Tally& tally;
+    Round& round;
+    bool& inPlay;
     double nextTick = kTickMs;
 
     // Every tick before `time`: a tick and a deal or lift at the same moment are told apart
     // by the end check 1 ms after the tick.
     void runUntil(double time) {
-        for (; tally.time && tally.inPlay && nextTick < time; nextTick += kTickMs) {
-            tally.count(GameEvent::clockTick());
-            tally.check();
-        }
+        for (; round.timeLeft() && inPlay && nextTick < time; nextTick += kTickMs)
+            countAndCheck(round, inPlay, GameEvent::clockTick());
     }
 };
 
@@ -70,7 +44,7 @@ std::optional<double> reshuffleUntilAMoveExists(BoardState& board, Clock& clock,
         dealtAt += BoardState::kAutoReshuffleDelay;
         clock.runUntil(dealtAt);
         board.reshuffleBoard(true);
-        if (!clock.tally.inPlay || !board.isBoardDeadLocked()) return dealtAt;
+        if (!clock.inPlay || !board.isBoardDeadLocked()) return dealtAt;
     }
     return std::nullopt;
 }
@@ -93,13 +67,11 @@ std::string Simulator::boardText(const BoardState& board) {
 SimulatedPlay Simulator::play(std::mt19937& random, const MovePicker& pick) const {
     SimulatedPlay outcome;
     BoardState board(level_, random);
-    Tally tally;
-    if (level_.moves_limit) tally.moves = *level_.moves_limit;
-    if (level_.time_limit) tally.time = *level_.time_limit;
-    tally.objectives = level_.objectives;
+    Round round(level_);
+    bool inPlay = true;
     Scoring::Bonuses bonuses;
 
-    Clock clock{tally};
+    Clock clock{round, inPlay};
     // The board the player moves on was dealt at `readyAt`; the first move is lifted half
     // a second later still than the others, clear of the ticks.
     double readyAt = 0;
@@ -111,19 +83,18 @@ SimulatedPlay Simulator::play(std::mt19937& random, const MovePicker& pick) cons
     if (options_.trace) outcome.boards.push_back({readyAt, boardText(board)});
     const double msPerMove = options_.secondsPerMove * kTickMs;
     double liftAt = readyAt + kLiftOffset + msPerMove;
-    for (int k = 1; tally.inPlay; ++k) {
+    for (int k = 1; inPlay; ++k) {
         clock.runUntil(liftAt);
-        if (!tally.inPlay) break;
+        if (!inPlay) break;
         if (k > options_.maxMoves) return outcome;
-        auto chain = pick(PlayView{board, tally.objectives, tally.score, tally.moves, tally.time, bonuses});
+        auto chain = pick(PlayView{board, round.objectives(), round.score(), round.movesLeft(), round.timeLeft(), bonuses});
         if (chain.empty()) return outcome;
         if (!board.isLegalChain(chain)) {
             outcome.illegalMove = true;
             return outcome;
         }
         const auto move = Scoring::playChain(board, chain, bonuses, options_.nerf);
-        tally.count(GameEvent::ofChain(move));
-        tally.check();
+        countAndCheck(round, inPlay, GameEvent::ofChain(move));
         readyAt = liftAt;
         if (move.deadlocked) {
             const auto dealt = reshuffleUntilAMoveExists(board, clock, liftAt);
@@ -138,18 +109,18 @@ SimulatedPlay Simulator::play(std::mt19937& random, const MovePicker& pick) cons
     }
 
     outcome.finished = true;
-    outcome.movesLeft = tally.moves.value_or(0);
-    outcome.timeLeft = tally.time.value_or(0);
-    if (auto frenzy = LevelEnd::frenzyPlan(level_, tally.tally())) {
-        (frenzy->onMoves ? outcome.result.movesLeft : outcome.result.timeLeft) = frenzy->units;
+    outcome.movesLeft = round.movesLeft().value_or(0);
+    outcome.timeLeft = round.timeLeft().value_or(0);
+    if (auto frenzy = round.startFrenzy()) {
         for (int unit = 0; unit < frenzy->units; ++unit) {
-            tally.score += frenzy->bonusPerUnit;
+            round.frenzyBurst(*frenzy);
             board.frenzyBurst(static_cast<int>(frenzy->bonusPerUnit), 0);
         }
     }
-    outcome.score = outcome.result.score = tally.score;
-    outcome.won = outcome.result.won = LevelEnd::isWon(level_, tally.score, tally.allMet());
-    outcome.stars = outcome.won ? starsEarned(level_, tally.score) : 0;
+    outcome.result = round.decide();
+    outcome.score = outcome.result.score;
+    outcome.won = outcome.result.won;
+    outcome.stars = outcome.won ? starsEarned(level_, outcome.score) : 0;
     return outcome;
 }
 

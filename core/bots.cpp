@@ -1,9 +1,9 @@
-#include "play/bots.h"
+#include "core/bots.h"
 
 #include <algorithm>
 #include <array>
 
-#include "play/objective.h"
+#include "core/objectives.h"
 
 namespace glimmerly {
 
@@ -285,9 +285,9 @@ private:
         if (tally.objectives > 0 && tally.allObjectivesMet) {
             // The level ends here: a win only with the score a win needs, frenzy included.
             const auto& level = view.board.level();
-            const auto frenzy = LevelEnd::frenzyPlan(level, tally);
+            const auto frenzy = Round::frenzyPlan(level, tally);
             const double final = tried.score + (frenzy ? frenzy->units * frenzy->bonusPerUnit : 0);
-            tried.value += LevelEnd::isWon(level, final, true) ? kWinningEnd : kLosingEnd;
+            tried.value += Round::isWon(level, final, true) ? kWinningEnd : kLosingEnd;
             tried.over = true;
         }
         tried.over = tried.over || (tally.movesLeft && *tally.movesLeft <= 0);

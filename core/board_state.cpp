@@ -1,9 +1,9 @@
-#include "play/board_state.h"
+#include "core/board_state.h"
 
 #include <algorithm>
 #include <cstdlib>
 
-#include "play/level.h"
+#include "core/level.h"
 
 namespace glimmerly {
 
