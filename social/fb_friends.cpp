@@ -1,7 +1,5 @@
 #include "social/fb_friends.h"
 
-#include <random>
-
 #include "engine/runtime.h"
 #include "engine/util.h"
 #include "lib/record_values.h"
@@ -102,12 +100,6 @@ std::vector<FbFriends::Friend> FbFriends::getFriendsWhoHaveInstalled() const {
         if (f.installed) playing.push_back(f);
     }
     return playing;
-}
-
-std::optional<FbFriends::Friend> FbFriends::getRandomFriend() const {
-    if (friends_.empty()) return std::nullopt;
-    std::uniform_int_distribution<std::size_t> pick(0, friends_.size() - 1);
-    return friends_[pick(app_.cosmeticRandom)];
 }
 
 void FbFriends::saveAllFriends(const json& list) {

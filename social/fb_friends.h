@@ -36,7 +36,6 @@ public:
     int getNumFriends() const { return static_cast<int>(friends_.size()); }
     const std::vector<Friend>& getAllFriends() const { return friends_; }
     std::vector<Friend> getFriendsWhoHaveInstalled() const;
-    std::optional<Friend> getRandomFriend() const;
     // Replaces the list (entries without a usable id are left out) and stamps it now.
     void saveAllFriends(const nlohmann::json& list);
 
