@@ -13,8 +13,6 @@ constexpr double kFetchDelay = 1;
 
 }  // namespace
 
-std::string levelId(const LevelSpec& level) { return "L_" + std::to_string(level.index); }
-
 std::shared_ptr<LeaderboardStrip> showLevelLeaderboard(ScreensContext& app, engine::Group* parent, const LevelSpec& level,
                                                        bool forceFetch) {
     auto& leaderboards = *app.leaderboards;
