@@ -121,10 +121,24 @@ LibContext libContextOf(App& app) {
 }
 
 MetaContext metaContextOf(App& app) {
-    return {libContextOf(app),  app.settings,     app.rating,          app.friendRequests, app.leaderboards,
-            app.friendsProgress, app.gamenetworkUtils, app.level,      app.catalogueLoader, app.levelStats,
-            app.progress,       app.mapData,      app.powerupButton,   app.popupOol,       app.popupResultQuarn,
-            app.currentLevel,   app.levelToAutoShow, app.inPlay};
+    return {libContextOf(app),
+            app.settings,
+            app.rating,
+            app.friendRequests,
+            app.leaderboards,
+            app.friendsProgress,
+            app.gamenetworkUtils,
+            app.level,
+            app.catalogueLoader,
+            app.levelStats,
+            app.progress,
+            app.mapData,
+            app.powerupButton,
+            app.popupOol,
+            app.popupResultQuarn,
+            app.currentLevel,
+            app.levelToAutoShow,
+            app.inPlay};
 }
 
 }  // namespace
