@@ -3,12 +3,13 @@ import assert from "node:assert/strict";
 import {rmSync} from "node:fs";
 import {after, before, describe, test} from "node:test";
 import {
-    CompanionServer, launchBrowser, longestChain, pause, phonePage, readBoard, readDocument, tap,
+    CompanionServer, documentsSaved, launchBrowser, longestChain, pause, phonePage, readBoard, readDocument, tap,
     temporaryDir, touch, untouchedPair, cellPoint,
 } from "./support.mjs";
 
-// Where the title's connect offer ("Later"), the play button and the briefing's start sit.
-const later = [97, 312], playButton = [160, 290], startButton = [160, 284];
+// Where the title's connect offer ("Later"), its sound switch and play button, and the
+// briefing's start sit.
+const later = [97, 312], soundSwitch = [16, 566], playButton = [160, 290], startButton = [160, 284];
 // Time for a chain's dots to fall and new ones to drop in, in the page's real time.
 const settleMs = 1200;
 
@@ -27,9 +28,9 @@ after(async () => {
     for (const dir of [serverData, profile]) if (dir) rmSync(dir, {recursive: true, force: true});
 });
 
-async function openTitle(page, query = "") {
+async function openTitle(page, query = "", origin = server.url) {
     const from = page.consoleLines.seen.length;
-    await page.goto(`${server.url}/play/${query}`);
+    await page.goto(`${origin}/play/${query}`);
     const line = await page.consoleLines.next(/window: first frame presented/, {from, what: "for the first frame"});
     return Number(line.match(/presented (\d+) ms/)[1]);
 }
@@ -70,6 +71,8 @@ describe("the game in the browser", {concurrency: false}, () => {
         await pause(1000);
         await tap(page, later);
         await pause(1000);
+        await tap(page, soundSwitch);  // a setting to find again after a reload
+        await pause(500);
         await tap(page, playButton);
         await pause(4000);  // the map opens and level 1's briefing slides in
         await tap(page, startButton);
@@ -98,4 +101,72 @@ describe("the game in the browser", {concurrency: false}, () => {
         await page.screenshot({path: `${process.env.GLIMMERLY_WEB_SHOTS || "/tmp"}/glimmerly-web-result.png`});
         assert.ok(level1?.best > 0 && level1.stars >= 1, `level 1 is won with stars (${JSON.stringify(level1)})`);
     });
+
+    test("a reload finds the progress, lives and settings as they were saved", async () => {
+        await documentsSaved(page);
+        const saved = {scores: await readDocument(page, "scores.txt"), sound: await readDocument(page, "sound.txt")};
+        assert.ok(saved.scores && saved.sound);
+        const from = page.consoleLines.seen.length;
+        await page.reload();
+        await page.consoleLines.next(/window: first frame presented/, {from, what: "for the first frame"});
+        const kept = (text) => {
+            const record = JSON.parse(text);
+            return {level1: record.levels?.["1"], lives: record.lives, played: record.numGamesPlayed};
+        };
+        assert.deepEqual(kept(await readDocument(page, "scores.txt")), kept(saved.scores));
+        assert.equal(await readDocument(page, "sound.txt"), saved.sound);
+        const started = page.consoleLines.seen.slice(from);
+        assert.ok(!started.some((line) => /(scores|sound)\.txt: no saved record|unreadable|damaged/.test(line)),
+                  "the game read them at start");
+    });
+
+    test("a tab killed during a save keeps the previous or the new record", async () => {
+        for (const delayMs of [0, 2, 8]) {
+            await pause(1500);
+            await tap(page, later);  // the connect offer of this start
+            await pause(800);
+            const before = await readDocument(page, "sound.txt");
+            await tap(page, soundSwitch);
+            const written = await readDocument(page, "sound.txt");
+            assert.notEqual(written, before, "the switch saved at once");
+            if (delayMs) await pause(delayMs);
+            const crashed = new Promise((done) => page.once("error", done));
+            page.cdp.send("Page.crash").catch(() => {});  // answers never: the tab is gone
+            await Promise.race([crashed, pause(10000)]);
+            await page.close().catch(() => {});
+            page = await phonePage(browser);
+            const from = page.consoleLines.seen.length;
+            await openTitle(page);
+            const found = await readDocument(page, "sound.txt");
+            assert.ok(found === before || found === written, `sound.txt is one of the two records, not ${found}`);
+            assert.ok(!page.consoleLines.seen.slice(from).some((line) => /sound\.txt.*(unreadable|damaged|digest)/.test(line)));
+        }
+    });
+});
+
+test("with the server stopped the game falls back to its packaged levels and stays playable", async () => {
+    const data = temporaryDir("server-stopped");
+    const own = await CompanionServer.start(data);
+    const page = await phonePage(browser);
+    try {
+        await openTitle(page, "?social-user=100004", own.url);
+        await own.stop();
+        const from = page.consoleLines.seen.length;
+        await pause(1000);
+        await tap(page, later);
+        await pause(1000);
+        await tap(page, playButton);
+        await pause(7000);  // the catalogue's fetch fails, the map opens on the packaged levels
+        await tap(page, startButton);
+        await page.consoleLines.next(/analytics: Game start/, {from, what: "for the level to start"});
+        await pause(3000);
+        const colours = await readBoard(page);
+        const chain = longestChain(colours);
+        await drawChain(page, chain);
+        const after = await readBoard(page);
+        assert.ok(chain.some((i) => after[i - 1].some((v, k) => Math.abs(v - colours[i - 1][k]) > 24)), "the chain cleared");
+    } finally {
+        await page.close();
+        rmSync(data, {recursive: true, force: true});
+    }
 });

@@ -20,7 +20,9 @@
         if (pattern.test(query.get(name) || "")) args.push("--" + name, query.get(name));
     }
 
-    let persisting = false, again = false;
+    // One commit at a time; writes made meanwhile go in the next. `saved` waits for every
+    // write made so far to be in IndexedDB.
+    let persisting = false, again = false, waiting = [];
     const persist = () => {
         if (persisting) {
             again = true;
@@ -33,9 +35,12 @@
             if (again) {
                 again = false;
                 persist();
+            } else {
+                for (const done of waiting.splice(0)) done();
             }
         });
     };
+    const saved = () => persisting ? new Promise((done) => waiting.push(done)) : Promise.resolve();
 
     const dialog = document.getElementById("alert");
     let dialogId = 0;
@@ -62,6 +67,7 @@
     window.GlimmerlyPack = {
         canvas: document.getElementById("canvas"),
         glimmerlyPersist: persist,
+        glimmerlySaved: saved,
         glimmerlyShowDialog: (id, title, message, buttons) => {
             dialogId = id;
             dialog.querySelector("h1").textContent = title;
