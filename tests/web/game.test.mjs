@@ -40,7 +40,7 @@ const levels = async (page) => JSON.parse((await readDocument(page, "scores.txt"
 // Draws a chain through the cells by the first finger; a second finger, when given, goes down
 // and drags across its cells meanwhile. The browser lifts every finger at once, the first first.
 async function drawChain(page, chain, second = null) {
-    const points = chain.map(cellPoint), other = second?.map(cellPoint);
+    const points = chain.map((i) => cellPoint(i)), other = second?.map((i) => cellPoint(i));
     await touch(page, "touchStart", {1: points[0]});
     if (other) await touch(page, "touchStart", {1: points[0], 2: other[0]});
     for (const [index, point] of points.slice(1).entries()) {

@@ -42,9 +42,9 @@ class Lines {
 }
 
 export class CompanionServer {
-    static async start(dataDir) {
+    static async start(dataDir, siteDir = site) {
         const server = new CompanionServer();
-        server.child = spawn(serverBinary, ["--data", dataDir, "--port", "0", "--demo", "--site", site],
+        server.child = spawn(serverBinary, ["--data", dataDir, "--port", "0", "--demo", "--site", siteDir],
                              {stdio: ["ignore", "pipe", "ignore"]});
         server.exited = new Promise((done) => server.child.on("exit", done));
         const line = await new Lines(server.child.stdout).next(/^listening on /, {what: "from the server"});
@@ -111,10 +111,11 @@ export function documentsSaved(page) {
 }
 
 // Level 1's board as the play scene lays it out: 6 by 6 cells of 48 units, 28 below the centre.
-export const board = {columns: 6, rows: 6, dotSize: 48, belowCentre: 28};
+export const level1Board = {columns: 6, rows: 6, dotSize: 48, belowCentre: 28};
+const board = level1Board;
 
 // The content point of a board cell (1-based, row by row).
-export function cellPoint(index) {
+export function cellPoint(index, board = level1Board) {
     const column = (index - 1) % board.columns + 1, row = Math.floor((index - 1) / board.columns) + 1;
     return [160 + (column - (board.columns + 1) / 2) * board.dotSize,
             240 + board.belowCentre + (row - (board.rows + 1) / 2) * board.dotSize];
