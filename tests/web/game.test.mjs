@@ -3,7 +3,7 @@ import assert from "node:assert/strict";
 import {rmSync} from "node:fs";
 import {after, before, describe, test} from "node:test";
 import {
-    CompanionServer, documentsSaved, launchBrowser, longestChain, pause, phonePage, readBoard, readDocument, tap,
+    CompanionServer, answerDialog, documentsSaved, launchBrowser, longestChain, pause, phonePage, readBoard, readDocument, tap,
     temporaryDir, touch, untouchedPair, cellPoint,
 } from "./support.mjs";
 
@@ -167,6 +167,72 @@ test("with the server stopped the game falls back to its packaged levels and sta
         assert.ok(chain.some((i) => after[i - 1].some((v, k) => Math.abs(v - colours[i - 1][k]) > 24)), "the chain cleared");
     } finally {
         await page.close();
+        rmSync(data, {recursive: true, force: true});
+    }
+});
+
+// The README's two-window story, as two pages of one browser: each its own player and saves.
+test("two pages as two friends ask for and send a life", async () => {
+    const data = temporaryDir("friends");
+    const own = await CompanionServer.start(data);
+    const robin = await phonePage(browser), kit = await phonePage(browser);
+    const connect = [210, 312];
+    const logIn = async (page, user) => {
+        await page.bringToFront();
+        await openTitle(page, `?social-user=${user}`, own.url);
+        await pause(1500);
+        await tap(page, connect);
+        assert.deepEqual(await answerDialog(page, "Log in"), {title: "Log in with Facebook", buttons: ["Cancel", "Log in"]});
+        await pause(2500);
+    };
+    try {
+        await logIn(robin, "100001");
+        // Robin spends a life and asks Kit alone for one.
+        await tap(robin, playButton);
+        await pause(4000);
+        await tap(robin, startButton);
+        await pause(4000);
+        await tap(robin, [27, -80]);  // the play scene's back button
+        await pause(4000);
+        await tap(robin, [184, -90]);  // the hearts
+        await pause(2000);
+        await tap(robin, [160, 255]);  // Ask Friends
+        await pause(3000);
+        for (const row of [2, 3, 4]) await tap(robin, [30, 84 + 38 * (row - 1)]);  // only Kit, the first, stays ticked
+        await pause(500);
+        await tap(robin, [160, 390]);
+        assert.deepEqual((await answerDialog(robin, "Send")).buttons, ["Cancel", "Send"]);
+        await pause(1500);
+        const livesBefore = JSON.parse(await readDocument(robin, "scores.txt", "100001")).lives;
+
+        // Kit opens the map and goes back to the title (the back key twice): Robin's ask is first.
+        await logIn(kit, "100002");
+        await tap(kit, playButton);
+        await pause(4000);
+        for (let i = 0; i < 2; ++i) {
+            await kit.keyboard.press("Escape");
+            await pause(1500);
+        }
+        await pause(2000);
+        await tap(kit, [263, 137]);  // Send, on Robin's row
+        await answerDialog(kit, "Send");
+        await pause(1500);
+
+        // Robin starts again: Kit's life waits on the title.
+        await robin.bringToFront();
+        await openTitle(robin, "?social-user=100001", own.url);
+        await pause(5000);
+        // Kit's own ask of the demo graph is first, Kit's life second.
+        await tap(robin, [263, 207]);
+        let lives = livesBefore;
+        for (let waited = 0; waited < 10000 && lives <= livesBefore; waited += 500) {
+            await pause(500);
+            lives = JSON.parse(await readDocument(robin, "scores.txt", "100001")).lives;
+        }
+        assert.equal(lives, livesBefore + 1, "Kit's life reached Robin");
+    } finally {
+        for (const page of [robin, kit]) await page.close().catch(() => {});
+        await own.stop();
         rmSync(data, {recursive: true, force: true});
     }
 });

@@ -105,6 +105,19 @@ export function readDocument(page, name, player = "player") {
     }, `/documents/${player}/${name}`);
 }
 
+// The page's dialog for an engine alert, once it shows: its title and buttons in order; then
+// presses the button labelled `press`.
+export async function answerDialog(page, press, timeoutMs = 15000) {
+    await page.waitForFunction(() => document.getElementById("alert").open, {timeout: timeoutMs});
+    const shown = await page.evaluate(() => ({
+        title: document.querySelector("#alert h1").textContent,
+        buttons: [...document.querySelectorAll("#alert button")].map((b) => b.textContent),
+    }));
+    await page.evaluate((label) => [...document.querySelectorAll("#alert button")].find((b) => b.textContent === label).click(), press);
+    await page.waitForFunction(() => !document.getElementById("alert").open, {timeout: timeoutMs});
+    return shown;
+}
+
 // Returns once every document the game wrote so far is in IndexedDB.
 export function documentsSaved(page) {
     return page.evaluate(() => window.GlimmerlyPack.glimmerlySaved());
