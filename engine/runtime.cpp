@@ -143,6 +143,8 @@ Runtime& Runtime::current() {
 
 bool Runtime::exists() { return currentRuntime != nullptr; }
 
+double Runtime::nowIfAny() { return currentRuntime ? currentRuntime->now() : 0; }
+
 double Runtime::systemSeconds() const {
     if (options_.systemClock) return options_.systemClock();
     return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
@@ -202,6 +204,7 @@ void Runtime::openWindow() {
     window_->drawableSize(w, h);
     metrics_ = ContentMetrics::letterBox(w, h);
     renderer_ = std::make_unique<Renderer>(window_->sdlRenderer(), metrics_);
+    renderer_->keepFrames();
 }
 
 void Runtime::drawFrame() {
