@@ -75,7 +75,7 @@ public:
     bool deviceOpen() const;
 
 private:
-    Sound decodeSound(const std::string& path);
+    Sound readSound(const std::string& path);
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };
