@@ -65,6 +65,7 @@ private:
 
     DriverOptions options_;
     std::unique_ptr<engine::Runtime> runtime_;
+    std::size_t answered_ = 0;  // replies sent
     std::unique_ptr<App> app_;
     GameEvents::Subscription hearing_;
     nlohmann::json gameEvents_ = nlohmann::json::array();
