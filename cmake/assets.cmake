@@ -15,8 +15,10 @@ find_program(ZOPFLIPNG zopflipng REQUIRED)
 set(GLIMMERLY_OGG_SOUNDS music_meadow reveal fail yinyang success_1 success_2 success_3 dingding loop reshuffle
     clang objectiveIncrement block_break beep_1 beep_2 beep_3 beep_4 beep_5 beep_6 beep_7 beep_8 beep_9 beep_10
     beep_11 beep_12)
-# Vorbis quality (0-10): at 5 the difference from the PCM rendering stays under -40 dB of the signal.
-set(GLIMMERLY_OGG_QUALITY 5)
+# Vorbis quality (0-10), the music's and the effects': the difference from the PCM rendering
+# stays 30 dB under the signal (bench/whole_process.sh measures it).
+set(GLIMMERLY_MUSIC_QUALITY 5)
+set(GLIMMERLY_EFFECT_QUALITY 8)
 find_program(BASH bash REQUIRED)
 
 set(GLIMMERLY_FONT_DIR /usr/share/fonts/truetype/comfortaa CACHE PATH "Where the rounded font is installed")
@@ -47,11 +49,15 @@ foreach(recipe ${sound_recipes})
     if(name IN_LIST GLIMMERLY_OGG_SOUNDS)
         set(out ${GLIMMERLY_RESOURCES_DIR}/sounds/${name}.ogg)
         set(rendered ${CMAKE_BINARY_DIR}/rendered_sounds/${name}.wav)
+        set(quality ${GLIMMERLY_EFFECT_QUALITY})
+        if(name MATCHES "^music_")
+            set(quality ${GLIMMERLY_MUSIC_QUALITY})
+        endif()
         add_custom_command(
             OUTPUT ${out}
             COMMAND ${CMAKE_COMMAND} -E make_directory ${GLIMMERLY_RESOURCES_DIR}/sounds ${CMAKE_BINARY_DIR}/rendered_sounds
             COMMAND ${CMAKE_COMMAND} -E env SOX=${SOX} ${BASH} ${recipe} ${rendered}
-            COMMAND ${SOX} ${rendered} -C ${GLIMMERLY_OGG_QUALITY} ${out}
+            COMMAND ${SOX} ${rendered} -C ${quality} ${out}
             DEPENDS ${recipe} ${CMAKE_SOURCE_DIR}/assets/sounds/tone.inc
             COMMENT "Rendering sound ${name} (Ogg Vorbis)"
             VERBATIM)
