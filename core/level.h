@@ -17,6 +17,9 @@
 
 namespace glimmerly {
 
+// Stage s holds levels 15 (s - 1) + 1 to 15 s.
+constexpr int kLevelsPerStage = 15;
+
 // A capture or drop entry: the cell (0 = chosen when the piece comes onto the board)
 // and the animal or cupcake type.
 struct PieceEntry {
@@ -103,6 +106,9 @@ using LevelSpecPtr = std::shared_ptr<LevelSpec>;
 LevelSpecPtr buildLevelSpec(const nlohmann::json& entry, const std::vector<LevelSpecPtr>& earlier);
 // Every entry of a catalogue's level list in order, blitz entries left out.
 std::vector<LevelSpecPtr> buildLevelList(const nlohmann::json& list);
+
+// The level's name on the leaderboards and in the level statistics: "L_" and its index.
+std::string levelId(const LevelSpec& level);
 
 // The stars a won level's score earns: one, two from the second threshold, three from
 // the third (a threshold the level lacks is never reached).

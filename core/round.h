@@ -56,10 +56,11 @@ public:
     static std::optional<FrenzyPlan> frenzyPlan(const LevelSpec& level, const PlayTally& tally);
     static bool isWon(const LevelSpec& level, double score, bool objectivesMet);
 
-    // The level's limits and objectives as the play starts; the score at 0.
+    // The level's limits and objectives as the play starts; the score at 0. The round
+    // keeps its own copy of the level.
     explicit Round(const LevelSpec& level);
 
-    const LevelSpec& level() const { return *level_; }
+    const LevelSpec& level() const { return level_; }
 
     // Every gameEvent of the play, in order.
     void count(const GameEvent& event);
@@ -82,7 +83,7 @@ public:
     PlayResult decide() const;
 
 private:
-    const LevelSpec* level_;
+    LevelSpec level_;
     double score_ = 0;
     std::optional<double> moves_, time_;
     std::vector<ObjectiveSpec> objectives_;

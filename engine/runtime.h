@@ -88,6 +88,8 @@ public:
 
     static Runtime& current();
     static bool exists();
+    // The current runtime's engine time, for records kept by its services; 0 without one.
+    static double nowIfAny();
 
     const RuntimeOptions& options() const { return options_; }
     bool headless() const { return options_.headless; }

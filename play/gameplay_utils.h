@@ -13,7 +13,6 @@
 #include "core/powerups.h"
 #include "engine/display.h"
 #include "engine/geometry.h"
-#include "play/cell_registry.h"
 
 namespace glimmerly {
 
@@ -44,11 +43,6 @@ public:
     engine::Point cellCentre(int column, int row) const;
 
     bool isOnBoard(int column, int row) const;
-    // The piece of a board registry on that cell; null also for a cell outside the board.
-    template <class T>
-    std::shared_ptr<T> pieceAt(const CellRegistry<T>& registry, int column, int row) const {
-        return isOnBoard(column, row) ? registry.get(getMatrixIndex(column, row)) : nullptr;
-    }
     bool isIndexAnEmpty(int index) const;
     bool isIndexAnEmptyOrOutsideByColRow(int column, int row) const;
 

@@ -2,14 +2,16 @@
 
 // The end of a level: the end check after every gameEvent, _endGame, the all-done
 // banner, the popping frenzy that turns the moves or seconds left into points, the
-// decision, and the Retry, Next and Close the decided level offers. The result is shown
-// in one place, showResult, with those three actions.
+// decision (the round's, vouched for, then recorded once by the outcome step), and the
+// Retry, Next and Close the decided level offers. The outcome is shown in one place,
+// showResult, with those three actions.
 
 #include <memory>
 #include <optional>
 
 #include "core/round.h"
 #include "engine/timer.h"
+#include "play/level_outcome_step.h"
 
 namespace glimmerly {
 
@@ -51,7 +53,6 @@ public:
 private:
     void endSequence(bool ranItsCourse);
     void showAllDoneBanner();
-    PlayTally tally() const;
     void runFrenzy(const FrenzyPlan& plan);
     void decide();
     // Shows the decided result with the three actions.
@@ -63,8 +64,9 @@ private:
     ScenePlay& scene_;
     PendingWork& pending_;
     engine::TimerHandle& clock_;
+    LevelOutcomeStep outcomeStep_;
+    LevelOutcome outcome_;
     bool frenzyRunning_ = false;
-    PlayResult leftOver_;  // what the frenzy turned into points
     std::optional<PlayResult> result_;
     std::weak_ptr<PopupGroup> resultPopup_;  // its buttons call back into this scene
 };

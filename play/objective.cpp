@@ -91,13 +91,14 @@ void ObjectiveBox::addSymbol(const engine::Image& icon) {
     symbol_ = symbol;
 }
 
-void ObjectiveBox::gameEvent(const GameEvent& event) {
-    // A filter that turns the event away leaves everything as it was, redraw included.
-    const auto amount = countGameEvent(spec, event);
-    if (!amount) return;
-    if (spec.playSound && *amount != 0) app_.sounds->play("objectiveIncrement", 2, true);
+void ObjectiveBox::gameEvent(const GameEvent&) {
+    // An event the round did not count for it leaves everything as it was.
+    const double counted = round_.objectives()[slot_].currentValue;
+    if (counted == spec.currentValue) return;
+    spec.currentValue = counted;
+    if (spec.playSound) app_.sounds->play("objectiveIncrement", 2, true);
     updateGuage();
-    if (*amount != 0 && !removing) pop();
+    if (!removing) pop();
 }
 
 void ObjectiveBox::pop() { app_.utils->pop(ptr(), kPopTime, kPopScale); }
@@ -185,9 +186,9 @@ Objective::Icon Objective::iconFor(const ObjectiveSpec& spec) {
     }
 }
 
-ObjectiveBoxPtr Objective::create(engine::Group& parent, const ObjectiveSpec& spec) {
-    ObjectiveBoxPtr box(new ObjectiveBox(app_));
-    box->spec = spec;
+ObjectiveBoxPtr Objective::create(engine::Group& parent, const Round& round, std::size_t slot) {
+    ObjectiveBoxPtr box(new ObjectiveBox(app_, round, slot));
+    box->spec = round.objectives()[slot];
     box->index = static_cast<int>(objectives.size()) + 1;
     parent.insert(box);
     box->build();
@@ -199,14 +200,13 @@ ObjectiveBoxPtr Objective::create(engine::Group& parent, const ObjectiveSpec& sp
     return box;
 }
 
-void Objective::createObjectivesFromLevelData(engine::Group& parent, float topY) {
+void Objective::createObjectivesFromLevelData(engine::Group& parent, float topY, const Round& round) {
     maxY = topY;
-    if (!app_.currentLevel) return;
     auto group = engine::Group::create(&parent);
     int visible = 0;
-    for (const auto& spec : app_.currentLevel->objectives) {
-        auto box = create(*group, spec);
-        if (!spec.visible) continue;
+    for (std::size_t slot = 0; slot < round.objectives().size(); ++slot) {
+        auto box = create(*group, round, slot);
+        if (!box->spec.visible) continue;
         const int k = ++visible;
         const int row = (k - 1) / 3, column = (k - 1) % 3;
         box->x = column * (WIDTH + COLUMN_GAP) + WIDTH / 2;
@@ -220,20 +220,6 @@ void Objective::createObjectivesFromLevelData(engine::Group& parent, float topY)
     group->x = app_.screen->centerX - width / 2;
     group->y = topY + HEIGHT / 2;
     maxY = topY + height;
-}
-
-int Objective::numObjectives() const {
-    return static_cast<int>(std::count_if(objectives.begin(), objectives.end(), [](const auto& o) { return o != nullptr; }));
-}
-
-bool Objective::areAllObjectivesCompleted() const {
-    return std::all_of(objectives.begin(), objectives.end(),
-                       [](const auto& o) { return !o || o->isObjectiveCompleted(); });
-}
-
-bool Objective::hasOneObjectiveFailedPermanently() const {
-    return std::any_of(objectives.begin(), objectives.end(),
-                       [](const auto& o) { return o && o->hasObjectiveFailedPermanently(); });
 }
 
 void Objective::remove_all(double time) {

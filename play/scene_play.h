@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/game_event.h"
+#include "core/round.h"
 #include "engine/scene.h"
 #include "engine/timer.h"
 #include "play/level_end.h"
@@ -61,6 +62,9 @@ public:
 
     // The centre of a board cell in content coordinates (none for a cell outside the board).
     std::optional<engine::Point> cellCentre(int index) const;
+    // The play being shown; valid from the first showing on.
+    const Round& round() const { return *round_; }
+    Round& round() { return *round_; }
     GuageBox* scoreGuage() const { return scoreGuage_.get(); }
     GuageBox* timeGuage() const { return timeGuage_.get(); }
     GuageBox* movesGuage() const { return movesGuage_.get(); }
@@ -97,7 +101,8 @@ private:
     PlayScoring scoring_;
     bool startAsked_ = false;  // a count-up has finished since the scene was shown
     LevelEnd levelEnd_;
-    GameEvents::Subscription listening_;
+    std::optional<Round> round_;
+    GameEvents::Subscription counting_, listening_;
 };
 
 }  // namespace glimmerly

@@ -8,7 +8,8 @@
 #include "meta/settings.h"
 #include "play/board.h"
 #include "play/chain.h"
-#include "social/gamenetwork_utils.h"
+#include "play/level.h"
+#include "meta/gamenetwork_utils.h"
 
 namespace glimmerly {
 

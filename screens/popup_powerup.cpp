@@ -5,7 +5,7 @@
 #include "lib/colors.h"
 #include "lib/log.h"
 #include "play/gameplay_utils.h"
-#include "screens/popup_parts.h"
+#include "lib/popup_parts.h"
 
 namespace glimmerly {
 

@@ -23,11 +23,11 @@
 #include "play/powerup_button.h"
 #include "play/scene_play.h"
 #include "screens/level_leaderboard.h"
-#include "screens/popup_parts.h"
+#include "lib/popup_parts.h"
 #include "screens/popup_powerup.h"
 #include "screens/popup_powerup_unlocked.h"
-#include "social/leaderboards.h"
-#include "social/rating.h"
+#include "meta/leaderboards.h"
+#include "meta/rating.h"
 
 namespace glimmerly {
 

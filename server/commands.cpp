@@ -89,6 +89,10 @@ Answer Commands::run(const std::string& method, const Form& form, std::string& c
     }
 }
 
+bool Commands::knows(std::string_view command) const {
+    return handlers_.count(command) || command == "Games_GetSettings2" || command == "Games_ReportLTV";
+}
+
 std::optional<std::string> Commands::optionalPlayer(const Form& form) {
     auto fid = form.optionalText("fid", 32);
     auto token = form.optionalText("ftok", 512);

@@ -9,12 +9,6 @@ namespace {
 
 using nlohmann::json;
 
-std::string score(const std::string& level, std::int64_t points, std::int64_t r = 4242) {
-    using glimmerly::ScoreCheck;
-    return "level_id=" + level + "&scorePoints=" + std::to_string(points) + "&scoreTime=0&stars=0&r=" + std::to_string(r) +
-           "&spr=" + std::to_string(ScoreCheck::spr(points, r)) + "&str=" + std::to_string(ScoreCheck::str(0, r));
-}
-
 std::vector<std::pair<std::string, std::int64_t>> entries(const json& list) {
     std::vector<std::pair<std::string, std::int64_t>> out;
     for (const auto& e : list) out.emplace_back(e["UID"].get<std::string>(), e["ScorePoints"].get<std::int64_t>());

@@ -6,13 +6,10 @@
 
 #include <cstdint>
 #include <functional>
-#include <optional>
 #include <string>
 #include <vector>
 
 namespace glimmerly {
-
-class App;
 
 class FriendsProgress {
 public:
@@ -30,26 +27,6 @@ public:
     virtual void getFriendsProgress(std::function<void()> onSuccess, std::function<void()> onFailure) = 0;
     // The friends for whom this is the next level to play, in list order.
     virtual std::vector<Entry> getFriendsAtLevel(int levelIndex) const = 0;
-};
-
-class FriendsProgressFromServer final : public FriendsProgress {
-public:
-    static constexpr std::int64_t kStaleSeconds = 3600;
-
-    explicit FriendsProgressFromServer(App& app) : app_(app) {}
-
-    bool isDataStale() const override;
-    // One slot: a later call replaces the functions of one still waiting.
-    void getFriendsProgress(std::function<void()> onSuccess, std::function<void()> onFailure) override;
-    std::vector<Entry> getFriendsAtLevel(int levelIndex) const override;
-
-private:
-    void finish(bool success);
-
-    App& app_;
-    std::optional<std::vector<Entry>> data_;
-    std::int64_t fetchedAt_ = 0;
-    std::function<void()> onSuccess_, onFailure_;
 };
 
 }  // namespace glimmerly

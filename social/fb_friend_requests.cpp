@@ -1,9 +1,9 @@
-#include "social/friend_requests.h"
+#include "social/fb_friend_requests.h"
 
 #include "app/app.h"
 #include "social/fb_apprequests_popup.h"
 #include "social/fb_askfriends_popup.h"
-#include "screens/popup_parts.h"
+#include "lib/popup_parts.h"
 
 namespace glimmerly {
 

@@ -16,8 +16,6 @@ class Group;
 
 namespace glimmerly {
 
-class App;
-
 // The request as the friends receive it.
 struct FriendAsk {
     std::string message;
@@ -52,16 +50,6 @@ public:
     // Fetches the requests friends have sent and opens the inbox over parent when there
     // are any; true when a fetch was sent.
     virtual bool getAppRequests(engine::Group* parent, const InboxOptions& options) = 0;
-};
-
-class FbFriendRequests final : public FriendRequests {
-public:
-    explicit FbFriendRequests(App& app) : app_(app) {}
-    void askFriends(engine::Group* parent, const FriendAsk& ask, std::function<void(int numAsked)> onSent) override;
-    bool getAppRequests(engine::Group* parent, const InboxOptions& options) override;
-
-private:
-    App& app_;
 };
 
 }  // namespace glimmerly

@@ -1,4 +1,4 @@
-#include "social/leaderboards.h"
+#include "social/fb_leaderboards.h"
 
 #include "app/app.h"
 #include "social/fb_leaderboard.h"

@@ -1,6 +1,6 @@
 // The rating prompt: asked at every configured check, answered once for good.
 
-#include "social/rating.h"
+#include "meta/rating.h"
 
 #include <gtest/gtest.h>
 
@@ -80,8 +80,8 @@ TEST_F(RatingTest, EveryTwelfthCheckAsksUntilAnAnswerEndsIt) {
     native().pressAlertButton(1);  // "Rate Now"
     EXPECT_TRUE(rating().record().alreadyRated);
     EXPECT_EQ(analytics().back(), "Rating - rated");
-    ASSERT_EQ(native().openedURLs().size(), 1u);
-    const auto& page = native().openedURLs().back();
+    ASSERT_EQ(native().opened().size(), 1u);
+    const auto& page = native().opened().back().address;
     EXPECT_TRUE(page.starts_with("http://127.0.0.1:9/quarn_rate_this.jsp?av=147&platform=")) << page;
 
     EXPECT_EQ(checksUntilAsked(), 0) << "never again";
@@ -94,8 +94,8 @@ TEST_F(RatingTest, NoTellUsWhyOpensTheFeedbackMailAndEndsTheAsking) {
     launch({{"ask_for_rating_freq_mod", 2}});
     EXPECT_EQ(checksUntilAsked(), 2);
     native().pressAlertButton(2);
-    ASSERT_EQ(native().openedURLs().size(), 1u);
-    EXPECT_EQ(native().openedURLs().back(),
+    ASSERT_EQ(native().opened().size(), 1u);
+    EXPECT_EQ(native().opened().back().address,
               "mailto:support@ambervane.com?subject=Glimmerly%20Feedback&body=%3CEnter%20Suggestions%3E");
     EXPECT_TRUE(rating().record().saidDontLike);
     EXPECT_EQ(analytics().back(), "Rating - email bc dislike");

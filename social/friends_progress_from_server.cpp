@@ -1,4 +1,4 @@
-#include "social/friends_progress.h"
+#include "social/friends_progress_from_server.h"
 
 #include "app/app.h"
 #include "engine/runtime.h"

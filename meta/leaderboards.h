@@ -14,8 +14,6 @@
 
 namespace glimmerly {
 
-class App;
-
 // The strip of entries along the bottom of the screen; its reference point is the middle
 // of its bottom edge.
 class LeaderboardStrip : public engine::Group {
@@ -43,19 +41,6 @@ public:
     // Builds the strip into parent, fetching after fetchDelay ms (always when forceFetch,
     // else only without a cached answer); null when no strip can show.
     virtual std::shared_ptr<LeaderboardStrip> show(engine::Group& parent, double fetchDelay, bool forceFetch) = 0;
-};
-
-class FbLeaderboards final : public Leaderboards {
-public:
-    explicit FbLeaderboards(App& app) : app_(app) {}
-    void setLevelId(const std::string& levelId) override;
-    void vouchForScore(const std::string& levelId, std::int64_t scorePoints) override;
-    void reportScore(const std::string& levelId, std::int64_t scorePoints, double scoreTime, int stars,
-                     std::function<void()> onDone) override;
-    std::shared_ptr<LeaderboardStrip> show(engine::Group& parent, double fetchDelay, bool forceFetch) override;
-
-private:
-    App& app_;
 };
 
 }  // namespace glimmerly

@@ -1,4 +1,4 @@
-#include "social/rating.h"
+#include "meta/rating.h"
 
 #include "app/app.h"
 #include "engine/runtime.h"

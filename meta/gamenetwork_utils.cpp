@@ -1,4 +1,4 @@
-#include "social/gamenetwork_utils.h"
+#include "meta/gamenetwork_utils.h"
 
 #include <algorithm>
 

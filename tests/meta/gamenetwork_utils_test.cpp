@@ -2,7 +2,7 @@
 // network, the sign-in at start and by hand with its re-checks, and the network's own
 // screens; and the desktop's local network keeping what reached it.
 
-#include "social/gamenetwork_utils.h"
+#include "meta/gamenetwork_utils.h"
 
 #include <gtest/gtest.h>
 

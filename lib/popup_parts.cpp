@@ -1,4 +1,4 @@
-#include "screens/popup_parts.h"
+#include "lib/popup_parts.h"
 
 #include "app/app.h"
 #include "engine/transition.h"
