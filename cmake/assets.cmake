@@ -1,6 +1,6 @@
 # Build-time asset pipeline. Nothing is downloaded:
 #   assets/images/NAME.svg   -> resources/images/NAME.png, NAME@2x.png, NAME@4x.png (rsvg-convert,
-#                               then recompressed losslessly by zopflipng)
+#                               then, in a release build, recompressed losslessly by zopflipng)
 #   assets/sounds/NAME.sh    -> resources/sounds/NAME.wav (a sox recipe: bash NAME.sh OUTPUT), or
 #                               NAME.ogg (Ogg Vorbis) for the music and every effect over 0.1 s
 #   resources.manifest        -> every file above, one a line, for scripts/package
@@ -9,7 +9,16 @@
 
 find_program(RSVG_CONVERT rsvg-convert REQUIRED)
 find_program(SOX sox REQUIRED)
-find_program(ZOPFLIPNG zopflipng REQUIRED)
+# Recompressing every picture takes minutes of processor time, so the release build alone does
+# it; the others (debug, sanitizers, the browser's) keep the pixels as rendered, which are the same.
+set(shrink_by_default OFF)
+if(CMAKE_BUILD_TYPE STREQUAL "Release" AND NOT EMSCRIPTEN)
+    set(shrink_by_default ON)
+endif()
+option(GLIMMERLY_SHRINK_PICTURES "Recompress the rendered pictures losslessly (zopflipng)" ${shrink_by_default})
+if(GLIMMERLY_SHRINK_PICTURES)
+    find_program(ZOPFLIPNG zopflipng REQUIRED)
+endif()
 
 # Long enough that Vorbis pays for its headers (about 4 kB); the clicks stay plain PCM.
 set(GLIMMERLY_OGG_SOUNDS music_meadow reveal fail yinyang success_1 success_2 success_3 dingding loop reshuffle
@@ -28,15 +37,19 @@ file(GLOB svg_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/images/*.svg)
 foreach(svg ${svg_sources})
     get_filename_component(name ${svg} NAME_WE)
     set(out ${GLIMMERLY_RESOURCES_DIR}/images/${name})
+    set(shrink "")
+    if(GLIMMERLY_SHRINK_PICTURES)
+        foreach(variant "" "@2x" "@4x")
+            list(APPEND shrink COMMAND ${ZOPFLIPNG} -y --iterations=1 ${out}${variant}.png ${out}${variant}.png)
+        endforeach()
+    endif()
     add_custom_command(
         OUTPUT ${out}.png ${out}@2x.png ${out}@4x.png
         COMMAND ${CMAKE_COMMAND} -E make_directory ${GLIMMERLY_RESOURCES_DIR}/images
         COMMAND ${RSVG_CONVERT} --zoom=1 -o ${out}.png ${svg}
         COMMAND ${RSVG_CONVERT} --zoom=2 -o ${out}@2x.png ${svg}
         COMMAND ${RSVG_CONVERT} --zoom=4 -o ${out}@4x.png ${svg}
-        COMMAND ${ZOPFLIPNG} -y --iterations=1 ${out}.png ${out}.png
-        COMMAND ${ZOPFLIPNG} -y --iterations=1 ${out}@2x.png ${out}@2x.png
-        COMMAND ${ZOPFLIPNG} -y --iterations=1 ${out}@4x.png ${out}@4x.png
+        ${shrink}
         DEPENDS ${svg}
         COMMENT "Rendering ${name}.svg"
         VERBATIM)
