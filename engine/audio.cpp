@@ -86,7 +86,13 @@ struct Audio::Impl {
     bool sdlAudio = false;
     bool open = false;
     std::map<std::string, Sound> loadedAhead;
-    std::vector<std::string> loaded;  // the first few files loadSound loaded, each once
+    std::vector<std::string> played;  // the first few files played, each once
+
+    void notePlayed(const std::string& file) {
+        constexpr std::size_t kMostNoted = 256;
+        if (played.size() < kMostNoted && std::find(played.begin(), played.end(), file) == played.end())
+            played.push_back(file);
+    }
     // With a real device the mixer says when a sound ends; otherwise the engine clock does.
     bool mixerEvents = false;
     std::array<Channel, kChannels> channels;
@@ -223,12 +229,7 @@ Audio::~Audio() {
 
 Sound Audio::loadSound(const std::string& path) {
     auto ahead = impl_->loadedAhead.extract(path);
-    Sound sound = ahead ? std::move(ahead.mapped()) : readSound(path);
-    constexpr std::size_t kMostNoted = 256;
-    std::vector<std::string>& loaded = impl_->loaded;
-    if (sound && loaded.size() < kMostNoted && std::find(loaded.begin(), loaded.end(), path) == loaded.end())
-        loaded.push_back(path);
-    return sound;
+    return ahead ? std::move(ahead.mapped()) : readSound(path);
 }
 
 void Audio::loadAhead(const std::vector<std::string>& paths) {
@@ -242,7 +243,7 @@ void Audio::loadAhead(const std::vector<std::string>& paths) {
 
 void Audio::forgetLoadedAhead() { impl_->loadedAhead.clear(); }
 
-const std::vector<std::string>& Audio::loadedFiles() const { return impl_->loaded; }
+const std::vector<std::string>& Audio::playedFiles() const { return impl_->played; }
 
 // Only the header is read here: the length is the same with or without a device, and the
 // samples are decoded once, when a device first plays them.
@@ -291,6 +292,7 @@ int Audio::play(const Sound& sound, const PlayOptions& options) {
     }
     c.onComplete = options.onComplete;
     impl_->plays.push_back({sound->file, channel, c.volume, false, t});
+    impl_->notePlayed(sound->file);
     return channel;
 }
 
@@ -305,6 +307,7 @@ int Audio::playLowLatency(const Sound& sound, float volume) {
         if (Mix_PlayChannel(voice, sound->chunk, 0) < 0) return 0;
     }
     impl_->plays.push_back({sound->file, 0, clampVolume(volume), true, Runtime::nowIfAny()});
+    impl_->notePlayed(sound->file);
     return voice + 1;
 }
 
