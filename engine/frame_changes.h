@@ -40,6 +40,7 @@ public:
     void keep(std::vector<DrawLook>& frame) { kept_.swap(frame); valid_ = true; }
     // No frame is kept: the next one is drawn whole.
     void forget() { valid_ = false; }
+    bool keeps() const { return valid_; }
     // The draws of the frame kept, in the order drawn.
     std::vector<DrawLook>& keptLooks() { return kept_; }
 
