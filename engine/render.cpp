@@ -1004,12 +1004,7 @@ struct Renderer::Impl {
         return true;
     }
 
-    bool mostOfScreen(const SDL_Rect& box) const {
-        const SDL_Rect screen = screenBox();
-        SDL_Rect shows;
-        if (!SDL_IntersectRect(&box, &screen, &shows)) return false;
-        return std::int64_t(shows.w) * shows.h * 10 >= std::int64_t(screen.w) * screen.h * 7;
-    }
+    bool mostOfScreen(const SDL_Rect& box) const { return FrameChanges::broad(box, screenBox()); }
 
     // The one draw, outside any clip, that changed over most of the screen since the frame
     // kept, while the others stayed or changed in smaller boxes.

@@ -512,6 +512,11 @@ TEST(Renderer, AKeptFrameWaitsOutSlightMoves) {
     EXPECT_FALSE(kept.draw());
     scene.label->setText("Score 1");  // not slight, whatever its size
     EXPECT_TRUE(kept.draw());
+    // A draw over the whole screen waits until it has moved two pixels.
+    scene.background->rotation = 0.15f;  // 1.5 pixels at the screen's corners
+    EXPECT_FALSE(kept.draw());
+    scene.background->rotation = 0.25f;
+    EXPECT_TRUE(kept.draw());
     Canvas whole(t);
     ASSERT_TRUE(whole.draw());
     EXPECT_EQ(kept.differingPixels(whole, 2), 0);
