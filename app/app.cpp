@@ -145,13 +145,6 @@ MetaContext metaContextOf(App& app) {
 
 App::App(engine::Runtime& runtime, AppOptions options)
     : runtime(runtime),
-      options(std::move(options)),
-      config(Config::load(runtime.files(), this->options.server)),
-      device(setUpDevice(runtime, this->options.platform)),
-      globals(device, config),
-      gameEvents(std::make_unique<GameEvents>()),
-      random(seedOrRandom(this->options.seed)),
-      cosmeticRandom(firstDrawOf(random)),
       playContext{metaContextOf(*this), random, gameEvents, gameplayUtils, objective, guage, dot, bubble, line,
                   captureObj, dropObj, tips, block, tutorialPointer, empty, chain, board, inPopperMode},
       screensContext{metaContextOf(*this), heartDisplay, popupReady, popupPowerup, popupPowerupUnlocked,
@@ -159,7 +152,14 @@ App::App(engine::Runtime& runtime, AppOptions options)
                      [this](int index, engine::Group* parent) { return ScenePlay::startLevel(*this, index, parent); },
                      fbInvitationShown},
       socialContext{metaContextOf(*this), fbUtils, fbFriends, fbApprequestsPopup, fbAskfriendsPopup, fbLeaderboard,
-                    fbLeaderboardWidget} {}
+                    fbLeaderboardWidget},
+      options(std::move(options)),
+      config(Config::load(runtime.files(), this->options.server)),
+      device(setUpDevice(runtime, this->options.platform)),
+      globals(device, config),
+      gameEvents(std::make_unique<GameEvents>()),
+      random(seedOrRandom(this->options.seed)),
+      cosmeticRandom(firstDrawOf(random)) {}
 
 App::~App() {
     // Scenes go first, while the modules they use still exist; then the members

@@ -113,6 +113,19 @@ public:
     void start();
 
     engine::Runtime& runtime;
+
+    // What each layer's modules may reach; a module is handed the one of its layer. They
+    // come before the members they refer to, so they outlast every module.
+    PlayContext playContext;
+    ScreensContext screensContext;
+    SocialContext socialContext;
+    operator LibContext&() { return playContext; }
+    operator MetaContext&() { return playContext; }
+    operator PlayContext&() { return playContext; }
+    operator ScreensContext&() { return screensContext; }
+    operator SocialContext&() { return socialContext; }
+    FacebookSession* facebookSession = nullptr;  // fbUtils as the screens see it, once it is made
+
     AppOptions options;
     Config config;
     DeviceProfile device;
@@ -195,19 +208,6 @@ public:
     bool inPlay = false;                          // _inPlay
     bool inPopperMode = false;                    // _inPopperMode
     bool fbInvitationShown = false;               // the title's Facebook invitation, once per run
-
-    // fbUtils as the screens see it, set when it is made.
-    FacebookSession* facebookSession = nullptr;
-
-    // What each layer's modules may reach; a module is handed the one of its layer.
-    PlayContext playContext;
-    ScreensContext screensContext;
-    SocialContext socialContext;
-    operator LibContext&() { return playContext; }
-    operator MetaContext&() { return playContext; }
-    operator PlayContext&() { return playContext; }
-    operator ScreensContext&() { return screensContext; }
-    operator SocialContext&() { return socialContext; }
 };
 
 }  // namespace glimmerly
