@@ -24,74 +24,7 @@
 #include "screens/screens_context.h"
 #include "social/social_context.h"
 
-namespace engine {
-class GameNetwork;
-class Runtime;
-}
-
 namespace glimmerly {
-
-// In-house library (lib/)
-class Log;
-class Screen;
-class Fonts;
-class Saver;
-class Bsi;
-class Server;
-class Toast;
-class Utils;
-class Sounds;
-class Accessibility;
-class Buttons;
-class Popups;
-class SmartFileLoader;
-class Language;
-class AndroidBackButton;
-class Ads;
-class Analytics;
-class KiipUtils;
-// Game modules (play/, meta/, screens/, social/)
-class Settings;
-class Rating;
-class FriendRequests;
-class Leaderboards;
-class GamenetworkUtils;
-class FbUtils;
-class FbFriends;
-class FbApprequestsPopup;
-class FbAskfriendsPopup;
-class FriendsProgress;
-class FbLeaderboard;
-class FbLeaderboardWidget;
-class GameplayUtils;
-class LevelModule;
-class CatalogueLoader;
-struct LevelSpec;
-class Objective;
-class LevelStats;
-class Progress;
-class MapData;
-class PowerupButton;
-class Guage;
-class DotModule;
-class Dot;
-class BubbleModule;
-class LineModule;
-class CaptureObjModule;
-class DropObjModule;
-class Tips;
-class BlockModule;
-class TutorialPointer;
-class EmptyModule;
-class GameEvents;
-class Chain;
-class Board;
-class OutOfLivesPopup;
-class ResultPopup;
-class HeartDisplay;
-class PopupReady;
-class PopupPowerup;
-class PopupPowerupUnlocked;
 
 struct AppOptions {
     std::uint32_t seed = 0;          // 0 = from the system's random device
