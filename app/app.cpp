@@ -135,7 +135,6 @@ MetaContext metaContextOf(App& app) {
             app.mapData,
             app.powerupButton,
             app.popupOol,
-            app.popupResultQuarn,
             app.currentLevel,
             app.levelToAutoShow,
             app.inPlay};
@@ -146,7 +145,8 @@ MetaContext metaContextOf(App& app) {
 App::App(engine::Runtime& runtime, AppOptions options)
     : runtime(runtime),
       playContext{metaContextOf(*this), random, gameEvents, gameplayUtils, objective, guage, dot, bubble, line,
-                  captureObj, dropObj, tips, block, tutorialPointer, empty, chain, board, inPopperMode},
+                  captureObj, dropObj, tips, block, tutorialPointer, empty, chain, board,
+                  popupResultQuarn, inPopperMode},
       screensContext{metaContextOf(*this), heartDisplay, popupReady, popupPowerup, popupPowerupUnlocked,
                      facebookSession,
                      [this](int index, engine::Group* parent) { return ScenePlay::startLevel(*this, index, parent); },

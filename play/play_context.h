@@ -22,6 +22,7 @@ class GameplayUtils;
 class Guage;
 class LineModule;
 class Objective;
+class ResultPopup;
 class Tips;
 class TutorialPointer;
 
@@ -42,6 +43,7 @@ struct PlayContext : MetaContext {
     std::unique_ptr<EmptyModule>& empty;
     std::unique_ptr<Chain>& chain;
     std::unique_ptr<Board>& board;
+    std::unique_ptr<ResultPopup>& popupResultQuarn;  // screens/popup_result_quarn
     bool& inPopperMode;
 };
 
