@@ -32,14 +32,9 @@
 #include "meta/progress.h"
 #include "meta/rating.h"
 #include "meta/settings.h"
-#include "play/block.h"
 #include "play/board.h"
-#include "play/bubble.h"
-#include "play/capture_obj.h"
 #include "play/chain.h"
 #include "play/dot.h"
-#include "play/drop_obj.h"
-#include "play/empty.h"
 #include "core/game_event.h"
 #include "play/gameplay_utils.h"
 #include "play/guage.h"
@@ -144,9 +139,8 @@ MetaContext metaContextOf(App& app) {
 
 App::App(engine::Runtime& runtime, AppOptions options)
     : runtime(runtime),
-      playContext{metaContextOf(*this), random, gameEvents, gameplayUtils, objective, guage, dot, bubble, line,
-                  captureObj, dropObj, tips, block, tutorialPointer, empty, chain, board,
-                  popupResultQuarn, inPopperMode},
+      playContext{metaContextOf(*this), random, gameEvents, gameplayUtils, objective, guage, dot, line, tips,
+                  tutorialPointer, chain, board, popupResultQuarn, inPopperMode},
       screensContext{metaContextOf(*this), heartDisplay, popupReady, popupPowerup, popupPowerupUnlocked,
                      facebookSession,
                      [this](int index, engine::Group* parent) { return ScenePlay::startLevel(*this, index, parent); },
@@ -225,14 +219,9 @@ void App::start() {
     popupPowerupUnlocked = std::make_unique<PopupPowerupUnlocked>(*this);
     guage = std::make_unique<Guage>(*this);
     dot = std::make_unique<DotModule>(*this);
-    bubble = std::make_unique<BubbleModule>(*this);
     line = std::make_unique<LineModule>(*this);
-    captureObj = std::make_unique<CaptureObjModule>(*this);
-    dropObj = std::make_unique<DropObjModule>(*this);
     tips = std::make_unique<Tips>(*this);
-    block = std::make_unique<BlockModule>(*this);
     tutorialPointer = std::make_unique<TutorialPointer>(*this);
-    empty = std::make_unique<EmptyModule>(*this);
     chain = std::make_unique<Chain>(*this);
     board = std::make_unique<Board>(*this);
     popupResultQuarn = std::make_unique<PopupResultQuarn>(*this);

@@ -123,14 +123,9 @@ public:
     std::unique_ptr<PopupPowerupUnlocked> popupPowerupUnlocked;
     std::unique_ptr<Guage> guage;
     std::unique_ptr<DotModule> dot;
-    std::unique_ptr<BubbleModule> bubble;
     std::unique_ptr<LineModule> line;
-    std::unique_ptr<CaptureObjModule> captureObj;
-    std::unique_ptr<DropObjModule> dropObj;
     std::unique_ptr<Tips> tips;
-    std::unique_ptr<BlockModule> block;
     std::unique_ptr<TutorialPointer> tutorialPointer;
-    std::unique_ptr<EmptyModule> empty;
     std::unique_ptr<Chain> chain;  // _currentDotsInSequence and the rest of the chain state
     std::unique_ptr<Board> board;
     std::unique_ptr<ResultPopup> popupResultQuarn;  // screens/popup_result_quarn

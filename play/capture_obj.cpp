@@ -21,4 +21,8 @@ CaptureObjPtr CaptureObjModule::create(engine::Group& boardGroup, const PieceEnt
     return animal;
 }
 
+void CaptureObjModule::removed(int cell, double time) {
+    if (auto animal = pieces.get(cell)) animal->remove(time);
+}
+
 }  // namespace glimmerly

@@ -9,6 +9,12 @@ void Empty::remove(double time) {
     if (leaveRegistry()) fadeOutAndRemove(time, 0);
 }
 
+nlohmann::json EmptyModule::snapshot() const {
+    auto list = nlohmann::json::array();
+    for (const auto& empty : inIndexOrder()) list.push_back(empty->index);
+    return list;
+}
+
 std::shared_ptr<Empty> EmptyModule::create(engine::Group& boardGroup, const CellSpec& spec) {
     auto empty = place(boardGroup, spec.index);
     float size = app_.gameplayUtils->dotSize();

@@ -10,13 +10,8 @@
 namespace glimmerly {
 
 class Board;
-class BlockModule;
-class BubbleModule;
-class CaptureObjModule;
 class Chain;
 class DotModule;
-class DropObjModule;
-class EmptyModule;
 class GameEvents;
 class GameplayUtils;
 class Guage;
@@ -33,14 +28,9 @@ struct PlayContext : MetaContext {
     std::unique_ptr<Objective>& objective;
     std::unique_ptr<Guage>& guage;
     std::unique_ptr<DotModule>& dot;
-    std::unique_ptr<BubbleModule>& bubble;
     std::unique_ptr<LineModule>& line;
-    std::unique_ptr<CaptureObjModule>& captureObj;
-    std::unique_ptr<DropObjModule>& dropObj;
     std::unique_ptr<Tips>& tips;
-    std::unique_ptr<BlockModule>& block;
     std::unique_ptr<TutorialPointer>& tutorialPointer;
-    std::unique_ptr<EmptyModule>& empty;
     std::unique_ptr<Chain>& chain;
     std::unique_ptr<Board>& board;
     std::unique_ptr<ResultPopup>& popupResultQuarn;  // screens/popup_result_quarn
