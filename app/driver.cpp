@@ -19,15 +19,15 @@
 #include "lib/sounds.h"
 #include "lib/toast.h"
 #include "meta/catalogue_loader.h"
+#include "meta/gamenetwork_utils.h"
 #include "meta/progress.h"
 #include "meta/settings.h"
-#include "play/level.h"
+#include "meta/level.h"
 #include "play/play_snapshot.h"
 #include "play/scene_play.h"
 #include "screens/scene_map.h"
 #include "social/fb_friends.h"
 #include "social/fb_utils.h"
-#include "meta/gamenetwork_utils.h"
 
 namespace glimmerly {
 

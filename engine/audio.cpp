@@ -456,8 +456,6 @@ void Audio::reserveChannels(int n) { impl_->reserved = std::clamp(n, 0, kChannel
 
 std::vector<PlayRecord> Audio::takePlays() { return std::exchange(impl_->plays, {}); }
 
-bool Audio::deviceOpen() const { return impl_->open; }
-
 void Audio::Impl::pollClock(double t) {
     std::vector<int> ended;
     for (int ch = 1; ch <= kChannels; ++ch) {

@@ -1,6 +1,5 @@
 #include "play/board.h"
 
-#include "app/app.h"
 #include "core/game_event.h"
 #include "engine/display.h"
 #include "engine/timer.h"
@@ -18,6 +17,7 @@
 #include "play/drop_obj.h"
 #include "play/empty.h"
 #include "play/gameplay_utils.h"
+#include "play/play_context.h"
 
 namespace glimmerly {
 
@@ -27,7 +27,7 @@ constexpr double kBurstTime = 200;
 
 }  // namespace
 
-Board::Board(App& app)
+Board::Board(PlayContext& app)
     : app_(app), level_(std::make_shared<LevelSpec>()), state_(std::make_unique<BoardState>(*level_, app.random)) {
     // Every kind of piece the board shows, once.
     registerPieces(std::make_unique<CaptureObjModule>(app));

@@ -10,7 +10,7 @@
 #include <optional>
 
 #include "core/board_state.h"
-#include "play/level.h"
+#include "meta/level.h"
 #include "play/piece_module.h"
 
 namespace engine {
@@ -19,7 +19,7 @@ class Group;
 
 namespace glimmerly {
 
-class App;
+struct PlayContext;
 
 class Board : private BoardView {
 public:
@@ -27,7 +27,7 @@ public:
     static constexpr double kEndObstaclesTime = 400;  // empties and bubbles fade
     static constexpr double kPopTime = 100;
 
-    explicit Board(App& app);
+    explicit Board(PlayContext& app);
     ~Board() override;
 
     // Draws the backdrop of the current level into `group`, then sets its board up (see
@@ -89,7 +89,7 @@ private:
     void dotBurst(int cell, double time, BurstSound sound) override;
     void pieceListUsedUp() override;
 
-    App& app_;
+    PlayContext& app_;
     std::array<std::unique_ptr<PieceView>, kPieceKinds> pieces_;
     LevelSpecPtr level_;  // the level the state works on, kept alive with it
     std::unique_ptr<BoardState> state_;

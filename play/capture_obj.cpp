@@ -1,6 +1,6 @@
 #include "play/capture_obj.h"
 
-#include "app/app.h"
+#include "play/play_context.h"
 
 namespace glimmerly {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/display.h"
-#include "play/level.h"
+#include "meta/level.h"
 #include "play/piece_module.h"
 
 namespace glimmerly {

@@ -1,6 +1,6 @@
 #include "play/drop_obj.h"
 
-#include "app/app.h"
+#include "play/play_context.h"
 #include "play/dot.h"
 #include "play/gameplay_utils.h"
 

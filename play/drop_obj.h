@@ -10,7 +10,7 @@
 
 #include "engine/display.h"
 #include "engine/transition.h"
-#include "play/level.h"
+#include "meta/level.h"
 #include "play/piece_module.h"
 
 namespace glimmerly {

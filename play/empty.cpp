@@ -1,7 +1,7 @@
 #include "play/empty.h"
 
-#include "app/app.h"
 #include "play/gameplay_utils.h"
+#include "play/play_context.h"
 
 namespace glimmerly {
 

@@ -19,13 +19,13 @@
 
 namespace glimmerly {
 
-class App;
+struct PlayContext;
 
 // The cell at (column, row) of the current level's board; 0 off the board.
-int cellAt(const App& app, int column, int row);
+int cellAt(const PlayContext& app, int column, int row);
 // One more layer on a piece of layers (a block's, a bubble's); past `maxLayers` the level
 // is at fault, which is shown and the piece stays at the most.
-void addLayer(App& app, const BoardPiece& piece, int& layers, int maxLayers, const char* kind);
+void addLayer(PlayContext& app, const BoardPiece& piece, int& layers, int maxLayers, const char* kind);
 
 // What the board does with the pieces of any kind.
 class PieceView {
@@ -65,14 +65,14 @@ class PieceModule : public PieceView {
 public:
     using PiecePtr = std::shared_ptr<Piece>;
 
-    explicit PieceModule(App& app) : app_(app) {}
+    explicit PieceModule(PlayContext& app) : app_(app) {}
 
     CellRegistry<Piece> pieces;
 
     PiecePtr pieceAt(int column, int row) const { return pieces.get(cellAt(app_, column, row)); }
     std::vector<PiecePtr> inIndexOrder() const { return pieces.inIndexOrder(); }
     void remove_all(double time) override { pieces.removeAll(time); }
-    App& app() const { return app_; }
+    PlayContext& app() const { return app_; }
 
 protected:
     // A new piece on the cell (drawn `yOffset` units above its centre), entered there.
@@ -83,7 +83,7 @@ protected:
         return piece;
     }
 
-    App& app_;
+    PlayContext& app_;
 };
 
 // A module of pieces of layers (blocks, bubbles): each placing is one more layer, on a

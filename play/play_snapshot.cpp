@@ -1,15 +1,15 @@
 #include "play/play_snapshot.h"
 
-#include "app/app.h"
 #include "core/game_event.h"
 #include "play/board.h"
 #include "play/chain.h"
 #include "play/dot.h"
 #include "play/gameplay_utils.h"
 #include "play/guage.h"
-#include "play/level.h"
+#include "meta/level.h"
 #include "play/level_end.h"
 #include "play/objective.h"
+#include "play/play_context.h"
 #include "play/scene_play.h"
 #include "play/tips.h"
 
@@ -44,7 +44,7 @@ json resultOf(const std::optional<PlayResult>& result) {
 
 }  // namespace
 
-json playSnapshot(const App& app, const ScenePlay& scene) {
+json playSnapshot(const PlayContext& app, const ScenePlay& scene) {
     if (!app.currentLevel) return nullptr;
     const auto& level = *app.currentLevel;
     json play = {{"inPlay", app.inPlay},

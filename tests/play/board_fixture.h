@@ -29,7 +29,7 @@
 #include "play/drop_obj.h"
 #include "play/empty.h"
 #include "play/gameplay_utils.h"
-#include "play/level.h"
+#include "meta/level.h"
 #include "play/line.h"
 #include "started_app.h"
 

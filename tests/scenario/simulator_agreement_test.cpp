@@ -19,7 +19,7 @@
 #include "core/simulator.h"
 #include "driver_session.h"
 #include "engine/util.h"
-#include "play/level.h"
+#include "meta/level.h"
 #include "sanitized.h"
 
 namespace {

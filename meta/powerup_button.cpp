@@ -1,17 +1,17 @@
-#include "play/powerup_button.h"
+#include "meta/powerup_button.h"
 
 #include <algorithm>
 #include <limits>
 
-#include "app/app.h"
 #include "engine/runtime.h"
 #include "engine/transition.h"
 #include "lib/colors.h"
 #include "lib/fonts.h"
 #include "lib/log.h"
 #include "lib/sounds.h"
+#include "meta/meta_context.h"
 #include "meta/progress.h"
-#include "play/gameplay_utils.h"
+#include "core/powerups.h"
 
 namespace glimmerly {
 
@@ -71,14 +71,14 @@ bool PowerupButtonBox::touch(const engine::TouchEvent& event) {
     return true;
 }
 
-PowerupButton::PowerupButton(App& app) : app_(app) {}
+PowerupButton::PowerupButton(MetaContext& app) : app_(app) {}
 
 int PowerupButton::stockOf(int type) const {
     std::int64_t stock = 0;
     switch (type) {
-        case GameplayUtils::POWERUP_TYPE_RESHUFFLER: stock = app_.progress->getPowerupReshuffleCount(); break;
-        case GameplayUtils::POWERUP_TYPE_POPPER: stock = app_.progress->getPowerupPopCount(); break;
-        case GameplayUtils::POWERUP_TYPE_YINYANG: stock = app_.progress->getPowerupYinyangCount(); break;
+        case kPowerupReshuffler: stock = app_.progress->getPowerupReshuffleCount(); break;
+        case kPowerupPopper: stock = app_.progress->getPowerupPopCount(); break;
+        case kPowerupYinYang: stock = app_.progress->getPowerupYinyangCount(); break;
         default: break;
     }
     return static_cast<int>(std::clamp<std::int64_t>(stock, std::numeric_limits<int>::min(),

@@ -1,4 +1,4 @@
-#include "play/level.h"
+#include "meta/level.h"
 
 #include <gtest/gtest.h>
 

@@ -14,7 +14,7 @@
 
 namespace glimmerly {
 
-class App;
+struct MetaContext;
 
 class PowerupButtonBox : public engine::Group, public PowerupCountDisplay, public TappableControl {
 public:
@@ -35,10 +35,10 @@ public:
 
 private:
     friend class PowerupButton;
-    explicit PowerupButtonBox(App& app) : app_(app) {}
+    explicit PowerupButtonBox(MetaContext& app) : app_(app) {}
     bool touch(const engine::TouchEvent& event);
 
-    App& app_;
+    MetaContext& app_;
     std::shared_ptr<engine::Image> frame_;
     std::shared_ptr<engine::EmbossedText> countText_;
 };
@@ -47,7 +47,7 @@ using PowerupButtonBoxPtr = std::shared_ptr<PowerupButtonBox>;
 
 class PowerupButton {
 public:
-    explicit PowerupButton(App& app);
+    explicit PowerupButton(MetaContext& app);
 
     // Builds the button into parent with the stock of that type from the progress store.
     PowerupButtonBoxPtr create(engine::Group& parent, int type, std::function<void()> onPress,
@@ -60,7 +60,7 @@ public:
     static std::string imageFile(int type);
 
 private:
-    App& app_;
+    MetaContext& app_;
 };
 
 }  // namespace glimmerly

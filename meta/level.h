@@ -13,11 +13,11 @@
 
 namespace glimmerly {
 
-class App;
+struct MetaContext;
 
 class LevelModule {
 public:
-    explicit LevelModule(App& app);
+    explicit LevelModule(MetaContext& app);
 
     // Builds a spec from one decoded entry and enters it at the end of `levels` unless
     // it is a blitz spec. Checks nothing (see validateLevelEntry); a member of the wrong
@@ -39,7 +39,7 @@ public:
     std::vector<LevelSpecPtr> levels;
 
 private:
-    App& app_;
+    MetaContext& app_;
 };
 
 }  // namespace glimmerly

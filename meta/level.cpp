@@ -1,14 +1,14 @@
-#include "play/level.h"
+#include "meta/level.h"
 
-#include "app/app.h"
 #include "engine/util.h"
 #include "lib/log.h"
+#include "meta/meta_context.h"
 
 namespace glimmerly {
 
 using nlohmann::json;
 
-LevelModule::LevelModule(App& app) : app_(app) {}
+LevelModule::LevelModule(MetaContext& app) : app_(app) {}
 
 LevelSpecPtr LevelModule::getLevel(int index) const {
     if (index < 1 || index > static_cast<int>(levels.size())) return nullptr;
