@@ -285,6 +285,7 @@ struct Renderer::Impl {
                 [[fallthrough]];
             }
             case DrawCall::text: look.add(static_cast<const Text&>(object).version()); break;
+            case DrawCall::clip: break;  // clips are recorded by pushClip, never through here
         }
     }
 

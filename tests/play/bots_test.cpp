@@ -89,7 +89,7 @@ TEST(Bots, TheGreedyBotTakesTheMostPointsOnOffer) {
     BoardState board(*level, random);
     testing_support::layOut(board, text);
     std::vector<glimmerly::ObjectiveSpec> objectives;
-    auto chain = glimmerly::makeBot("greedy", 1)->choose({board, objectives});
+    auto chain = glimmerly::makeBot("greedy", 1)->choose({board, objectives, 0, std::nullopt, std::nullopt, {}});
     EXPECT_TRUE(glimmerly::isCompleteCircuit(chain));
     EXPECT_EQ(board.dotAt(chain.front()), 4);
     EXPECT_EQ(glimmerly::pointsOf(board, chain, true), 10);
