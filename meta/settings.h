@@ -21,7 +21,7 @@ namespace glimmerly {
 
 class App;
 
-class Settings : public ServerSettings {
+class Settings final : public ServerSettings {
 public:
     // The settings record, "settings.txt".
     struct SavedData {
