@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/game_event.h"
 #include "engine/util.h"
 #include "lib/controls.h"
 #include "lib/log.h"
@@ -20,14 +21,13 @@
 #include "meta/catalogue_loader.h"
 #include "meta/progress.h"
 #include "meta/settings.h"
-#include "play/game_event.h"
 #include "play/level.h"
 #include "play/play_snapshot.h"
 #include "play/scene_play.h"
 #include "screens/scene_map.h"
 #include "social/fb_friends.h"
 #include "social/fb_utils.h"
-#include "social/gamenetwork_utils.h"
+#include "meta/gamenetwork_utils.h"
 
 namespace glimmerly {
 

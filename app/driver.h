@@ -13,9 +13,9 @@
 #include <nlohmann/json.hpp>
 
 #include "app/app.h"
+#include "core/game_event.h"
 #include "engine/alert_guard.h"
 #include "engine/runtime.h"
-#include "play/game_event.h"
 
 namespace glimmerly {
 

@@ -1,6 +1,7 @@
 #include "play/board.h"
 
 #include "app/app.h"
+#include "core/game_event.h"
 #include "engine/display.h"
 #include "engine/timer.h"
 #include "engine/transition.h"
@@ -16,7 +17,6 @@
 #include "play/dot.h"
 #include "play/drop_obj.h"
 #include "play/empty.h"
-#include "play/game_event.h"
 #include "play/gameplay_utils.h"
 
 namespace glimmerly {
@@ -125,7 +125,7 @@ void Board::emptyCellMarked(int cell) {
 void Board::blockLayerAdded(int cell) {
     auto group = group_.lock();
     if (!group) return;
-    auto block = app_.block->blocks.get(cell);
+    auto block = app_.block->pieces.get(cell);
     if (!block) block = app_.block->create(*group, {cell});
     block->incrementThickness();
 }
@@ -133,7 +133,7 @@ void Board::blockLayerAdded(int cell) {
 void Board::bubbleLayerAdded(int cell) {
     auto group = group_.lock();
     if (!group) return;
-    auto bubble = app_.bubble->bubbles.get(cell);
+    auto bubble = app_.bubble->pieces.get(cell);
     if (!bubble) bubble = app_.bubble->create(*group, {cell});
     bubble->incrementThickness();
 }
@@ -187,11 +187,11 @@ void Board::dotBurst(int cell, double time, BurstSound sound) {
 }
 
 void Board::blockLayerLost(int cell, int) {
-    if (auto block = app_.block->blocks.get(cell)) block->decrementThickness();
+    if (auto block = app_.block->pieces.get(cell)) block->decrementThickness();
 }
 
 void Board::bubbleLayerLost(int cell, int) {
-    if (auto bubble = app_.bubble->bubbles.get(cell)) bubble->decrementThickness();
+    if (auto bubble = app_.bubble->pieces.get(cell)) bubble->decrementThickness();
 }
 
 void Board::animalPlaced(int cell, int type) {
@@ -199,7 +199,7 @@ void Board::animalPlaced(int cell, int type) {
 }
 
 void Board::animalRemoved(int cell, double time) {
-    if (auto animal = app_.captureObj->capture_objs.get(cell)) animal->remove(time);
+    if (auto animal = app_.captureObj->pieces.get(cell)) animal->remove(time);
 }
 
 void Board::cupcakePlaced(int cell, int type) {
@@ -207,7 +207,7 @@ void Board::cupcakePlaced(int cell, int type) {
 }
 
 void Board::cupcakeFell(int from, int to) {
-    auto cupcake = app_.dropObj->drop_objs.get(from);
+    auto cupcake = app_.dropObj->pieces.get(from);
     if (!cupcake) return;
     cupcake->setXandY(to);
     cupcake->moveFrom((state_->rows() - cupcake->oldRow) * DotModule::kDropDelayPerRow, DotModule::kFallTime,
@@ -215,7 +215,7 @@ void Board::cupcakeFell(int from, int to) {
 }
 
 void Board::cupcakeCollected(int cell) {
-    if (auto cupcake = app_.dropObj->drop_objs.get(cell)) cupcake->remove(kCupcakeCollectTime);
+    if (auto cupcake = app_.dropObj->pieces.get(cell)) cupcake->remove(kCupcakeCollectTime);
 }
 
 void Board::pieceListUsedUp() { app_.log->print("ERROR in createNewFromLevelSpec - no more specified in level"); }

@@ -15,6 +15,7 @@
 #include "play/board_piece.h"
 #include "play/chain.h"
 #include "play/gameplay_utils.h"
+#include "play/piece_module.h"
 #include "play/line.h"
 #include "play/powerup_button.h"
 
@@ -264,7 +265,7 @@ void Dot::popAndRemove(double time, bool withSound) {
 
 DotModule::DotModule(App& app) : app_(app) {}
 
-DotPtr DotModule::getDot(int column, int row) const { return app_.gameplayUtils->pieceAt(dots, column, row); }
+DotPtr DotModule::getDot(int column, int row) const { return dots.get(cellAt(app_, column, row)); }
 
 DotPtr DotModule::create(engine::Group& group, int cell, int colour) {
     DotPtr dot(new Dot(app_, colour));

@@ -6,42 +6,30 @@
 #include <memory>
 #include <vector>
 
-#include "play/board_piece.h"
-#include "play/cell_registry.h"
+#include "play/piece_module.h"
 
 namespace glimmerly {
 
-class App;
-class EmptyModule;
 
-class Empty : public BoardPiece {
+class Empty : public PieceOf<Empty> {
 public:
     void remove(double time);
 
 private:
     template <class T, class... Args>
     friend std::shared_ptr<T> makePiece(engine::Group&, Args&&...);
-    explicit Empty(EmptyModule& module) : module_(module) {}
-    EmptyModule& module_;
+    explicit Empty(PieceModule<Empty>& module) : PieceOf(module) {}
 };
 
 struct CellSpec {
     int index = 0;
 };
 
-class EmptyModule {
+class EmptyModule : public PieceModule<Empty> {
 public:
-    explicit EmptyModule(App& app);
-
-    CellRegistry<Empty> empties;
+    using PieceModule::PieceModule;
 
     std::shared_ptr<Empty> create(engine::Group& boardGroup, const CellSpec& spec);
-    void remove_all(double time);
-    std::vector<std::shared_ptr<Empty>> emptiesInIndexOrder() const { return empties.inIndexOrder(); }
-
-private:
-    friend class Empty;
-    App& app_;
 };
 
 }  // namespace glimmerly

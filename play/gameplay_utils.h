@@ -10,9 +10,9 @@
 #include <string>
 #include <string_view>
 
+#include "core/powerups.h"
 #include "engine/display.h"
 #include "engine/geometry.h"
-#include "play/cell_registry.h"
 
 namespace glimmerly {
 
@@ -27,12 +27,9 @@ struct Cell {
 
 class GameplayUtils {
 public:
-    static constexpr int POWERUP_TYPE_RESHUFFLER = 1;
-    static constexpr int POWERUP_TYPE_POPPER = 2;
-    static constexpr int POWERUP_TYPE_YINYANG = 3;
-    // "reshuffler", "popper", "yinyang"; empty for any other id.
-    static std::string_view powerupName(int type);
-    static std::optional<int> powerupType(std::string_view name);
+    static constexpr int POWERUP_TYPE_RESHUFFLER = kPowerupReshuffler;
+    static constexpr int POWERUP_TYPE_POPPER = kPowerupPopper;
+    static constexpr int POWERUP_TYPE_YINYANG = kPowerupYinYang;
 
     explicit GameplayUtils(App& app);
 
@@ -46,11 +43,6 @@ public:
     engine::Point cellCentre(int column, int row) const;
 
     bool isOnBoard(int column, int row) const;
-    // The piece of a board registry on that cell; null also for a cell outside the board.
-    template <class T>
-    std::shared_ptr<T> pieceAt(const CellRegistry<T>& registry, int column, int row) const {
-        return isOnBoard(column, row) ? registry.get(getMatrixIndex(column, row)) : nullptr;
-    }
     bool isIndexAnEmpty(int index) const;
     bool isIndexAnEmptyOrOutsideByColRow(int column, int row) const;
 

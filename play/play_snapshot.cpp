@@ -1,6 +1,7 @@
 #include "play/play_snapshot.h"
 
 #include "app/app.h"
+#include "core/game_event.h"
 #include "play/block.h"
 #include "play/bubble.h"
 #include "play/capture_obj.h"
@@ -8,7 +9,6 @@
 #include "play/dot.h"
 #include "play/drop_obj.h"
 #include "play/empty.h"
-#include "play/game_event.h"
 #include "play/gameplay_utils.h"
 #include "play/guage.h"
 #include "play/level.h"
@@ -45,7 +45,7 @@ json chainList(const Chain& chain) {
 
 json emptyList(const EmptyModule& empties) {
     json list = json::array();
-    for (const auto& empty : empties.emptiesInIndexOrder()) list.push_back(empty->index);
+    for (const auto& empty : empties.inIndexOrder()) list.push_back(empty->index);
     return list;
 }
 
@@ -72,10 +72,10 @@ json playSnapshot(const App& app, const ScenePlay& scene) {
             {"dotSize", app.gameplayUtils->dotSize()},
             {"dots", dotList(*app.dot)},
             {"empties", emptyList(*app.empty)},
-            {"blocks", thicknessList(app.block->blocksInIndexOrder())},
-            {"bubbles", thicknessList(app.bubble->bubblesInIndexOrder())},
-            {"animals", toJson(pieceRefs(app.captureObj->captureObjsInIndexOrder()))},
-            {"cupcakes", toJson(pieceRefs(app.dropObj->dropObjsInIndexOrder()))},
+            {"blocks", thicknessList(app.block->inIndexOrder())},
+            {"bubbles", thicknessList(app.bubble->inIndexOrder())},
+            {"animals", toJson(pieceRefs(app.captureObj->inIndexOrder()))},
+            {"cupcakes", toJson(pieceRefs(app.dropObj->inIndexOrder()))},
             {"chain", chainList(*app.chain)},
             {"gauges",
              {{"score", gaugeValue(scene.scoreGuage())},

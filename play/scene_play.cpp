@@ -24,7 +24,7 @@
 #include "play/guage.h"
 #include "play/level.h"
 #include "play/objective.h"
-#include "play/play_popups.h"
+#include "meta/play_popups.h"
 #include "play/powerup_button.h"
 #include "play/tips.h"
 #include "play/tutorial_pointer.h"
@@ -95,6 +95,9 @@ void ScenePlay::show(engine::ScenePhase phase, const nlohmann::json&) {
     auto& screen = *app_.screen;
     app_.inPlay = false;
     levelEnd_.reset();
+    // The round counts every event before anything shows it.
+    round_.emplace(level);
+    counting_ = app_.gameEvents->listen([this](const GameEvent& event) { round_->count(event); });
 
     layOutGuages();
 
@@ -107,7 +110,8 @@ void ScenePlay::show(engine::ScenePhase phase, const nlohmann::json&) {
     header_->toFront();
 
     objectiveGroup_ = engine::Group::create(header_.get());
-    app_.objective->createObjectivesFromLevelData(*objectiveGroup_, screen.screenTop + HEADER_BAND + kObjectivesGap);
+    app_.objective->createObjectivesFromLevelData(*objectiveGroup_, screen.screenTop + HEADER_BAND + kObjectivesGap,
+                                                  *round_);
     // The first count-up to finish starts the level. A later finish (the other gauge, or
     // one that a loop's bonus pushed past its limit) would start a level already over.
     startAsked_ = false;
@@ -128,7 +132,7 @@ void ScenePlay::layOutGuages() {
     const auto& level = *app_.currentLevel;
     auto& screen = *app_.screen;
     const float y = screen.screenTop + kGuageY;
-    scoreGuage_ = app_.guage->create(*header_, Guage::TYPE_SCORE);
+    scoreGuage_ = app_.guage->create(*header_, Guage::TYPE_SCORE, *round_);
     scoreGuage_->x = screen.centerX;
     scoreGuage_->y = y;
     auto placeRight = [&](GuageBox& gauge) {
@@ -136,11 +140,11 @@ void ScenePlay::layOutGuages() {
         gauge.y = y;
     };
     if (level.time_limit) {
-        timeGuage_ = app_.guage->create(*header_, Guage::TYPE_TIME);
+        timeGuage_ = app_.guage->create(*header_, Guage::TYPE_TIME, *round_);
         placeRight(*timeGuage_);
     }
     if (level.moves_limit) {
-        movesGuage_ = app_.guage->create(*header_, Guage::TYPE_MOVES);
+        movesGuage_ = app_.guage->create(*header_, Guage::TYPE_MOVES, *round_);
         placeRight(*movesGuage_);
     }
 }
@@ -179,6 +183,7 @@ void ScenePlay::hide(engine::ScenePhase phase) {
     app_.inPlay = false;
     app_.inPopperMode = false;
     levelEnd_.leave();
+    counting_.reset();
     listening_.reset();
     pending_.cancelAll();
     for (auto* gauge : {&scoreGuage_, &timeGuage_, &movesGuage_}) {

@@ -2,7 +2,7 @@
 
 // The play scene: runs one level from its start to its end. It lays out the screen,
 // sets up the board, runs the clock, turns the touches on the board into chains and
-// every lifted finger into a scored move (Scoring), applies the powerups, and hands
+// every lifted finger into a scored move (PlayScoring), applies the powerups, and hands
 // the end of the level to LevelEnd, which decides it and leaves for the map.
 
 #include <memory>
@@ -11,9 +11,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/game_event.h"
+#include "core/round.h"
 #include "engine/scene.h"
 #include "engine/timer.h"
-#include "play/game_event.h"
 #include "play/level_end.h"
 #include "play/pending_work.h"
 #include "play/scoring.h"
@@ -61,6 +62,9 @@ public:
 
     // The centre of a board cell in content coordinates (none for a cell outside the board).
     std::optional<engine::Point> cellCentre(int index) const;
+    // The play being shown; valid from the first showing on.
+    const Round& round() const { return *round_; }
+    Round& round() { return *round_; }
     GuageBox* scoreGuage() const { return scoreGuage_.get(); }
     GuageBox* timeGuage() const { return timeGuage_.get(); }
     GuageBox* movesGuage() const { return movesGuage_.get(); }
@@ -94,10 +98,11 @@ private:
 
     PendingWork pending_;
     engine::TimerHandle clock_;
-    Scoring scoring_;
+    PlayScoring scoring_;
     bool startAsked_ = false;  // a count-up has finished since the scene was shown
     LevelEnd levelEnd_;
-    GameEvents::Subscription listening_;
+    std::optional<Round> round_;
+    GameEvents::Subscription counting_, listening_;
 };
 
 }  // namespace glimmerly

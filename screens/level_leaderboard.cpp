@@ -3,7 +3,7 @@
 #include "app/app.h"
 #include "lib/screen.h"
 #include "play/level.h"
-#include "social/leaderboards.h"
+#include "meta/leaderboards.h"
 
 namespace glimmerly {
 
@@ -12,8 +12,6 @@ namespace {
 constexpr double kFetchDelay = 1;
 
 }  // namespace
-
-std::string levelId(const LevelSpec& level) { return "L_" + std::to_string(level.index); }
 
 std::shared_ptr<LeaderboardStrip> showLevelLeaderboard(App& app, engine::Group* parent, const LevelSpec& level,
                                                        bool forceFetch) {

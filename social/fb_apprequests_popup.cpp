@@ -10,7 +10,7 @@
 #include "lib/analytics.h"
 #include "lib/colors.h"
 #include "lib/record_values.h"
-#include "screens/popup_parts.h"
+#include "lib/popup_parts.h"
 #include "lib/server.h"
 #include "lib/string_extensions.h"
 #include "lib/toast.h"

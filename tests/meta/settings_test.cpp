@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "core/json.h"
 #include "engine/runtime.h"
 #include "engine/util.h"
 #include "lib/saver.h"
@@ -161,7 +162,7 @@ TEST_F(SettingsTest, BadAnswersChangeNothingTheyShouldNot) {
 
 // Longer than any document may be: the transfer is cut off, as a network error.
 TEST_F(SettingsTest, AnAnswerPastTheTransferLimitIsAFailedExchange) {
-    answer({.body = std::string(engine::kMaxJsonBytes, ' ') + "{\"lives_max_basic\": 5}", .chunked = true});
+    answer({.body = std::string(glimmerly::kMaxJsonBytes, ' ') + "{\"lives_max_basic\": 5}", .chunked = true});
     launch();
     ASSERT_TRUE(waitUntil(*t.runtime, [&] { return onTitle(); }));
     EXPECT_LT(t.runtime->now(), glimmerly::Settings::kTimeLimitMs);
