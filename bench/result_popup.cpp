@@ -16,9 +16,9 @@
 #include "engine/render.h"
 #include "engine/runtime.h"
 #include "lib/popups.h"
+#include "meta/level.h"
 #include "meta/play_popups.h"
 #include "meta/progress.h"
-#include "play/level.h"
 #include "play/level_outcome_step.h"
 #include "play/scene_play.h"
 

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cctype>
 
-#include "app/app.h"
 #include "engine/file_writer.h"
 #include "engine/files.h"
 #include "engine/runtime.h"
 #include "engine/util.h"
+#include "lib/lib_context.h"
 
 namespace glimmerly {
 
@@ -34,7 +34,7 @@ constexpr std::string_view kBlocked =
 
 }  // namespace
 
-Saver::Saver(App& app)
+Saver::Saver(LibContext& app)
     : Saver(app.runtime.files().documentsDir(), app.config.saveDigestPrefix, app.config.saveDigestSuffix,
             &app.runtime.fileWriter()) {
     // Nothing is written yet in this run, so every temporary file is a leftover.

@@ -2,15 +2,15 @@
 
 #include <algorithm>
 
-#include "app/app.h"
 #include "core/json.h"
 #include "engine/util.h"
 #include "lib/server.h"
+#include "meta/meta_context.h"
 #include "meta/settings.h"
 
 namespace glimmerly {
 
-LevelStats::LevelStats(App& app) : app_(app) {}
+LevelStats::LevelStats(MetaContext& app) : app_(app) {}
 
 LevelStats::Entry& LevelStats::entryOf(const std::string& levelId) {
     auto it = std::find_if(data_.begin(), data_.end(), [&](const auto& entry) { return entry.first == levelId; });

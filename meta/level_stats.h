@@ -13,7 +13,7 @@
 
 namespace glimmerly {
 
-class App;
+struct MetaContext;
 
 class LevelStats {
 public:
@@ -35,7 +35,7 @@ public:
         Entry& operator+=(const Entry& more);
     };
 
-    explicit LevelStats(App& app);
+    explicit LevelStats(MetaContext& app);
 
     // levelId: "L_" + the level index.
     void recordAndPossiblyUpload(const std::string& levelId, const Result& result);
@@ -49,7 +49,7 @@ private:
     void upload();
     void keep(const Data& sent, int count);
 
-    App& app_;
+    MetaContext& app_;
     Data data_;
     int numEntriesBuffered_ = 0;
     bool uploading_ = false;

@@ -7,15 +7,15 @@
 #include <cstdlib>
 #include <cmath>
 
-#include "app/app.h"
 #include "engine/runtime.h"
 #include "engine/util.h"
 #include "lib/analytics.h"
 #include "lib/log.h"
 #include "lib/record_values.h"
 #include "lib/saver.h"
-#include "meta/settings.h"
 #include "meta/gamenetwork_utils.h"
+#include "meta/meta_context.h"
+#include "meta/settings.h"
 
 namespace glimmerly {
 
@@ -138,7 +138,7 @@ json toJson(const Progress::TicketId& id) {
 
 }  // namespace
 
-Progress::Progress(App& app) : app_(app) {
+Progress::Progress(MetaContext& app) : app_(app) {
     if (auto loaded = app_.saver->Load(kFile)) {
         if (loaded->is_object()) {
             record_ = std::move(*loaded);

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <utility>
 
-#include "app/app.h"
 #include "core/settings_defaults.h"
 #include "engine/runtime.h"
 #include "engine/util.h"
@@ -14,6 +13,7 @@
 #include "lib/saver.h"
 #include "lib/server.h"
 #include "lib/toast.h"
+#include "meta/meta_context.h"
 
 namespace glimmerly {
 
@@ -32,7 +32,7 @@ std::string textMember(const nlohmann::json& answer, const char* key) {
 
 }  // namespace
 
-Settings::Settings(App& app) : app_(app) {
+Settings::Settings(MetaContext& app) : app_(app) {
     // All in place as the module loads: the first exchange, and a title that opens at
     // once when there is no server, already read the values an earlier run was sent.
     t_ = settingsDefaults();

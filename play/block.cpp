@@ -1,8 +1,8 @@
 #include "play/block.h"
 
-#include "app/app.h"
 #include "lib/sounds.h"
 #include "play/gameplay_utils.h"
+#include "play/play_context.h"
 
 namespace glimmerly {
 

@@ -39,11 +39,16 @@ private:
     std::shared_ptr<engine::Sprite> sprite_;
 };
 
-class BlockModule : public PieceModule<Block> {
+class BlockModule : public LayeredPieceModule<Block, BlockModule> {
 public:
-    using PieceModule::PieceModule;
+    static constexpr PieceKind kKind = PieceKind::block;
+    using LayeredPieceModule::LayeredPieceModule;
 
     std::shared_ptr<Block> create(engine::Group& boardGroup, const CellSpec& spec);
+
+    PieceKind kind() const override { return kKind; }
+    AtTheEnd atTheEnd() const override { return AtTheEnd::stays; }
+    const char* snapshotName() const override { return "blocks"; }
 };
 
 }  // namespace glimmerly

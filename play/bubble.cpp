@@ -3,10 +3,10 @@
 #include <cmath>
 #include <random>
 
-#include "app/app.h"
 #include "engine/transition.h"
 #include "lib/utils.h"
 #include "play/gameplay_utils.h"
+#include "play/play_context.h"
 
 namespace glimmerly {
 

@@ -41,11 +41,16 @@ private:
     engine::TimerHandle turning_;
 };
 
-class BubbleModule : public PieceModule<Bubble> {
+class BubbleModule : public LayeredPieceModule<Bubble, BubbleModule> {
 public:
-    using PieceModule::PieceModule;
+    static constexpr PieceKind kKind = PieceKind::bubble;
+    using LayeredPieceModule::LayeredPieceModule;
 
     std::shared_ptr<Bubble> create(engine::Group& boardGroup, const CellSpec& spec);
+
+    PieceKind kind() const override { return kKind; }
+    AtTheEnd atTheEnd() const override { return AtTheEnd::withTheObstacles; }
+    const char* snapshotName() const override { return "bubbles"; }
 };
 
 }  // namespace glimmerly

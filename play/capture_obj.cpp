@@ -1,6 +1,6 @@
 #include "play/capture_obj.h"
 
-#include "app/app.h"
+#include "play/play_context.h"
 
 namespace glimmerly {
 
@@ -19,6 +19,10 @@ CaptureObjPtr CaptureObjModule::create(engine::Group& boardGroup, const PieceEnt
     animal->type = spec.type;
     addPulsingPicture(app_, *animal, imageSets(), spec.type);
     return animal;
+}
+
+void CaptureObjModule::removed(int cell, double time) {
+    if (auto animal = pieces.get(cell)) animal->remove(time);
 }
 
 }  // namespace glimmerly

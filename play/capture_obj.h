@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/display.h"
-#include "play/level.h"
+#include "meta/level.h"
 #include "play/piece_module.h"
 
 namespace glimmerly {
@@ -36,10 +36,18 @@ public:
     // One picture per type, in type order.
     static const std::vector<std::string>& imageSets();
 
+    static constexpr PieceKind kKind = PieceKind::animal;
     using PieceModule::PieceModule;
 
     // The animal of spec.type on the cell spec.index.
     CaptureObjPtr create(engine::Group& boardGroup, const PieceEntry& spec);
+
+    PieceKind kind() const override { return kKind; }
+    AtTheEnd atTheEnd() const override { return AtTheEnd::withTheAnimals; }
+    void placed(engine::Group& board, int cell, int type) override { create(board, {cell, type}); }
+    void removed(int cell, double time) override;
+    const char* snapshotName() const override { return "animals"; }
+    nlohmann::json snapshot() const override { return toJson(pieceRefs(inIndexOrder())); }
 };
 
 }  // namespace glimmerly

@@ -1,6 +1,8 @@
 #include "play/drop_obj.h"
 
-#include "app/app.h"
+#include "play/play_context.h"
+#include "play/dot.h"
+#include "play/gameplay_utils.h"
 
 namespace glimmerly {
 
@@ -52,6 +54,18 @@ DropObjPtr DropObjModule::create(engine::Group& boardGroup, const PieceEntry& sp
     cupcake->type = spec.type;
     addPulsingPicture(app_, *cupcake, imageSets(), spec.type);
     return cupcake;
+}
+
+void DropObjModule::fell(int from, int to) {
+    auto cupcake = pieces.get(from);
+    if (!cupcake) return;
+    cupcake->setXandY(to);
+    cupcake->moveFrom((app_.gameplayUtils->rows() - cupcake->oldRow) * DotModule::kDropDelayPerRow,
+                      DotModule::kFallTime, cupcake->oldX, cupcake->oldY);
+}
+
+void DropObjModule::collected(int cell) {
+    if (auto cupcake = pieces.get(cell)) cupcake->remove(kCollectTime);
 }
 
 }  // namespace glimmerly

@@ -10,7 +10,7 @@
 
 #include "engine/display.h"
 #include "engine/transition.h"
-#include "play/level.h"
+#include "meta/level.h"
 #include "play/piece_module.h"
 
 namespace glimmerly {
@@ -46,10 +46,21 @@ public:
     static constexpr int TYPE_LOLLIPOP = 4;
     static const std::vector<std::string>& imageSets();
 
+    static constexpr PieceKind kKind = PieceKind::cupcake;
+    static constexpr double kCollectTime = 300;
     using PieceModule::PieceModule;
 
     // The cupcake of spec.type on the cell spec.index.
     DropObjPtr create(engine::Group& boardGroup, const PieceEntry& spec);
+
+    PieceKind kind() const override { return kKind; }
+    AtTheEnd atTheEnd() const override { return AtTheEnd::atOnce; }
+    void placed(engine::Group& board, int cell, int type) override { create(board, {cell, type}); }
+    // Falls with the dots, and slides away when collected.
+    void fell(int from, int to) override;
+    void collected(int cell) override;
+    const char* snapshotName() const override { return "cupcakes"; }
+    nlohmann::json snapshot() const override { return toJson(pieceRefs(inIndexOrder())); }
 };
 
 }  // namespace glimmerly

@@ -1,12 +1,18 @@
 #include "play/empty.h"
 
-#include "app/app.h"
 #include "play/gameplay_utils.h"
+#include "play/play_context.h"
 
 namespace glimmerly {
 
 void Empty::remove(double time) {
     if (leaveRegistry()) fadeOutAndRemove(time, 0);
+}
+
+nlohmann::json EmptyModule::snapshot() const {
+    auto list = nlohmann::json::array();
+    for (const auto& empty : inIndexOrder()) list.push_back(empty->index);
+    return list;
 }
 
 std::shared_ptr<Empty> EmptyModule::create(engine::Group& boardGroup, const CellSpec& spec) {

@@ -27,9 +27,16 @@ struct CellSpec {
 
 class EmptyModule : public PieceModule<Empty> {
 public:
+    static constexpr PieceKind kKind = PieceKind::empty;
     using PieceModule::PieceModule;
 
     std::shared_ptr<Empty> create(engine::Group& boardGroup, const CellSpec& spec);
+
+    PieceKind kind() const override { return kKind; }
+    AtTheEnd atTheEnd() const override { return AtTheEnd::withTheObstacles; }
+    void placed(engine::Group& board, int cell, int) override { create(board, {cell}); }
+    const char* snapshotName() const override { return "empties"; }
+    nlohmann::json snapshot() const override;
 };
 
 }  // namespace glimmerly

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
-#include "app/app.h"
 #include "core/count_text.h"
 #include "engine/runtime.h"
 #include "lib/colors.h"
 #include "lib/fonts.h"
 #include "lib/sounds.h"
 #include "lib/utils.h"
+#include "play/play_context.h"
 
 namespace glimmerly {
 
@@ -104,7 +104,7 @@ void GuageBox::destroy() {
 
 // Guage -------------------------------------------------------------------------------
 
-Guage::Guage(App& app) : app_(app) {}
+Guage::Guage(PlayContext& app) : app_(app) {}
 
 GuageBoxPtr Guage::create(engine::Group& parent, int type, const Round& round) {
     GuageBoxPtr gauge(new GuageBox(app_, round));

@@ -14,7 +14,7 @@
 
 namespace glimmerly {
 
-class App;
+struct PlayContext;
 
 // One gauge; its (0, 0) is the centre of its box.
 class GuageBox : public engine::Group {
@@ -39,10 +39,10 @@ public:
 
 private:
     friend class Guage;
-    GuageBox(App& app, const Round& round) : app_(app), round_(round) {}
+    GuageBox(PlayContext& app, const Round& round) : app_(app), round_(round) {}
     void build();
 
-    App& app_;
+    PlayContext& app_;
     const Round& round_;
     double climbLeft_ = 0;
     GameEvents::Subscription listening_;
@@ -60,7 +60,7 @@ public:
     static constexpr float HEIGHT = 26;
     static constexpr float STROKE_WIDTH = 2;
 
-    explicit Guage(App& app);
+    explicit Guage(PlayContext& app);
 
     // Builds a gauge of the round's count `type` into parent, starts its listening for
     // gameEvent (after the round's own counting) and draws its value.
@@ -73,7 +73,7 @@ public:
     static double climbInterval(double target);
 
 private:
-    App& app_;
+    PlayContext& app_;
 };
 
 }  // namespace glimmerly

@@ -4,20 +4,21 @@
 #include <cmath>
 #include <string>
 
-#include "app/app.h"
 #include "engine/runtime.h"
 #include "lib/analytics.h"
 #include "lib/popups.h"
 #include "lib/screen.h"
 #include "lib/sounds.h"
+#include "meta/gamenetwork_utils.h"
 #include "meta/leaderboards.h"
 #include "meta/play_popups.h"
 #include "meta/progress.h"
 #include "play/board.h"
 #include "play/guage.h"
-#include "play/level.h"
+#include "meta/level.h"
 #include "play/objective.h"
 #include "play/pending_work.h"
+#include "play/play_context.h"
 #include "play/scene_play.h"
 #include "play/tips.h"
 
@@ -40,7 +41,7 @@ int stageOfLevel(int index) { return (index + Progress::kLevelsPerStage - 1) / P
 
 }  // namespace
 
-LevelEnd::LevelEnd(App& app, ScenePlay& scene, PendingWork& pending, engine::TimerHandle& clock)
+LevelEnd::LevelEnd(PlayContext& app, ScenePlay& scene, PendingWork& pending, engine::TimerHandle& clock)
     : app_(app), scene_(scene), pending_(pending), clock_(clock), outcomeStep_(app) {}
 
 void LevelEnd::reset() {

@@ -15,7 +15,7 @@
 
 namespace glimmerly {
 
-class App;
+struct PlayContext;
 class GuageBox;
 class PendingWork;
 class PopupGroup;
@@ -28,7 +28,7 @@ public:
 
     // Works on the scene's gauges, board and overlay with the scene's pending work;
     // `clock` is the scene's game clock, paused at the end and cancelled at teardown.
-    LevelEnd(App& app, ScenePlay& scene, PendingWork& pending, engine::TimerHandle& clock);
+    LevelEnd(PlayContext& app, ScenePlay& scene, PendingWork& pending, engine::TimerHandle& clock);
 
     // A new showing of the scene: nothing is decided yet.
     void reset();
@@ -60,7 +60,7 @@ private:
     void tearDownBoard();
     void goToMap(std::optional<int> levelToShow);
 
-    App& app_;
+    PlayContext& app_;
     ScenePlay& scene_;
     PendingWork& pending_;
     engine::TimerHandle& clock_;

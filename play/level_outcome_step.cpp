@@ -3,7 +3,7 @@
 #include <cmath>
 #include <string>
 
-#include "app/app.h"
+#include "play/play_context.h"
 #include "core/count_text.h"
 #include "lib/ads.h"
 #include "lib/log.h"

@@ -12,11 +12,11 @@
 
 namespace glimmerly {
 
-class App;
+struct PlayContext;
 
 class LevelOutcomeStep {
 public:
-    explicit LevelOutcomeStep(App& app) : app_(app) {}
+    explicit LevelOutcomeStep(PlayContext& app) : app_(app) {}
 
     // A decided play's count as a record keeps it: a score beyond any count the game
     // keeps is no play of this game and is held at it (with a log line).
@@ -30,7 +30,7 @@ public:
 private:
     void recordWin(const LevelSpec& level, LevelOutcome& outcome);
 
-    App& app_;
+    PlayContext& app_;
 };
 
 }  // namespace glimmerly

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/app.h"
 #include "core/count_text.h"
 #include "core/objectives.h"
 #include "engine/transition.h"
 #include "lib/accessibility.h"
 #include "lib/colors.h"
+#include "lib/dot_pictures.h"
 #include "lib/fonts.h"
 #include "lib/screen.h"
 #include "lib/sounds.h"
@@ -16,6 +16,7 @@
 #include "play/capture_obj.h"
 #include "play/drop_obj.h"
 #include "play/gameplay_utils.h"
+#include "play/play_context.h"
 
 namespace glimmerly {
 
@@ -79,7 +80,7 @@ void ObjectiveBox::addSymbol(const engine::Image& icon) {
     const float size = onADot ? Objective::ICON_SIZE : kSymbolBadgeSize;
     const float x = icon.x + (onADot ? 0 : kSymbolBadgeX), y = icon.y + (onADot ? 0 : kSymbolBadgeY);
     if (!onADot) {
-        auto badge = engine::Image::create(this, {GameplayUtils::dotImageFile(spec.color), engine::BaseDir::resources,
+        auto badge = engine::Image::create(this, {dotImageFile(spec.color), engine::BaseDir::resources,
                                                   size, size});
         badge->x = x;
         badge->y = y;
@@ -160,7 +161,7 @@ engine::Color ObjectiveBox::countColor() const { return count_ ? count_->fillCol
 
 // Objective ------------------------------------------------------------------------------
 
-Objective::Objective(App& app) : app_(app) {}
+Objective::Objective(PlayContext& app) : app_(app) {}
 
 Objective::~Objective() {
     for (auto& box : objectives)
@@ -171,7 +172,7 @@ Objective::Icon Objective::iconFor(const ObjectiveSpec& spec) {
     const bool colored = objectiveHasColor(spec);
     switch (spec.type) {
         case ObjectiveSpec::TYPE_DOTS:
-            return colored ? Icon{GameplayUtils::dotImageFile(spec.color), false}
+            return colored ? Icon{dotImageFile(spec.color), false}
                            : Icon{"images/objective_dot_any.png", false};
         case ObjectiveSpec::TYPE_CHAINS:
             return colored ? Icon{"images/objective_chain.png", true} : Icon{"images/objective_chain_any.png", false};

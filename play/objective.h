@@ -17,7 +17,7 @@
 
 namespace glimmerly {
 
-class App;
+struct PlayContext;
 
 // One objective. Its record is the level entry with the defaults filled in;
 // `spec.currentValue` is the count it shows, the round's.
@@ -42,12 +42,12 @@ public:
 
 private:
     friend class Objective;
-    ObjectiveBox(App& app, const Round& round, std::size_t slot) : app_(app), round_(round), slot_(slot) {}
+    ObjectiveBox(PlayContext& app, const Round& round, std::size_t slot) : app_(app), round_(round), slot_(slot) {}
     void build();
     void addSymbol(const engine::Image& icon);
     void pop();
 
-    App& app_;
+    PlayContext& app_;
     const Round& round_;
     std::size_t slot_;  // in the round's objectives
     GameEvents::Subscription listening_;
@@ -66,7 +66,7 @@ public:
     static constexpr float COLUMN_GAP = 10;
     static constexpr float ROW_PITCH = 32;
 
-    explicit Objective(App& app);
+    explicit Objective(PlayContext& app);
     ~Objective();
 
     // Builds the round's objectives in order and lays out the visible ones from topY
@@ -95,7 +95,7 @@ public:
 
 private:
     friend class ObjectiveBox;
-    App& app_;
+    PlayContext& app_;
 };
 
 }  // namespace glimmerly

@@ -5,7 +5,6 @@
 #include <sstream>
 #include <utility>
 
-#include "app/app.h"
 #include "engine/runtime.h"
 #include "lib/analytics.h"
 #include "lib/buttons.h"
@@ -16,16 +15,18 @@
 #include "lib/sounds.h"
 #include "lib/toast.h"
 #include "lib/utils.h"
+#include "meta/play_popups.h"
+#include "meta/powerup_button.h"
 #include "meta/progress.h"
 #include "play/board.h"
 #include "play/chain.h"
+#include "play/direct_level.h"
 #include "play/dot.h"
 #include "play/gameplay_utils.h"
 #include "play/guage.h"
-#include "play/level.h"
+#include "meta/level.h"
 #include "play/objective.h"
-#include "meta/play_popups.h"
-#include "play/powerup_button.h"
+#include "play/play_context.h"
 #include "play/tips.h"
 #include "play/tutorial_pointer.h"
 
@@ -53,7 +54,7 @@ constexpr double kPointsRiseDelay = 150, kPointsRiseTime = 600;
 
 }  // namespace
 
-ScenePlay::ScenePlay(App& app) : app_(app), scoring_(app), levelEnd_(app, *this, pending_, clock_) {}
+ScenePlay::ScenePlay(PlayContext& app) : app_(app), scoring_(app), levelEnd_(app, *this, pending_, clock_) {}
 
 ScenePlay::~ScenePlay() = default;
 
@@ -209,7 +210,7 @@ void ScenePlay::destroy() {}
 
 // Starting ------------------------------------------------------------------------------
 
-bool ScenePlay::startLevel(App& app, int index, engine::Group* parent) {
+bool ScenePlay::startLevel(PlayContext& app, int index, engine::Group* parent) {
     auto level = app.level->getLevel(index);
     if (!level) return false;
     app.currentLevel = level;
@@ -224,7 +225,7 @@ bool ScenePlay::startLevel(App& app, int index, engine::Group* parent) {
     return true;
 }
 
-bool ScenePlay::openDirectLevel(App& app, const DirectLevel& direct) {
+bool ScenePlay::openDirectLevel(PlayContext& app, const DirectLevel& direct) {
     std::ifstream file(direct.catalogueFile);
     std::stringstream text;
     text << file.rdbuf();
@@ -237,7 +238,7 @@ bool ScenePlay::openDirectLevel(App& app, const DirectLevel& direct) {
     return true;
 }
 
-ScenePlay* ScenePlay::onScreen(App& app) {
+ScenePlay* ScenePlay::onScreen(PlayContext& app) {
     auto& scenes = app.runtime.scenes();
     return scenes.currentName() == NAME ? dynamic_cast<ScenePlay*>(scenes.current()) : nullptr;
 }

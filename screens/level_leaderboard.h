@@ -12,12 +12,12 @@ class Group;
 
 namespace glimmerly {
 
-class App;
+struct ScreensContext;
 class LeaderboardStrip;
 
 // The level's strip along the bottom of the screen, centred and in front of what is in
 // parent (the stage when null); null when the leaderboards show none.
-std::shared_ptr<LeaderboardStrip> showLevelLeaderboard(App& app, engine::Group* parent, const LevelSpec& level,
+std::shared_ptr<LeaderboardStrip> showLevelLeaderboard(ScreensContext& app, engine::Group* parent, const LevelSpec& level,
                                                        bool forceFetch);
 
 }  // namespace glimmerly

@@ -3,23 +3,23 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/app.h"
 #include "engine/timer.h"
 #include "engine/transition.h"
 #include "lib/colors.h"
 #include "lib/fonts.h"
 #include "lib/log.h"
+#include "lib/popup_parts.h"
 #include "lib/screen.h"
 #include "lib/sounds.h"
 #include "lib/string_extensions.h"
 #include "lib/utils.h"
+#include "meta/leaderboards.h"
 #include "meta/progress.h"
-#include "play/gameplay_utils.h"
-#include "play/level.h"
+#include "meta/level.h"
 #include "screens/heart_display.h"
 #include "screens/level_leaderboard.h"
-#include "lib/popup_parts.h"
-#include "meta/leaderboards.h"
+#include "screens/screens_context.h"
+#include "screens/star_images.h"
 
 namespace glimmerly {
 
@@ -56,7 +56,7 @@ const PillButton kNextButton{"images/button_orange.png", 92.25f, 43, "Next", "ne
 const PillButton kFailedRetryButton{"images/button_gold.png", 92.25f, 43, "Retry", "retry_button",
                                     colors::rgba255(94, 59, 28)};
 
-void pulse(App& app, const ButtonPtr& button) {
+void pulse(ScreensContext& app, const ButtonPtr& button) {
     auto& fields = app.utils->fields(button);
     fields.scaleBigger = kPulseBigger;
     fields.scaleSmaller = kPulseSmaller;
@@ -146,7 +146,7 @@ void PopupResultQuarn::revealStars(Result& result, int stars) {
     const double chimeEarly = app_.device.platform.android ? kChimeEarlyAndroid : kChimeEarly;
     std::weak_ptr<engine::Image> beneath;
     for (int i = 0; i <= stars; ++i) {
-        auto picture = app_.gameplayUtils->getStarsImage(&body, i, kStarsWidth, kStarsHeight);
+        auto picture = getStarsImage(&body, i, kStarsWidth, kStarsHeight);
         picture->y = kStarsY;
         picture->alpha = 0;
         engine::TransitionOptions fade;

@@ -18,7 +18,7 @@ class Group;
 
 namespace glimmerly {
 
-class App;
+struct ScreensContext;
 struct LevelSpec;
 class LeaderboardStrip;
 class LivesDisplay;
@@ -26,7 +26,7 @@ class LivesDisplay;
 class PopupResultQuarn final : public ResultPopup {
 public:
     static constexpr const char* MODULE = "popup_result_quarn";
-    explicit PopupResultQuarn(App& app) : app_(app) {}
+    explicit PopupResultQuarn(ScreensContext& app) : app_(app) {}
 
     // Builds the outcome of the current level into parent (the stage when null) and
     // returns the popup. onClose also runs when the back key pops it.
@@ -52,7 +52,7 @@ private:
     void buildFailure(Result& result);
     void showLeaderboard(engine::Group* parent, const LevelSpec& level, Strip& strip, bool forceFetch);
 
-    App& app_;
+    ScreensContext& app_;
 };
 
 }  // namespace glimmerly

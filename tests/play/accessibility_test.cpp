@@ -60,9 +60,9 @@ TEST_F(AccessibilityDrawingTest, ColourBlindSymbolsMarkTheObjectivesOfAColour) {
 TEST_F(AccessibilityDrawingTest, CalmMotionStillsThePiecesAndKeepsBurstsSmall) {
     app.accessibility->setReducedMotion(true);
     build("B @3 c2 / B* G G");
-    auto animal = app.captureObj->pieces.get(2);
-    auto cupcake = app.dropObj->pieces.get(3);
-    auto bubble = app.bubble->pieces.get(4);
+    auto animal = app.board->pieces<glimmerly::CaptureObjModule>().pieces.get(2);
+    auto cupcake = app.board->pieces<glimmerly::DropObjModule>().pieces.get(3);
+    auto bubble = app.board->pieces<glimmerly::BubbleModule>().pieces.get(4);
     const float turned = bubble->rotation;
     auto burst = dotAt(3, 2);
     rules().remove_all_of_color(2, {}, 0);

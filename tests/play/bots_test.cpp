@@ -13,7 +13,7 @@
 #include "core/score_bound.h"
 #include "core/simulator.h"
 #include "engine/util.h"
-#include "play/level.h"
+#include "meta/level.h"
 #include "sanitized.h"
 #include "test_app.h"
 

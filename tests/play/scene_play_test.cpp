@@ -8,10 +8,10 @@
 #include "lib/popups.h"
 #include "lib/sounds.h"
 #include "meta/gamenetwork_utils.h"
+#include "meta/powerup_button.h"
 #include "meta/progress.h"
 #include "play/dot.h"
 #include "play/guage.h"
-#include "play/powerup_button.h"
 #include "play_test_app.h"
 #include "screens/popup_test_app.h"
 

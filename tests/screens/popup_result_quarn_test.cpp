@@ -11,13 +11,13 @@
 
 #include "lib/record_values.h"
 #include "lib/saver.h"
+#include "meta/gamenetwork_utils.h"
 #include "meta/level_stats.h"
 #include "meta/progress.h"
+#include "meta/level.h"
 #include "play/level_outcome_step.h"
-#include "play/level.h"
 #include "popup_test_app.h"
 #include "screens/heart_display.h"
-#include "meta/gamenetwork_utils.h"
 
 namespace {
 

@@ -11,11 +11,11 @@
 #include "lib/screen.h"
 #include "lib/string_extensions.h"
 #include "lib/toast.h"
+#include "meta/leaderboards.h"
 #include "play/level_outcome_step.h"
 #include "screens/popup_ready.h"
 #include "screens/popup_result_quarn.h"
 #include "social/fb_leaderboard_widget.h"
-#include "meta/leaderboards.h"
 #include "social_fixture.h"
 
 namespace {
