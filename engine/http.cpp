@@ -175,7 +175,8 @@ std::unique_ptr<Http::Impl::Transfer> Http::Impl::start(const HttpRequest& reque
         // "Name;" is curl's way to send a header with an empty value.
         std::string line = value.empty() ? name + ";" : name + ": " + value;
         transfer->headers = curl_slist_append(transfer->headers, line.c_str());
-        if (std::equal(name.begin(), name.end(), "expect", "expect" + 6,
+        constexpr std::string_view kExpect = "expect";
+        if (std::equal(name.begin(), name.end(), kExpect.begin(), kExpect.end(),
                        [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; }))
             ownExpect = true;
     }

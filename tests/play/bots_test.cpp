@@ -76,7 +76,9 @@ TEST(Bots, EveryBotPlaysOnlyChainsTheFingerCanDrawAndEveryPlayEnds) {
                 EXPECT_FALSE(play.illegalMove);
                 EXPECT_TRUE(play.finished) << name << " on level " << level->index;
                 EXPECT_EQ(play.movesMade, checked);
-                if (const auto bound = glimmerly::scoreBound(*level)) EXPECT_LE(play.score, *bound) << level->index;
+                if (const auto bound = glimmerly::scoreBound(*level)) {
+                    EXPECT_LE(play.score, *bound) << level->index;
+                }
             }
         }
     }
