@@ -16,6 +16,10 @@
 #include "engine/sound_header.h"
 #include "engine/util.h"
 
+#ifdef GLIMMERLY_HAVE_ALSA
+#include <alsa/asoundlib.h>
+#endif
+
 namespace engine {
 
 struct SoundData {
@@ -42,6 +46,18 @@ constexpr double kForever = std::numeric_limits<double>::infinity();
 // Channel-finished reports come from the mixer's thread; poll() takes them on the main thread.
 std::mutex finishedMutex;
 std::vector<int> finishedMixerChannels;
+
+// ALSA writes its own lines to stderr, some ten of them on a machine without a sound card;
+// the audio's one line says what matters.
+#ifdef GLIMMERLY_HAVE_ALSA
+void ignoreAlsa(const char*, int, const char*, int, const char*, ...) {}
+#endif
+
+void hushAlsa() {
+#ifdef GLIMMERLY_HAVE_ALSA
+    snd_lib_error_set_handler(ignoreAlsa);
+#endif
+}
 
 void SDLCALL onMixerChannelFinished(int mixerChannel) {
     std::lock_guard lock(finishedMutex);
@@ -201,6 +217,7 @@ struct Audio::Impl {
 
 Audio::Audio(bool headless) : impl_(std::make_unique<Impl>()) {
     if (headless) setenv("SDL_AUDIODRIVER", "dummy", /*overwrite=*/0);
+    hushAlsa();
     impl_->sdlAudio = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
     // The dummy driver's closing waits for a buffer or two, so headless runs keep it tiny.
     int bufferFrames = headless ? 128 : 512;
@@ -211,7 +228,7 @@ Audio::Audio(bool headless) : impl_(std::make_unique<Impl>()) {
         impl_->mixerEvents = !headless;
         if (impl_->mixerEvents) Mix_ChannelFinished(onMixerChannelFinished);
     } else {
-        consoleLog(std::string("audio: no audio device (") + SDL_GetError() + "); sounds are only recorded");
+        consoleLog(std::string("audio: no sound device (") + SDL_GetError() + "); the game plays silently");
     }
 }
 

@@ -155,6 +155,22 @@ TEST_F(AudioTest, AMissingFileGivesSilence) {
 
 }  // namespace
 
+namespace {
+
+// Without a sound card ALSA has some ten lines of its own to say; the game says it once.
+TEST(AudioDevice, AMachineWithoutASoundCardIsToldOnceAndPlaysSilently) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            unsetenv("SDL_AUDIODRIVER");
+            { Audio audio(/*headless=*/false); }
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), ::testing::Not(::testing::HasSubstr("ALSA lib")));
+}
+
+}  // namespace
+
 // Lengths come from the headers, so a sound that is never played is never decoded.
 TEST(SoundFileLength, ReadsPcmWavAndOggVorbisHeadersAndRefusesTheRest) {
     testing_support::TempDir dir;
