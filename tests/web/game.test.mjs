@@ -3,7 +3,7 @@ import assert from "node:assert/strict";
 import {rmSync} from "node:fs";
 import {after, before, describe, test} from "node:test";
 import {
-    CompanionServer, answerDialog, documentsSaved, launchBrowser, longestChain, pause, phonePage, readBoard, readDocument, tap,
+    phone, CompanionServer, answerDialog, documentsSaved, launchBrowser, longestChain, pause, phonePage, readBoard, readDocument, tap,
     temporaryDir, touch, untouchedPair, cellPoint,
 } from "./support.mjs";
 
@@ -64,12 +64,22 @@ describe("the game in the browser", {concurrency: false}, () => {
         assert.deepEqual(canvas, {width: 1170, height: 2532}, "the canvas fills the screen in device pixels");
         const shot = await page.screenshot({encoding: "base64"});
         assert.ok(shot.length > 100000, "the screenshot is not blank");
+
+        // Turned sideways, the canvas follows (the game letter-boxes itself inside), and back.
+        const canvasSize = () => page.evaluate(() => [canvas.width, canvas.height]);
+        await page.setViewport({...phone, width: phone.height, height: phone.width});
+        await page.waitForFunction(() => canvas.width === 2532 && canvas.height === 1170, {timeout: 5000});
+        await page.setViewport(phone);
+        await page.waitForFunction(() => canvas.width === 1170 && canvas.height === 2532, {timeout: 5000});
+        assert.deepEqual(await canvasSize(), [1170, 2532]);
     });
 
     test("level 1 played by touch: its briefing, a chain, the result with its stars", async () => {
         const from = page.consoleLines.seen.length;
         await pause(1000);
         await tap(page, later);
+        // Browsers start sound only at a touch: this one.
+        assert.equal(await page.evaluate(() => window.GlimmerlyPack.SDL2?.audioContext?.state), "running");
         await pause(1000);
         await tap(page, soundSwitch);  // a setting to find again after a reload
         await pause(500);
