@@ -110,7 +110,7 @@ TEST(Bots, TheGreedyBotTakesTheMostPointsOnOffer) {
     BoardState board(*level, random);
     testing_support::layOut(board, text);
     const glimmerly::Round round(*level);
-    auto chain = glimmerly::makeBot("greedy", 1)->choose({board, round});
+    auto chain = glimmerly::makeBot("greedy", 1)->choose({board, round, {}});
     EXPECT_TRUE(glimmerly::isCompleteCircuit(chain));
     EXPECT_EQ(board.dotAt(chain.front()), 4);
     EXPECT_EQ(glimmerly::pointsOf(board, chain, true), 10);
