@@ -138,6 +138,7 @@ void App::start() {
     runtime.setFacebook(std::make_unique<engine::SimulatedFacebook>(
         runtime, engine::SimulatedFacebookOptions{config.graphUrl(), options.socialUser.value_or(config.socialUser)}));
     fbUtils = std::make_unique<FbUtils>(*this);
+    server->attachIdentity([this] { return fbUtils->fbParams(); });
     fbFriends = std::make_unique<FbFriends>(*this);
     fbApprequestsPopup = std::make_unique<FbApprequestsPopup>(*this);
     fbAskfriendsPopup = std::make_unique<FbAskfriendsPopup>(*this);

@@ -1,6 +1,7 @@
 #include "meta/level_stats.h"
 
 #include <algorithm>
+#include <random>
 
 #include "app/app.h"
 #include "engine/util.h"
@@ -8,6 +9,22 @@
 #include "meta/settings.h"
 
 namespace glimmerly {
+
+namespace {
+
+// Names one report, so the server counts a report that reaches it twice only once.
+std::string newReportId() {
+    std::random_device entropy;
+    std::string id;
+    for (int i = 0; i < 4; ++i) {
+        char word[9];
+        std::snprintf(word, sizeof word, "%08x", static_cast<unsigned>(entropy()));
+        id += word;
+    }
+    return id;
+}
+
+}  // namespace
 
 LevelStats::LevelStats(App& app) : app_(app) {}
 
@@ -48,9 +65,31 @@ void LevelStats::upload() {
             .add("total2Stars", entry.total2Stars)
             .add("total3Stars", entry.total3Stars);
     }
-    app_.server->post("Games_ReportLevelStats", fields, [](const engine::HttpResponse& response) {
-        if (response.isError) engine::consoleLog("level_stats: network error: " + response.error);
+    fields.add(app_.server->identityFields()).addPlain("rid", newReportId());
+    waiting_.push_back(std::move(fields));
+    if (installId_) return sendWaiting();
+    if (askingInstallId_) return;
+    askingInstallId_ = true;
+    app_.server->post("Games_NewInstall", {}, [this](const engine::HttpResponse& response) {
+        askingInstallId_ = false;
+        auto answer = response.isError ? std::nullopt : engine::parseJson(response.body);
+        if (answer && answer->is_object() && (*answer)["installId"].is_string()) {
+            installId_ = (*answer)["installId"].get<std::string>();
+        } else {
+            engine::consoleLog("level_stats: the server gave no install id" + (response.isError ? ": " + response.error : ""));
+        }
+        sendWaiting();
     });
+}
+
+void LevelStats::sendWaiting() {
+    for (auto& fields : waiting_) {
+        if (installId_) fields.addPlain("iid", *installId_);
+        app_.server->post("Games_ReportLevelStats", fields, [](const engine::HttpResponse& response) {
+            if (response.isError) engine::consoleLog("level_stats: network error: " + response.error);
+        });
+    }
+    waiting_.clear();
 }
 
 }  // namespace glimmerly

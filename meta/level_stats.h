@@ -2,13 +2,17 @@
 
 // Adds up the results of finished plays per level in memory and sends them to the
 // game's server once the configured number of results has gathered. Nothing of it
-// is saved; the server's answer is not used.
+// is saved; the server's answer is not used. Each report names its player, or else an
+// install id the server handed out (asked for once per launch, before the first report),
+// and an id of its own, so a report the network delivers twice counts once.
 
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "lib/server.h"
 
 namespace glimmerly {
 
@@ -42,8 +46,13 @@ public:
 
 private:
     void upload();
+    // Sends the reports gathered while the install id was asked for.
+    void sendWaiting();
 
     App& app_;
+    std::optional<std::string> installId_;
+    bool askingInstallId_ = false;
+    std::vector<Server::Fields> waiting_;
     std::vector<std::pair<std::string, Entry>> data_;  // in order of first result
     int numEntriesBuffered_ = 0;
 };

@@ -1,7 +1,9 @@
-// glimmerly-server --data DIR [--db postgresql://...] [--port N] [--threads N] [--demo]
+// glimmerly-server [--config FILE] --data DIR [options]: see usage() in server/config.cpp.
+
+#include <sys/resource.h>
 
 #include <csignal>
-#include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <string>
 #include <thread>
@@ -9,15 +11,23 @@
 #include <pthread.h>
 
 #include "server/companion_server.h"
-#include "server/form.h"
+#include "server/config.h"
 #include "server/log.h"
 
 namespace {
 
-int usage(const std::string& problem) {
-    std::cerr << "glimmerly-server: " << problem << "\n"
-              << "usage: glimmerly-server --data DIR [--db postgresql://...] [--port N] [--threads N] [--demo]\n";
+int usageError(const std::string& problem) {
+    std::cerr << "glimmerly-server: " << problem << "\n" << glimmerly::server::usage();
     return 2;
+}
+
+// Every connection is a descriptor: take all the system allows.
+void raiseDescriptorLimit() {
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
+        limit.rlim_cur = limit.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &limit);
+    }
 }
 
 }  // namespace
@@ -25,31 +35,13 @@ int usage(const std::string& problem) {
 int main(int argc, char** argv) {
     using namespace glimmerly::server;
     ServerOptions options;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
-        try {
-            if (arg == "--demo") {
-                options.demo = true;
-            } else if (arg == "--data" || arg == "--db" || arg == "--port" || arg == "--threads") {
-                const char* v = value();
-                if (!v) return usage(arg + " needs a value");
-                if (arg == "--data") options.dataDir = v;
-                if (arg == "--db") options.database = v;
-                if (arg == "--port") options.port = static_cast<int>(Form::parseWhole(arg, v, 0, 65535));
-                if (arg == "--threads") options.threads = static_cast<int>(Form::parseWhole(arg, v, 1, 256));
-            } else {
-                return usage("unknown option " + arg);
-            }
-        } catch (const BadField& e) {
-            return usage(e.what());
-        }
-    }
-    if (options.dataDir.empty()) return usage("--data DIR is required");
-    if (!options.database.empty() && !options.database.starts_with("postgresql://") && !options.database.starts_with("postgres://")) {
-        return usage("--db takes a postgresql:// address");
+    try {
+        options = loadOptions({argv + 1, argv + argc}, [](const char* name) { return std::getenv(name); });
+    } catch (const ConfigError& e) {
+        return usageError(e.what());
     }
     options.resourcesDir = defaultResourcesDir(argv[0]);
+    raiseDescriptorLimit();
 
     // The workers inherit a mask without SIGINT and SIGTERM; one thread waits for them.
     sigset_t stopSignals;

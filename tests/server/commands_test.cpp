@@ -27,7 +27,21 @@ const char* kStatsL12 =
 
 }  // namespace
 
-class Commands : public ServerTest {};
+class Commands : public ServerTest {
+protected:
+    // A level-statistics report from one identified player, with a report id of its own.
+    std::string statsReport(const std::string& fields) {
+        if (reporter_.empty()) {
+            addUser("900", "Stat Keeper");
+            reporter_ = identity("900");
+        }
+        return fields + "&" + reporter_ + "&rid=" + std::to_string(++reports_);
+    }
+
+private:
+    std::string reporter_;
+    int reports_ = 0;
+};
 
 TEST_P(Commands, SettingsAreTheGamesDefaultsUntilTheFileIsEdited) {
     auto reply = getCommand("Games_GetSettings2", "game=quarn");
@@ -53,12 +67,12 @@ TEST_P(Commands, SettingsAreTheGamesDefaultsUntilTheFileIsEdited) {
 }
 
 TEST_P(Commands, LevelStatsAddUpPerLevelAcrossReportsAndGroups) {
-    ASSERT_EQ(command("Games_ReportLevelStats", kStatsL12).body["status"], 0);
-    auto reply = command("Games_ReportLevelStats",
+    ASSERT_EQ(command("Games_ReportLevelStats", statsReport(kStatsL12)).body["status"], 0);
+    auto reply = command("Games_ReportLevelStats", statsReport(
                          "game=quarn&level=L_4&numPlayed=2&numSuccess=1&totalScore=900&totalScoreOnSuccess=700"
                          "&totalMovesLeftOnSuccess=2&totalTimeLeftOnSuccess=0&total1Stars=1&total2Stars=0&total3Stars=0"
                          "&level=L_12&numPlayed=1&numSuccess=0&totalScore=100&totalScoreOnSuccess=0"
-                         "&totalMovesLeftOnSuccess=0&totalTimeLeftOnSuccess=0&total1Stars=0&total2Stars=0&total3Stars=0");
+                         "&totalMovesLeftOnSuccess=0&totalTimeLeftOnSuccess=0&total1Stars=0&total2Stars=0&total3Stars=0"));
     ASSERT_EQ(reply.status, 200) << reply.text;
     auto l12 = store().levelStats(12);
     ASSERT_TRUE(l12);
@@ -92,7 +106,7 @@ TEST_P(Commands, BadLevelStatsAreRefusedAndChangeNothing) {
         "game=quarn&level=L_1" + group + "&x=%zz",                             // a broken escape
     };
     for (const auto& fields : cases) {
-        auto reply = command("Games_ReportLevelStats", fields);
+        auto reply = command("Games_ReportLevelStats", statsReport(fields));
         EXPECT_EQ(reply.status, 400) << fields;
         EXPECT_EQ(reply.body["status"], 1) << fields;
         EXPECT_FALSE(reply.body.value("error", "").empty()) << fields;
@@ -294,7 +308,7 @@ TEST_P(Commands, AHugeBodyIsRefusedAndChangesNothing) {
     EXPECT_EQ(reply.status, 413);
     EXPECT_EQ(reply.body["status"], 4);
     EXPECT_FALSE(store().levelStats(12));
-    EXPECT_EQ(command("Games_ReportLevelStats", kStatsL12).status, 200);
+    EXPECT_EQ(command("Games_ReportLevelStats", statsReport(kStatsL12)).status, 200);
 }
 
 TEST_P(Commands, DataSurvivesARestartAndTheSchemaIsNotAppliedTwice) {

@@ -87,9 +87,11 @@ void ServerTest::startServer(bool demo) {
     options.database = database_;
     options.port = 0;
     options.threads = 4;
-    options.demo = demo;
+    options.demo = true;  // the simulated provider logs the tests' players in
+    options.seedDemo = demo;
     options.resourcesDir = testing_support::resourcesDir();
     options.clock = [this] { return now_.load(); };
+    if (configure_) configure_(options);
     server_ = std::make_unique<glimmerly::server::CompanionServer>(options);
     server_->start();
     client_ = std::make_unique<httplib::Client>("127.0.0.1", server_->port());

@@ -61,6 +61,8 @@ protected:
     static std::string encode(const std::string& text);
 
     std::atomic<std::int64_t> now_ = 1'700'000'000;
+    // Changes the options of the servers startServer starts.
+    std::function<void(glimmerly::server::ServerOptions&)> configure_;
 
 private:
     Reply wrap(const httplib::Result& result);
