@@ -118,6 +118,7 @@ void App::start() {
     screen = std::make_unique<Screen>(*this);
     saver = std::make_unique<Saver>(*this);
     bsi = std::make_unique<Bsi>(*this);
+    if (!config.caBundle.empty()) runtime.http().setCaBundle(config.caBundle);
     server = std::make_unique<Server>(*this);
     toast = std::make_unique<Toast>(*this);
     utils = std::make_unique<Utils>(*this);

@@ -96,9 +96,14 @@ struct Server::Impl {
 template <class Stream>
 class Session : public std::enable_shared_from_this<Session<Stream>> {
 public:
+    // `read` holds what was read from the connection before it was known to be TLS or not.
     template <class... Args>
-    Session(Server& server, std::string peer, Args&&... streamArgs)
-        : server_(server), impl_(*server.impl_), stream_(std::forward<Args>(streamArgs)...), peer_(std::move(peer)) {
+    Session(Server& server, std::string peer, beast::flat_buffer read, Args&&... streamArgs)
+        : server_(server),
+          impl_(*server.impl_),
+          stream_(std::forward<Args>(streamArgs)...),
+          peer_(std::move(peer)),
+          buffer_(std::move(read)) {
         ++server_.connections_;
     }
     ~Session() { --server_.connections_; }
@@ -106,10 +111,12 @@ public:
     void start() {
         if constexpr (kSecure) {
             lowest().expires_after(server_.limits_.requestTimeout);
-            stream_.async_handshake(asio::ssl::stream_base::server, [self = this->shared_from_this()](beast::error_code error) {
-                if (error) return self->close();
-                self->awaitRequest();
-            });
+            stream_.async_handshake(asio::ssl::stream_base::server, buffer_.data(),
+                                    [self = this->shared_from_this()](beast::error_code error, std::size_t used) {
+                                        if (error) return self->close();
+                                        self->buffer_.consume(used);
+                                        self->awaitRequest();
+                                    });
         } else {
             awaitRequest();
         }
@@ -338,11 +345,28 @@ void Server::run() {
     running_ = true;
     auto& impl = *impl_;
     accept(*this, impl, limits_, [this, &impl](tcp::socket socket, std::string peer) {
-        if (impl.tls) {
-            std::make_shared<Session<beast::ssl_stream<beast::tcp_stream>>>(*this, std::move(peer), std::move(socket), *impl.tls)->start();
-        } else {
-            std::make_shared<Session<beast::tcp_stream>>(*this, std::move(peer), std::move(socket))->start();
+        if (!impl.tls) {
+            std::make_shared<Session<beast::tcp_stream>>(*this, std::move(peer), beast::flat_buffer(), std::move(socket))->start();
+            return;
         }
+        // TLS and plain HTTP share the port: a game asks its first settings over http, and
+        // they are what turn its https on.
+        auto stream = std::make_shared<beast::tcp_stream>(std::move(socket));
+        auto read = std::make_shared<beast::flat_buffer>();
+        stream->expires_after(limits_.idleTimeout);
+        beast::async_detect_ssl(*stream, *read, [this, &impl, stream, read, peer = std::move(peer)](beast::error_code error, bool tls) {
+            if (error) {
+                beast::error_code ignored;
+                stream->socket().close(ignored);
+                return;
+            }
+            if (tls) {
+                std::make_shared<Session<beast::ssl_stream<beast::tcp_stream>>>(*this, peer, std::move(*read), std::move(*stream), *impl.tls)
+                    ->start();
+            } else {
+                std::make_shared<Session<beast::tcp_stream>>(*this, peer, std::move(*read), std::move(*stream))->start();
+            }
+        });
     });
     std::vector<std::thread> network;
     for (int i = 1; i < kNetworkThreads; ++i) network.emplace_back([&impl] { impl.io.run(); });

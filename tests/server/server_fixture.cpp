@@ -82,19 +82,24 @@ void ServerTest::TearDown() { stopServer(); }
 
 void ServerTest::startServer(bool demo) {
     stopServer();
+    auto options = this->options();
+    options.seedDemo = demo;
+    if (configure_) configure_(options);
+    server_ = std::make_unique<glimmerly::server::CompanionServer>(options);
+    server_->start();
+    client_ = std::make_unique<httplib::Client>("127.0.0.1", server_->port());
+}
+
+glimmerly::server::ServerOptions ServerTest::options() const {
     glimmerly::server::ServerOptions options;
     options.dataDir = dataDir();
     options.database = database_;
     options.port = 0;
     options.threads = 4;
     options.demo = true;  // the simulated provider logs the tests' players in
-    options.seedDemo = demo;
     options.resourcesDir = testing_support::resourcesDir();
     options.clock = [this] { return now_.load(); };
-    if (configure_) configure_(options);
-    server_ = std::make_unique<glimmerly::server::CompanionServer>(options);
-    server_->start();
-    client_ = std::make_unique<httplib::Client>("127.0.0.1", server_->port());
+    return options;
 }
 
 void ServerTest::stopServer() {
@@ -107,6 +112,7 @@ Reply ServerTest::wrap(const httplib::Result& result) {
     if (!result) return reply;
     reply.status = result->status;
     reply.text = result->body;
+    reply.headers = result->headers;
     reply.body = nlohmann::json::parse(result->body, nullptr, false);
     if (reply.body.is_discarded()) reply.body = nullptr;
     return reply;

@@ -23,6 +23,7 @@ struct Reply {
     int status = 0;
     nlohmann::json body;  // null when the body is not JSON
     std::string text;
+    httplib::Headers headers;
 };
 
 // The database a test runs on: an empty location for SQLite, else a postgresql:// address;
@@ -39,6 +40,7 @@ protected:
     void stopServer();
 
     glimmerly::server::CompanionServer& server() { return *server_; }
+    glimmerly::server::ServerOptions options() const;
     glimmerly::server::Store& store() { return server_->store(); }
     std::filesystem::path dataDir() const { return dir_.path() / "data"; }
 
