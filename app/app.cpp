@@ -36,7 +36,7 @@
 #include "play/dot.h"
 #include "play/drop_obj.h"
 #include "play/empty.h"
-#include "play/game_event.h"
+#include "core/game_event.h"
 #include "play/gameplay_utils.h"
 #include "play/guage.h"
 #include "play/level.h"
@@ -54,19 +54,19 @@
 #include "screens/popup_result_quarn.h"
 #include "screens/scene_map.h"
 #include "screens/scene_title.h"
-#include "social/friend_requests.h"
+#include "social/fb_friend_requests.h"
 #include "engine/simulated_facebook.h"
 #include "social/fb_apprequests_popup.h"
 #include "social/fb_askfriends_popup.h"
 #include "social/fb_friends.h"
 #include "social/fb_utils.h"
-#include "social/friends_progress.h"
-#include "social/gamenetwork_utils.h"
+#include "social/friends_progress_from_server.h"
+#include "meta/gamenetwork_utils.h"
 #include "social/fb_leaderboard.h"
 #include "social/fb_leaderboard_widget.h"
-#include "social/leaderboards.h"
+#include "social/fb_leaderboards.h"
 #include "social/local_game_network.h"
-#include "social/rating.h"
+#include "meta/rating.h"
 
 namespace glimmerly {
 
@@ -186,7 +186,6 @@ void App::start() {
     runtime.scenes().registerScene(SceneMap::NAME, [this] { return std::make_unique<SceneMap>(*this); });
     runtime.scenes().registerScene(ScenePlay::NAME, [this] { return std::make_unique<ScenePlay>(*this); });
 
-    runtime.setStatusBarHidden(true);
     settings->callServer([this] {
         if (!options.directLevel || !ScenePlay::openDirectLevel(*this, *options.directLevel)) {
             runtime.scenes().gotoScene(SceneTitle::NAME);

@@ -12,9 +12,9 @@
 
 #include "app/app.h"
 #include "bench_support.h"
+#include "core/board_state.h"
 #include "engine/runtime.h"
 #include "play/board.h"
-#include "play/board_state.h"
 #include "play/level.h"
 
 namespace {

@@ -24,7 +24,7 @@
 #include "lib/saver.h"
 #include "play/level.h"
 #include "screens/scene_map.h"
-#include "social/friends_progress.h"
+#include "meta/friends_progress.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include "lib/popups.h"
 #include "meta/progress.h"
 #include "play/level.h"
-#include "play/play_popups.h"
+#include "meta/play_popups.h"
 #include "play/scene_play.h"
 
 namespace {

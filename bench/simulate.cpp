@@ -6,9 +6,9 @@
 
 #include <random>
 
-#include "play/bots.h"
+#include "core/bots.h"
+#include "core/simulator.h"
 #include "play/level.h"
-#include "play/simulator.h"
 
 namespace {
 

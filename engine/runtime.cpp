@@ -144,6 +144,8 @@ Runtime& Runtime::current() {
 
 bool Runtime::exists() { return currentRuntime != nullptr; }
 
+double Runtime::nowIfAny() { return currentRuntime ? currentRuntime->now() : 0; }
+
 double Runtime::systemSeconds() const {
     if (options_.systemClock) return options_.systemClock();
     return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();

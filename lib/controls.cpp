@@ -3,9 +3,11 @@
 #include <algorithm>
 
 #include "app/app.h"
+#include "engine/native.h"
 #include "engine/runtime.h"
 #include "lib/buttons.h"
 #include "lib/popups.h"
+#include "lib/screen.h"
 
 namespace glimmerly {
 
@@ -45,8 +47,14 @@ void collect(const engine::DisplayPtr& object, std::optional<engine::Bounds> win
 
 std::vector<Control> reachableControls(App& app) {
     std::vector<Control> found;
+    // An open alert takes every touch.
+    if (!app.runtime.native().alerts().empty()) return found;
+    // A control off the screen (a map page scrolled aside) is beyond a finger too.
+    std::optional<engine::Bounds> screen;
+    if (app.screen) screen = engine::Bounds{app.screen->screenLeft, app.screen->screenTop, app.screen->screenRight,
+                                            app.screen->screenBottom};
     if (auto popup = app.popups->getTopPopup()) {
-        if (popup->isShown()) collect(popup, std::nullopt, found);
+        if (popup->isShown()) collect(popup, screen, found);
         // What lies in front of the top popup takes taps too (the leaderboard strip under
         // a level's popups).
         if (auto* parent = popup->parent()) {
@@ -54,13 +62,13 @@ std::vector<Control> reachableControls(App& app) {
             auto in = std::find(siblings.begin(), siblings.end(), popup);
             if (in != siblings.end()) {
                 for (++in; in != siblings.end(); ++in)
-                    if ((*in)->isShown()) collect(*in, std::nullopt, found);
+                    if ((*in)->isShown()) collect(*in, screen, found);
             }
         }
         return found;
     }
     auto* scene = app.runtime.scenes().current();
-    if (scene && scene->viewPtr()->isShown()) collect(scene->viewPtr(), std::nullopt, found);
+    if (scene && scene->viewPtr()->isShown()) collect(scene->viewPtr(), screen, found);
     return found;
 }
 

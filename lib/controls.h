@@ -1,7 +1,8 @@
 #pragma once
 
 // What a tap can reach now, for the automation driver: the top popup's controls, or
-// the current scene's when no popup shows. A control is a kit button, or any other
+// the current scene's when no popup shows, on the screen; nothing while a native alert
+// is open. A control is a kit button, or any other
 // object that listens to touches and carries a name (enabled unless it is a
 // TappableControl that says otherwise).
 

@@ -12,7 +12,7 @@
 #include "lib/record_values.h"
 #include "lib/saver.h"
 #include "meta/settings.h"
-#include "social/gamenetwork_utils.h"
+#include "meta/gamenetwork_utils.h"
 
 namespace glimmerly {
 

@@ -13,6 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/level.h"
 #include "engine/timer.h"
 
 namespace glimmerly {
@@ -31,7 +32,7 @@ protected:
 
 class Progress {
 public:
-    static constexpr int kLevelsPerStage = 15;
+    static constexpr int kLevelsPerStage = glimmerly::kLevelsPerStage;
     // Far beyond any catalogue: an absurd num_stages_free from the server or count of
     // finished levels in a record cannot keep a walk over the stages going.
     static constexpr int kMaxStages = 1000;

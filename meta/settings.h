@@ -51,9 +51,6 @@ public:
     void callServer(std::function<void()> onDone, CallServerOptions options = {});
     std::int64_t getInternetLatency() const { return latency_; }
 
-    // Every key with its default: the library's and the game's.
-    static const nlohmann::json& defaults();
-
     const nlohmann::json& t() const { return t_; }
     const SavedData& savedData() const { return savedData_; }
 

@@ -1,6 +1,7 @@
 #include "play/board.h"
 
 #include "app/app.h"
+#include "core/game_event.h"
 #include "engine/display.h"
 #include "engine/timer.h"
 #include "engine/transition.h"
@@ -16,7 +17,6 @@
 #include "play/dot.h"
 #include "play/drop_obj.h"
 #include "play/empty.h"
-#include "play/game_event.h"
 #include "play/gameplay_utils.h"
 
 namespace glimmerly {

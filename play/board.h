@@ -8,7 +8,7 @@
 #include <memory>
 #include <optional>
 
-#include "play/board_state.h"
+#include "core/board_state.h"
 #include "play/level.h"
 
 namespace engine {

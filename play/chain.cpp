@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "app/app.h"
-#include "play/board_state.h"
+#include "core/board_state.h"
 #include "play/dot.h"
 #include "play/line.h"
 

@@ -21,21 +21,6 @@ constexpr float kOuterEdgeGap = 2;
 
 }  // namespace
 
-std::string_view GameplayUtils::powerupName(int type) {
-    switch (type) {
-        case POWERUP_TYPE_RESHUFFLER: return "reshuffler";
-        case POWERUP_TYPE_POPPER: return "popper";
-        case POWERUP_TYPE_YINYANG: return "yinyang";
-        default: return "";
-    }
-}
-
-std::optional<int> GameplayUtils::powerupType(std::string_view name) {
-    for (int type = POWERUP_TYPE_RESHUFFLER; type <= POWERUP_TYPE_YINYANG; ++type)
-        if (powerupName(type) == name) return type;
-    return std::nullopt;
-}
-
 GameplayUtils::GameplayUtils(App& app) : app_(app) {}
 
 const LevelSpec& GameplayUtils::level() const {

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/powerups.h"
 #include "engine/display.h"
 #include "engine/geometry.h"
 #include "play/cell_registry.h"
@@ -27,12 +28,9 @@ struct Cell {
 
 class GameplayUtils {
 public:
-    static constexpr int POWERUP_TYPE_RESHUFFLER = 1;
-    static constexpr int POWERUP_TYPE_POPPER = 2;
-    static constexpr int POWERUP_TYPE_YINYANG = 3;
-    // "reshuffler", "popper", "yinyang"; empty for any other id.
-    static std::string_view powerupName(int type);
-    static std::optional<int> powerupType(std::string_view name);
+    static constexpr int POWERUP_TYPE_RESHUFFLER = kPowerupReshuffler;
+    static constexpr int POWERUP_TYPE_POPPER = kPowerupPopper;
+    static constexpr int POWERUP_TYPE_YINYANG = kPowerupYinYang;
 
     explicit GameplayUtils(App& app);
 

@@ -3,12 +3,12 @@
 #include <algorithm>
 
 #include "app/app.h"
+#include "core/count_text.h"
 #include "engine/runtime.h"
 #include "lib/colors.h"
 #include "lib/fonts.h"
 #include "lib/sounds.h"
 #include "lib/utils.h"
-#include "play/play_text.h"
 
 namespace glimmerly {
 
@@ -85,7 +85,7 @@ void GuageBox::climbToValue(double target, std::function<void()> onDone) {
 }
 
 void GuageBox::gameEvent(const GameEvent& event) {
-    const double change = Guage::changeOf(type, event);
+    const double change = Round::changeOf(type, event);
     currentValue += change;
     if (type == Guage::TYPE_TIME && change == -1 && currentValue >= 1 && currentValue <= 5) {
         app_.sounds->play("tick", 1);
@@ -94,7 +94,7 @@ void GuageBox::gameEvent(const GameEvent& event) {
     updateGuage();
 }
 
-bool GuageBox::shouldEndGame() const { return Guage::endsGame(type, currentValue); }
+bool GuageBox::shouldEndGame() const { return Round::endsLevel(type, currentValue); }
 
 void GuageBox::destroy() {
     climb_.cancel();
@@ -119,16 +119,6 @@ GuageBoxPtr Guage::create(engine::Group& parent, int type, double currentValue) 
     });
     return gauge;
 }
-
-double Guage::changeOf(int type, const GameEvent& event) {
-    switch (type) {
-        case TYPE_SCORE: return event.points.value_or(0);
-        case TYPE_TIME: return event.time.value_or(0);
-        default: return event.moves.value_or(0);
-    }
-}
-
-bool Guage::endsGame(int type, double value) { return type != TYPE_SCORE && value <= 0; }
 
 float Guage::widthOf(int type) { return type == TYPE_SCORE ? 115 : 90; }
 

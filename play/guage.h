@@ -7,9 +7,10 @@
 #include <functional>
 #include <memory>
 
+#include "core/game_event.h"
+#include "core/round.h"
 #include "engine/display.h"
 #include "engine/timer.h"
-#include "play/game_event.h"
 
 namespace glimmerly {
 
@@ -51,9 +52,9 @@ using GuageBoxPtr = std::shared_ptr<GuageBox>;
 
 class Guage {
 public:
-    static constexpr int TYPE_SCORE = 1;
-    static constexpr int TYPE_TIME = 2;
-    static constexpr int TYPE_MOVES = 3;
+    static constexpr int TYPE_SCORE = Round::kScore;
+    static constexpr int TYPE_TIME = Round::kTime;
+    static constexpr int TYPE_MOVES = Round::kMoves;
     static constexpr float HEIGHT = 26;
     static constexpr float STROKE_WIDTH = 2;
 
@@ -61,11 +62,6 @@ public:
 
     // Builds a gauge into parent, starts its listening for gameEvent and draws its value.
     GuageBoxPtr create(engine::Group& parent, int type, double currentValue = 0);
-
-    // The rules of a gauge, the play scene's and the simulator's alike: what an event
-    // adds to a gauge of that type, and whether its value ends the level.
-    static double changeOf(int type, const GameEvent& event);
-    static bool endsGame(int type, double value);
 
     static float widthOf(int type);
     static const char* labelOf(int type);

@@ -16,10 +16,10 @@
 #include "play/level.h"
 #include "play/objective.h"
 #include "play/pending_work.h"
-#include "play/play_popups.h"
+#include "meta/play_popups.h"
 #include "play/scene_play.h"
 #include "play/tips.h"
-#include "social/gamenetwork_utils.h"
+#include "meta/gamenetwork_utils.h"
 
 namespace glimmerly {
 
@@ -33,8 +33,6 @@ constexpr double kAllDoneGrowTime = 300, kAllDoneFadeDelay = 500, kAllDoneFadeTi
 constexpr float kFrenzyWidth = 229, kFrenzyHeight = 81;
 constexpr float kFrenzyOffScreen = 200;
 constexpr double kFrenzySlideTime = 500, kFrenzySlideOutDelay = 2500;
-// The frenzy shares about 8 s among what is left, 250 to 500 ms a step.
-constexpr double kFrenzySpan = 8000, kFrenzyShortestStep = 250, kFrenzyLongestStep = 500;
 constexpr double kFrenzyDecisionPad = 500;
 constexpr double kDecisionWithoutFrenzy = 1;
 constexpr double kPointsAchievement = 2000;
@@ -52,26 +50,6 @@ void LevelEnd::reset() {
     frenzyRunning_ = false;
 }
 
-bool LevelEnd::isOver(const PlayTally& tally) {
-    if (tally.objectives > 0 && (tally.allObjectivesMet || tally.oneObjectiveFailed)) return true;
-    if (tally.movesLeft && Guage::endsGame(Guage::TYPE_MOVES, *tally.movesLeft)) return true;
-    return tally.timeLeft && Guage::endsGame(Guage::TYPE_TIME, *tally.timeLeft);
-}
-
-std::optional<FrenzyPlan> LevelEnd::frenzyPlan(const LevelSpec& level, const PlayTally& tally) {
-    if (!tally.allObjectivesMet) return std::nullopt;
-    std::optional<FrenzyPlan> plan;
-    if (tally.timeLeft && *tally.timeLeft > 0) plan = FrenzyPlan{false, static_cast<int>(*tally.timeLeft), 0, level.bonusPointsForExtraTime};
-    if (tally.movesLeft && *tally.movesLeft > 0) plan = FrenzyPlan{true, static_cast<int>(*tally.movesLeft), 0, level.bonusPointsForExtraMoves};
-    if (plan) plan->interval = std::clamp(std::ceil(kFrenzySpan / plan->units), kFrenzyShortestStep, kFrenzyLongestStep);
-    return plan;
-}
-
-bool LevelEnd::isWon(const LevelSpec& level, double score, bool objectivesMet) {
-    const double firstThreshold = level.star_thresholds.empty() ? 0 : level.star_thresholds.front();
-    return score >= firstThreshold && objectivesMet;
-}
-
 PlayTally LevelEnd::tally() const {
     const auto& objectives = *app_.objective;
     PlayTally tally;
@@ -84,7 +62,7 @@ PlayTally LevelEnd::tally() const {
 }
 
 void LevelEnd::check() {
-    if (isOver(tally())) endGame(true);
+    if (Round::isOver(tally())) endGame(true);
 }
 
 void LevelEnd::endGame(bool ranItsCourse) {
@@ -128,7 +106,7 @@ void LevelEnd::endSequence(bool ranItsCourse) {
     }
     app_.analytics->logEvent("Game end");
     leftOver_ = {};
-    if (auto plan = frenzyPlan(*app_.currentLevel, tally())) {
+    if (auto plan = Round::frenzyPlan(*app_.currentLevel, tally())) {
         runFrenzy(*plan);
         return;
     }
@@ -181,7 +159,7 @@ void LevelEnd::decide() {
     const double score = scene_.scoreGuage()->getValue();
     result_ = leftOver_;
     result_->score = score;
-    result_->won = isWon(*app_.currentLevel, score, app_.objective->areAllObjectivesCompleted());
+    result_->won = Round::isWon(*app_.currentLevel, score, app_.objective->areAllObjectivesCompleted());
     tearDownBoard();
     showResult();
     if (score >= kPointsAchievement)

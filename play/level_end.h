@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 
+#include "core/round.h"
 #include "engine/timer.h"
 
 namespace glimmerly {
@@ -18,44 +19,10 @@ class PendingWork;
 class PopupGroup;
 class ScenePlay;
 
-struct LevelSpec;
-
-// How a level that ran its course was decided.
-struct PlayResult {
-    bool won = false;
-    double score = 0;
-    double timeLeft = 0;   // 0 unless a frenzy ran on the time gauge
-    double movesLeft = 0;  // 0 unless a frenzy ran on the moves gauge
-};
-
-// What the end check weighs after every gameEvent.
-struct PlayTally {
-    int objectives = 0;
-    bool allObjectivesMet = true;
-    bool oneObjectiveFailed = false;
-    std::optional<double> movesLeft;  // none without a moves gauge
-    std::optional<double> timeLeft;   // none without a time gauge
-};
-
-// The popping frenzy of a level won with moves or seconds left.
-struct FrenzyPlan {
-    bool onMoves = false;  // the moves gauge, else the time gauge
-    int units = 0;         // r: what is left, one burst each
-    double interval = 0;   // ms between two bursts
-    double bonusPerUnit = 0;
-};
-
 class LevelEnd {
 public:
     static constexpr double END_CHECK_DELAY = 1;
     static constexpr double END_SEQUENCE_DELAY = 700;
-
-    // The rules of the end, the play scene's and the simulator's alike: whether the level
-    // is over (its objectives all met or one failed for good, or the moves or time used
-    // up); the frenzy a level that ran its course gets, if any; and whether it is won.
-    static bool isOver(const PlayTally& tally);
-    static std::optional<FrenzyPlan> frenzyPlan(const LevelSpec& level, const PlayTally& tally);
-    static bool isWon(const LevelSpec& level, double score, bool objectivesMet);
 
     // Works on the scene's gauges, board and overlay with the scene's pending work;
     // `clock` is the scene's game clock, paused at the end and cancelled at teardown.

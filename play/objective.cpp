@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "app/app.h"
+#include "core/count_text.h"
+#include "core/objectives.h"
 #include "engine/transition.h"
 #include "lib/accessibility.h"
 #include "lib/colors.h"
@@ -14,7 +16,6 @@
 #include "play/capture_obj.h"
 #include "play/drop_obj.h"
 #include "play/gameplay_utils.h"
-#include "play/play_text.h"
 
 namespace glimmerly {
 
@@ -29,74 +30,12 @@ constexpr float kPopScale = 1.3f;
 constexpr double kPopTime = 150;
 constexpr float kSymbolBadgeSize = 17, kSymbolBadgeX = 10, kSymbolBadgeY = 5;
 
-// Pieces of one type among those an event carries.
-double countOfType(const std::optional<PieceRefs>& pieces, std::optional<int> type) {
-    if (!pieces || !type) return 0;
-    return static_cast<double>(
-        std::count_if(pieces->begin(), pieces->end(), [&](const PieceRef& piece) { return piece.type == *type; }));
-}
-
-// An objective's dimension filter against the event's, which an event without
-// dimensions never passes.
-bool sameDimension(const std::optional<double>& wanted, const std::optional<int>& actual) {
-    return !wanted || (actual && *actual == *wanted);
-}
-
 std::string pieceImage(const std::vector<std::string>& images, std::optional<int> type) {
     if (!type || *type < 1 || *type > static_cast<int>(images.size())) return images.empty() ? "" : images.front();
     return images[static_cast<std::size_t>(*type - 1)];
 }
 
-bool hasColor(const ObjectiveSpec& spec) { return spec.color >= 1 && spec.color <= 5; }
-
-bool passesFilters(const ObjectiveSpec& spec, const GameEvent& event) {
-    if (hasColor(spec) && event.color != spec.color) return false;
-    if (spec.minChainLength && event.chainLength && *spec.minChainLength > *event.chainLength) return false;
-    return sameDimension(spec.chainHeight, event.chainHeight) && sameDimension(spec.chainWidth, event.chainWidth);
-}
-
-double amountOf(const ObjectiveSpec& spec, const GameEvent& event) {
-    switch (spec.type) {
-        case ObjectiveSpec::TYPE_LOOPS: return event.loops.value_or(0);
-        case ObjectiveSpec::TYPE_DOTS: return event.dots.value_or(0);
-        case ObjectiveSpec::TYPE_CHAINS: return event.chains.value_or(0);
-        case ObjectiveSpec::TYPE_BUBBLE: return event.bubbles.value_or(0);
-        case ObjectiveSpec::TYPE_DEADLOCK: return event.deadlocks.value_or(0);
-        case ObjectiveSpec::TYPE_BONUSTIME: return event.bonustime.value_or(0);
-        case ObjectiveSpec::TYPE_CAPTURES: return countOfType(event.captured, spec.capture_obj);
-        case ObjectiveSpec::TYPE_DROPS: return countOfType(event.drops, spec.drop_obj);
-        default: return 0;
-    }
-}
-
 }  // namespace
-
-// The rules -----------------------------------------------------------------------------
-
-std::optional<double> countGameEvent(ObjectiveSpec& spec, const GameEvent& event) {
-    if (!passesFilters(spec, event)) return std::nullopt;
-    const double amount = amountOf(spec, event);
-    spec.currentValue += amount;
-    return amount;
-}
-
-bool isObjectiveCompleted(const ObjectiveSpec& spec) {
-    if (!spec.targetValue) return true;
-    const double current = spec.currentValue, target = *spec.targetValue;
-    switch (spec.targetValueType) {
-        case ObjectiveSpec::TARGET_VALUE_MIN: return current >= target;
-        case ObjectiveSpec::TARGET_VALUE_EXACT: return current == target;
-        case ObjectiveSpec::TARGET_VALUE_MAX: return current <= target;
-        default: return true;
-    }
-}
-
-bool hasObjectiveFailedPermanently(const ObjectiveSpec& spec) {
-    if (!spec.targetValue) return false;
-    const int kind = spec.targetValueType;
-    return (kind == ObjectiveSpec::TARGET_VALUE_EXACT || kind == ObjectiveSpec::TARGET_VALUE_MAX) &&
-           spec.currentValue > *spec.targetValue;
-}
 
 // ObjectiveBox --------------------------------------------------------------------------
 
@@ -118,10 +57,10 @@ void ObjectiveBox::build() {
     auto image = engine::Image::create(this, iconOptions);
     image->x = kIconOffsetX;
     if (icon.tinted) image->setFillColor(GameplayUtils::getDotColor(spec.color));
-    if (hasColor(spec) && app_.accessibility->colorBlind()) addSymbol(*image);
+    if (objectiveHasColor(spec) && app_.accessibility->colorBlind()) addSymbol(*image);
 
     if (spec.type == ObjectiveSpec::TYPE_CHAINS && spec.minChainLength) {
-        auto color = hasColor(spec) ? GameplayUtils::getDotColor(spec.color) : colors::white;
+        auto color = objectiveHasColor(spec) ? GameplayUtils::getDotColor(spec.color) : colors::white;
         // The icon steps back and the label gets a dark drop shadow, so that a label in
         // the dot colour still reads over the chain in that colour.
         image->alpha = kLabelledIconAlpha;
@@ -228,7 +167,7 @@ Objective::~Objective() {
 }
 
 Objective::Icon Objective::iconFor(const ObjectiveSpec& spec) {
-    const bool colored = hasColor(spec);
+    const bool colored = objectiveHasColor(spec);
     switch (spec.type) {
         case ObjectiveSpec::TYPE_DOTS:
             return colored ? Icon{GameplayUtils::dotImageFile(spec.color), false}

@@ -11,20 +11,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/game_event.h"
+#include "core/level.h"
 #include "engine/display.h"
-#include "play/game_event.h"
-#include "play/level.h"
 
 namespace glimmerly {
 
 class App;
-
-// The rules of an objective on its record, the play scene's and the simulator's alike.
-// The event passes the filters (colour, minimum length, height, width) or is turned
-// away whole; an event that passes adds its amount to the count, which is returned.
-std::optional<double> countGameEvent(ObjectiveSpec& spec, const GameEvent& event);
-bool isObjectiveCompleted(const ObjectiveSpec& spec);
-bool hasObjectiveFailedPermanently(const ObjectiveSpec& spec);
 
 // One objective. Its record is the level entry with the defaults filled in;
 // `spec.currentValue` is the count.

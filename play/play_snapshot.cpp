@@ -1,6 +1,7 @@
 #include "play/play_snapshot.h"
 
 #include "app/app.h"
+#include "core/game_event.h"
 #include "play/block.h"
 #include "play/bubble.h"
 #include "play/capture_obj.h"
@@ -8,7 +9,6 @@
 #include "play/dot.h"
 #include "play/drop_obj.h"
 #include "play/empty.h"
-#include "play/game_event.h"
 #include "play/gameplay_utils.h"
 #include "play/guage.h"
 #include "play/level.h"

@@ -88,13 +88,13 @@ int PowerupButton::stockOf(int type) const {
 int PowerupButton::countToShow(int type) const {
     const int stock = stockOf(type);
     if (stock >= 0) return stock;
-    app_.log->print("powerup " + std::string(GameplayUtils::powerupName(type)) + ": the record holds a stock of " +
+    app_.log->print("powerup " + std::string(powerupName(type)) + ": the record holds a stock of " +
                     std::to_string(stock));
     return 0;
 }
 
 std::string PowerupButton::imageFile(int type) {
-    return "images/powerup_" + std::string(GameplayUtils::powerupName(type)) + ".png";
+    return "images/powerup_" + std::string(powerupName(type)) + ".png";
 }
 
 PowerupButtonBoxPtr PowerupButton::create(engine::Group& parent, int type, std::function<void()> onPress,

@@ -24,7 +24,7 @@
 #include "play/guage.h"
 #include "play/level.h"
 #include "play/objective.h"
-#include "play/play_popups.h"
+#include "meta/play_popups.h"
 #include "play/powerup_button.h"
 #include "play/tips.h"
 #include "play/tutorial_pointer.h"

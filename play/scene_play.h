@@ -2,7 +2,7 @@
 
 // The play scene: runs one level from its start to its end. It lays out the screen,
 // sets up the board, runs the clock, turns the touches on the board into chains and
-// every lifted finger into a scored move (Scoring), applies the powerups, and hands
+// every lifted finger into a scored move (PlayScoring), applies the powerups, and hands
 // the end of the level to LevelEnd, which decides it and leaves for the map.
 
 #include <memory>
@@ -11,9 +11,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/game_event.h"
 #include "engine/scene.h"
 #include "engine/timer.h"
-#include "play/game_event.h"
 #include "play/level_end.h"
 #include "play/pending_work.h"
 #include "play/scoring.h"
@@ -94,7 +94,7 @@ private:
 
     PendingWork pending_;
     engine::TimerHandle clock_;
-    Scoring scoring_;
+    PlayScoring scoring_;
     bool startAsked_ = false;  // a count-up has finished since the scene was shown
     LevelEnd levelEnd_;
     GameEvents::Subscription listening_;

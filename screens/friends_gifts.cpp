@@ -2,8 +2,8 @@
 
 #include "app/app.h"
 #include "meta/progress.h"
-#include "screens/popup_parts.h"
-#include "social/friend_requests.h"
+#include "lib/popup_parts.h"
+#include "meta/friend_requests.h"
 
 namespace glimmerly {
 

@@ -3,7 +3,7 @@
 #include "app/app.h"
 #include "lib/screen.h"
 #include "play/level.h"
-#include "social/leaderboards.h"
+#include "meta/leaderboards.h"
 
 namespace glimmerly {
 

@@ -7,7 +7,7 @@
 #include "lib/record_values.h"
 #include "meta/progress.h"
 #include "screens/tickets_panel.h"
-#include "social/friend_requests.h"
+#include "meta/friend_requests.h"
 
 namespace glimmerly {
 

@@ -6,8 +6,8 @@
 #include "meta/progress.h"
 #include "screens/friends_gifts.h"
 #include "screens/heart_display.h"
-#include "screens/popup_parts.h"
-#include "social/friend_requests.h"
+#include "lib/popup_parts.h"
+#include "meta/friend_requests.h"
 
 namespace glimmerly {
 

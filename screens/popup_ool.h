@@ -4,7 +4,7 @@
 // ask friends for a life. With no lives left it also fetches what friends have sent.
 
 #include "lib/popups.h"
-#include "play/play_popups.h"
+#include "meta/play_popups.h"
 
 namespace engine {
 class Group;

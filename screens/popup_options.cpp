@@ -9,7 +9,7 @@
 #include "lib/buttons.h"
 #include "lib/colors.h"
 #include "play/gameplay_utils.h"
-#include "screens/popup_parts.h"
+#include "lib/popup_parts.h"
 
 namespace glimmerly {
 

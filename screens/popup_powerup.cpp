@@ -5,7 +5,7 @@
 #include "lib/colors.h"
 #include "lib/log.h"
 #include "play/gameplay_utils.h"
-#include "screens/popup_parts.h"
+#include "lib/popup_parts.h"
 
 namespace glimmerly {
 
@@ -34,7 +34,7 @@ std::optional<PowerupTexts> PopupPowerup::texts(int type) {
 
 std::shared_ptr<engine::Image> PopupPowerup::picture(engine::Group& parent, int type, float x, float y) {
     engine::ImageOptions options;
-    options.file = "images/powerup_large_" + std::string(GameplayUtils::powerupName(type)) + ".png";
+    options.file = "images/powerup_large_" + std::string(powerupName(type)) + ".png";
     options.width = PICTURE_WIDTH;
     options.height = PICTURE_HEIGHT;
     auto image = engine::Image::create(&parent, options);

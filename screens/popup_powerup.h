@@ -9,7 +9,7 @@
 #include <string>
 
 #include "lib/popups.h"
-#include "screens/popup_parts.h"
+#include "lib/popup_parts.h"
 
 namespace engine {
 class Group;

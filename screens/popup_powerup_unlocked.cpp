@@ -5,7 +5,7 @@
 #include "engine/transition.h"
 #include "lib/colors.h"
 #include "lib/utils.h"
-#include "screens/popup_parts.h"
+#include "lib/popup_parts.h"
 #include "screens/popup_powerup.h"
 
 namespace glimmerly {

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "app/app.h"
+#include "core/count_text.h"
 #include "engine/runtime.h"
 #include "engine/transition.h"
 #include "lib/ads.h"
@@ -19,15 +20,14 @@
 #include "meta/settings.h"
 #include "play/gameplay_utils.h"
 #include "play/level.h"
-#include "play/play_text.h"
 #include "play/powerup_button.h"
 #include "play/scene_play.h"
 #include "screens/level_leaderboard.h"
-#include "screens/popup_parts.h"
+#include "lib/popup_parts.h"
 #include "screens/popup_powerup.h"
 #include "screens/popup_powerup_unlocked.h"
-#include "social/leaderboards.h"
-#include "social/rating.h"
+#include "meta/leaderboards.h"
+#include "meta/rating.h"
 
 namespace glimmerly {
 

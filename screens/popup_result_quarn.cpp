@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "app/app.h"
+#include "core/count_text.h"
 #include "engine/timer.h"
 #include "engine/transition.h"
 #include "lib/ads.h"
@@ -19,11 +20,10 @@
 #include "meta/progress.h"
 #include "play/gameplay_utils.h"
 #include "play/level.h"
-#include "play/play_text.h"
 #include "screens/heart_display.h"
 #include "screens/level_leaderboard.h"
-#include "screens/popup_parts.h"
-#include "social/leaderboards.h"
+#include "lib/popup_parts.h"
+#include "meta/leaderboards.h"
 
 namespace glimmerly {
 

@@ -11,7 +11,7 @@
 #include <memory>
 
 #include "lib/popups.h"
-#include "play/play_popups.h"
+#include "meta/play_popups.h"
 
 namespace engine {
 class Group;

@@ -24,7 +24,7 @@
 #include "screens/popup_ready.h"
 #include "screens/scenery.h"
 #include "social/fb_utils.h"
-#include "social/friends_progress.h"
+#include "meta/friends_progress.h"
 
 namespace glimmerly {
 

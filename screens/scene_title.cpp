@@ -24,11 +24,11 @@
 #include "screens/popup_options.h"
 #include "screens/scene_map.h"
 #include "screens/scenery.h"
-#include "social/friend_requests.h"
+#include "meta/friend_requests.h"
 #include "social/fb_utils.h"
-#include "social/friends_progress.h"
-#include "social/gamenetwork_utils.h"
-#include "social/rating.h"
+#include "meta/friends_progress.h"
+#include "meta/gamenetwork_utils.h"
+#include "meta/rating.h"
 
 namespace glimmerly {
 

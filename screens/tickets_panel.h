@@ -9,7 +9,7 @@
 
 #include "engine/display.h"
 #include "lib/buttons.h"
-#include "screens/popup_parts.h"
+#include "lib/popup_parts.h"
 
 namespace glimmerly {
 

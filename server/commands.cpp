@@ -1,7 +1,7 @@
 #include "server/commands.h"
 
-#include "app/globals.h"
-#include "lib/score_check.h"
+#include "core/app_id.h"
+#include "core/score_check.h"
 #include "server/log.h"
 
 namespace glimmerly::server {
@@ -130,6 +130,10 @@ void Commands::limitRate(const std::optional<std::string>& player, const Caller&
     if (auto wait = limiter_.take(player.value_or(""), caller.address, clock_())) throw OverRate{wait};
 }
 
+bool Commands::knows(std::string_view command) const {
+    return routes_.count(command) || command == "Games_GetSettings2" || command == "Games_ReportLTV";
+}
+
 std::optional<std::string> Commands::optionalPlayer(const Form& form) {
     auto fid = form.optionalText("fid", 32);
     auto token = form.optionalText("ftok", 512);
@@ -153,7 +157,7 @@ std::string Commands::player(const Form& form) {
 }
 
 void Commands::checkGame(const Form& form) {
-    if (form.text("game", 64) != Globals::APP_ID) throw BadField("\"game\" names another game");
+    if (form.text("game", 64) != kAppId) throw BadField("\"game\" names another game");
 }
 
 json Commands::ok() { return {{"status", 0}, {"currenttime", clock_()}}; }

@@ -66,6 +66,9 @@ public:
     // reveals a player's data and comes in a POST body, never in an address. A command that
     // writes counts against its player's and its address's rate.
     Answer run(const std::string& method, const Form& form, const Caller& caller, std::string& command);
+    // Whether `command` names a command this endpoint answers.
+    bool knows(std::string_view command) const;
+    GlobalBoards& globalBoards() { return globalBoards_; }
 
 private:
     using Handler = nlohmann::json (Commands::*)(const Form&);

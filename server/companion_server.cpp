@@ -8,9 +8,9 @@
 #include <fstream>
 #include <sstream>
 
-#include "engine/util.h"
-#include "meta/settings.h"
-#include "play/level.h"
+#include "core/json.h"
+#include "core/level.h"
+#include "core/settings_defaults.h"
 #include "server/http_server.h"
 #include "server/log.h"
 
@@ -27,6 +27,8 @@ constexpr const char* kLanguageFile = "language.jsp";
 constexpr const char* kCredentialsFile = "server.json";
 constexpr const char* kDatabaseFile = "glimmerly.db";
 constexpr const char* kReadyProbe = ".ready-probe";
+constexpr const char* kBandsFile = "bands.json";
+constexpr const char* kSimulationFile = "simulation.csv";
 constexpr std::size_t kSecretBytes = 32;
 constexpr auto kPrivateDir = fs::perms::owner_all;
 constexpr auto kPrivateFile = fs::perms::owner_read | fs::perms::owner_write;
@@ -56,12 +58,13 @@ void writeFile(const fs::path& path, const std::string& text) {
 
 std::optional<json> readJsonFile(const fs::path& path) {
     auto text = readFile(path);
-    return text ? engine::parseJson(*text) : std::nullopt;
+    return text ? parseJson(*text) : std::nullopt;
 }
 
 std::vector<std::string> catalogueProblems(const std::string& text) {
-    auto document = engine::parseJson(text);
-    if (!document) return {"not a JSON document"};
+    std::string refusal;
+    auto document = parseJson(text, &refusal);
+    if (!document) return {refusal.empty() ? "not a JSON document" : refusal};
     return reportProblems(validateCatalogueDocument(*document));
 }
 
@@ -85,6 +88,14 @@ fs::path defaultResourcesDir(const fs::path& programPath) {
     return GLIMMERLY_DEFAULT_RESOURCES;
 }
 
+fs::path defaultLevelReportsDir(const fs::path& programPath) {
+    if (const char* env = std::getenv("GLIMMERLY_LEVEL_REPORTS")) return env;
+    std::error_code error;
+    auto beside = fs::absolute(programPath, error).parent_path() / "levels";
+    if (!error && fs::exists(beside / kBandsFile)) return beside;
+    return GLIMMERLY_DEFAULT_LEVEL_REPORTS;
+}
+
 CompanionServer::CompanionServer(ServerOptions options) : options_(std::move(options)) {
     if (!options_.clock) options_.clock = [] { return static_cast<std::int64_t>(std::time(nullptr)); };
     prepareDataDir();
@@ -96,10 +107,17 @@ CompanionServer::CompanionServer(ServerOptions options) : options_(std::move(opt
         if (fd >= 0) ::close(fd);
     }
     db_ = Database::open(sqlite ? sqliteFile.string() : options_.database, options_.threads);
+    metrics_ = std::make_unique<Metrics>();
+    db_->setObserver([metrics = metrics_.get()](bool writes, double seconds, double waited) {
+        metrics->recordDatabase(writes, seconds, waited);
+    });
     store_ = std::make_unique<Store>(*db_);
+    if (!options_.replica.empty()) {
+        replica_ = std::make_unique<ReplicaReads>(*db_, Database::open(options_.replica, options_.threads));
+        store_->readLeaderboardsFrom(replica_.get());
+    }
     store_->migrate();
     tokens_ = std::make_unique<Tokens>(*store_);
-    store_->purgeExpired(options_.clock());
     if (options_.demo) {
         logEvent("identity", "demo mode: the simulated social provider answers loopback clients");
     } else if (!options_.identityUrl.empty()) {
@@ -120,6 +138,23 @@ CompanionServer::CompanionServer(ServerOptions options) : options_(std::move(opt
     levelBounds_ = std::make_unique<LevelBounds>(*catalogue_);
     commands_ = std::make_unique<Commands>(*store_, identity(), *limiter_, *settings_, *levelBounds_, app_, options_.clock);
     if (options_.demo) social_ = std::make_unique<SocialProvider>(*store_, *tokens_, *limiter_, app_, options_.clock);
+    bands_ = std::make_unique<WatchedFile>(options_.dataDir / kBandsFile, [](const std::string& text) { return jsonProblems(text, true); });
+    simulation_ = std::make_unique<WatchedFile>(options_.dataDir / kSimulationFile, [](const std::string&) { return std::vector<std::string>{}; });
+    adminToken_ = std::make_unique<AdminToken>(AdminToken::inDataDir(options_.dataDir));
+    operations_ = std::make_unique<Operations>(*db_);
+    auto& boards = commands_->globalBoards();
+    follower_ = std::make_unique<EventFollower>(
+        *operations_,
+        EventFollower::Caches{[this](const std::string& user) { tokens_->forgetUser(user); }, [&boards] { boards.forgetAll(); },
+                              [this, &boards] {
+                                  tokens_->forgetAll();
+                                  boards.forgetAll();
+                              }},
+        kFollowInterval);
+    std::vector<std::pair<std::string, const CacheCounts*>> caches = {{"global_boards", &boards.counts()}, {"tokens", &tokens_->counts()}};
+    // A "hit" is a read the replica answered, a "miss" one it left to the primary.
+    if (replica_) caches.emplace_back("replica_reads", &replica_->counts());
+    addCacheSampler(*metrics_, std::move(caches));
 
     http::Limits limits;
     limits.maxBodyBytes = kMaxRequestBytes;
@@ -148,21 +183,22 @@ std::string CompanionServer::baseUrl() const {
     return std::string(secure ? "https://" : "http://") + host + ":" + std::to_string(port_);
 }
 
-Readiness CompanionServer::readiness() {
+std::vector<std::string> CompanionServer::notReady() {
+    std::vector<std::string> reasons;
     try {
         store_->schemaVersion();
-    } catch (const DatabaseError& e) {
-        logEvent("database", e.what());
-        return {false, "the database does not answer"};
+    } catch (const DatabaseError&) {
+        reasons.push_back("database unavailable");
     }
+    if (!catalogue_->current()) reasons.push_back("no level catalogue passes its checks");
     // Writes to the data directory are what a read-only or full disk refuses first.
     const fs::path probe = options_.dataDir / kReadyProbe;
     const int fd = ::open(probe.c_str(), O_CREAT | O_WRONLY | O_TRUNC, 0600);
     const bool written = fd >= 0 && ::write(fd, "ok", 2) == 2;
     if (fd >= 0) ::close(fd);
     ::unlink(probe.c_str());
-    if (!written) return {false, "the data directory cannot be written"};
-    return {true, ""};
+    if (!written) reasons.push_back("the data directory cannot be written");
+    return reasons;
 }
 
 void CompanionServer::prepareDataDir() {
@@ -175,7 +211,13 @@ void CompanionServer::prepareDataDir() {
     const auto packaged = [&](const char* name) { return readFile(options_.resourcesDir / "data" / name); };
 
     if (!fs::exists(options_.dataDir / kSettingsFile)) {
-        writeFile(options_.dataDir / kSettingsFile, Settings::defaults().dump(2) + "\n");
+        writeFile(options_.dataDir / kSettingsFile, settingsDefaults().dump(2) + "\n");
+    }
+    // The level tool's reports are what the live-ops page compares with; without them it
+    // shows the reported plays alone.
+    for (const char* name : {kBandsFile, kSimulationFile}) {
+        if (fs::exists(options_.dataDir / name)) continue;
+        if (auto copy = readFile(options_.levelReportsDir / name)) writeFile(options_.dataDir / name, *copy);
     }
     for (const char* name : {kCatalogueFile, kLanguageFile}) {
         if (fs::exists(options_.dataDir / name)) continue;
@@ -203,8 +245,10 @@ void CompanionServer::prepareDataDir() {
 
 void CompanionServer::installRoutes() {
     auto& server = *http_;
-    server.setLogger([](const http::Request& req, const http::Response& res, double ms) {
+    server.setLogger([this](const http::Request& req, const http::Response& res, double ms) {
         logRequest({req.method, req.path, requestCommand, res.status, ms, res.body.size()});
+        metrics_->recordRequest(metricName(req.path, requestCommand, [this](std::string_view c) { return commands_->knows(c); }),
+                                res.status, ms / 1000);
         requestCommand.clear();
     });
     server.setErrorBody([](const http::Request& req, http::Response& res) {
@@ -237,10 +281,9 @@ void CompanionServer::installRoutes() {
     });
 
     server.get("/health", [this](const http::Request&, http::Response& res) {
-        const auto ready = readiness();
-        if (!ready.ready) {
+        if (const auto reasons = notReady(); !reasons.empty()) {
             res.status = 503;
-            res.setContent(json({{"status", "not ready"}, {"problem", ready.problem}}).dump(), "application/json");
+            res.setContent(json({{"status", "not ready"}, {"reasons", reasons}}).dump(), "application/json");
             return;
         }
         json body = {{"status", "ok"}, {"database", db_->kind()}, {"schema", store_->schemaVersion()}};
@@ -288,6 +331,8 @@ void CompanionServer::installRoutes() {
     });
 
     if (social_) social_->install(server);
+    installOperatorRoutes(server, {*metrics_, *operations_, *adminToken_, [this] { return notReady(); }, db_->kind(), *catalogue_,
+                                   *bands_, *simulation_, draining_});
 }
 
 void CompanionServer::run() {
@@ -301,6 +346,7 @@ void CompanionServer::start() {
 }
 
 void CompanionServer::stop() {
+    draining_ = true;
     if (http_) http_->stop();
     if (thread_.joinable()) thread_.join();
 }

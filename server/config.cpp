@@ -86,6 +86,8 @@ const std::vector<Option>& options() {
              }
              o.database = v;
          }},
+        {"replica", "GLIMMERLY_SERVER_REPLICA", "postgresql://...: a streaming replica of db, for leaderboard reads",
+         [](ServerOptions& o, const std::string& v) { o.replica = v; }},
         {"listen", "GLIMMERLY_SERVER_LISTEN", "ADDR:PORT: where to listen (127.0.0.1:8080)", listen},
         {"port", "GLIMMERLY_SERVER_PORT", "N: the port alone (0: any free one)",
          [](ServerOptions& o, const std::string& v) { o.port = whole("port", v, 0, 65535); }},
@@ -192,6 +194,9 @@ ServerOptions loadOptions(const std::vector<std::string>& args, const Environmen
         if (auto it = values.find(option.key); it != values.end()) option.apply(result, it->second);
     }
     if (result.dataDir.empty()) throw ConfigError("--data DIR is required");
+    if (!result.replica.empty() && (result.database.empty() || !result.replica.starts_with("postgres"))) {
+        throw ConfigError("\"replica\" takes a postgresql:// address of a replica of \"db\"");
+    }
     return result;
 }
 

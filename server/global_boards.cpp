@@ -8,7 +8,9 @@ std::shared_ptr<const std::vector<LeaderboardEntry>> GlobalBoards::board(int lev
     {
         std::lock_guard lock(mutex_);
         const auto& cached = boards_[level];
-        if (cached.entries && now - cached.readAt < kMaxAge) return cached.entries;
+        const bool fresh = cached.entries && now - cached.readAt < kMaxAge;
+        counts_.count(fresh);
+        if (fresh) return cached.entries;
         generation = cached.generation;
     }
     auto fresh = std::make_shared<const std::vector<LeaderboardEntry>>(store_.globalLeaderboard(level, entries_));
@@ -30,6 +32,14 @@ void GlobalBoards::bestReported(int level, std::int64_t points) {
     if (!mayEnter) return;
     cached.entries.reset();
     ++cached.generation;
+}
+
+void GlobalBoards::forgetAll() {
+    std::lock_guard lock(mutex_);
+    for (auto& [level, cached] : boards_) {
+        cached.entries.reset();
+        ++cached.generation;
+    }
 }
 
 }  // namespace glimmerly::server

@@ -11,6 +11,7 @@
 #include <mutex>
 #include <vector>
 
+#include "server/metrics.h"
 #include "server/store.h"
 
 namespace glimmerly::server {
@@ -24,6 +25,9 @@ public:
     std::shared_ptr<const std::vector<LeaderboardEntry>> board(int level);
     // A new best of `points` on the level was stored.
     void bestReported(int level, std::int64_t points);
+    // Scores were removed or the store restored: every board is read again.
+    void forgetAll();
+    const CacheCounts& counts() const { return counts_; }
 
 private:
     struct Cached {
@@ -36,6 +40,7 @@ private:
     const int entries_;
     std::mutex mutex_;
     std::map<int, Cached> boards_;
+    CacheCounts counts_;
 };
 
 }  // namespace glimmerly::server

@@ -1,4 +1,5 @@
 // glimmerly-server [--config FILE] --data DIR [options]: see usage() in server/config.cpp.
+// glimmerly-server admin --data DIR [--db postgresql://...] COMMAND ...
 
 #include <sys/resource.h>
 
@@ -10,6 +11,7 @@
 
 #include <pthread.h>
 
+#include "server/admin_cli.h"
 #include "server/companion_server.h"
 #include "server/config.h"
 #include "server/log.h"
@@ -17,7 +19,7 @@
 namespace {
 
 int usageError(const std::string& problem) {
-    std::cerr << "glimmerly-server: " << problem << "\n" << glimmerly::server::usage();
+    std::cerr << "glimmerly-server: " << problem << "\n" << glimmerly::server::usage() << "       glimmerly-server admin --help\n";
     return 2;
 }
 
@@ -34,6 +36,11 @@ void raiseDescriptorLimit() {
 
 int main(int argc, char** argv) {
     using namespace glimmerly::server;
+    if (argc > 1 && std::string(argv[1]) == "admin") return runAdmin(std::vector<std::string>(argv + 2, argv + argc));
+    if (argc == 2 && std::string(argv[1]) == "--help") {
+        std::cout << usage();
+        return 0;
+    }
     ServerOptions options;
     try {
         options = loadOptions({argv + 1, argv + argc}, [](const char* name) { return std::getenv(name); });
@@ -42,6 +49,7 @@ int main(int argc, char** argv) {
     }
     options.resourcesDir = defaultResourcesDir(argv[0]);
     raiseDescriptorLimit();
+    options.levelReportsDir = defaultLevelReportsDir(argv[0]);
 
     // The workers inherit a mask without SIGINT and SIGTERM; one thread waits for them.
     sigset_t stopSignals;

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "server/identity.h"
+#include "server/metrics.h"
 #include "server/store.h"
 
 namespace glimmerly::server {
@@ -18,14 +19,17 @@ class Tokens : public IdentityProvider {
 public:
     static constexpr std::int64_t kLifetimeSeconds = 60 * 24 * 3600;
     static constexpr std::size_t kRemembered = 100'000;
-    static constexpr std::int64_t kPurgeEverySeconds = 3600;
 
     explicit Tokens(Store& store) : store_(store) {}
 
-    // A new token for the user in the application. Now and then the expired ones are deleted.
+    // A new token for the user in the application.
     std::string issue(const std::string& userId, const std::string& appId, std::int64_t now);
     // Who a token was issued to, when it is one of ours and has not expired.
     std::optional<TokenGrant> verify(const std::string& token, std::int64_t now) override;
+    // The user's tokens were revoked or the user banned: their grants are looked up again.
+    void forgetUser(const std::string& userId);
+    void forgetAll();
+    const CacheCounts& counts() const { return counts_; }
 
 private:
     Store& store_;
@@ -33,7 +37,8 @@ private:
     // expiry needs checking again.
     std::mutex mutex_;
     std::unordered_map<std::string, TokenGrant> known_;
-    std::int64_t purgedAt_ = 0;
+    std::uint64_t forgets_ = 0;  // a grant read before a forget is not remembered
+    CacheCounts counts_;
 };
 
 // Hex text of n random bytes from the system's generator.

@@ -21,7 +21,7 @@
 #include "lib/buttons.h"
 #include "lib/popups.h"
 #include "social/app_request.h"
-#include "social/friend_requests.h"
+#include "meta/friend_requests.h"
 #include "social/friends_list_popup.h"
 
 namespace glimmerly {
@@ -64,8 +64,6 @@ private:
     void removeButton(int n);
     void send(int n);
     void accept(int n);
-    // Why a gift cannot be accepted now, or nothing when it can.
-    std::optional<std::string> refusal(const AppRequest& request) const;
     void failureToast(const std::string& text);
     std::int64_t now() const;
 

@@ -7,7 +7,7 @@
 
 #include "app/app.h"
 #include "engine/runtime.h"
-#include "screens/popup_parts.h"
+#include "lib/popup_parts.h"
 #include "lib/toast.h"
 #include "social/app_request.h"
 #include "social/fb_utils.h"

@@ -13,7 +13,7 @@
 #include "lib/buttons.h"
 #include "lib/popups.h"
 #include "social/fb_friends.h"
-#include "social/friend_requests.h"
+#include "meta/friend_requests.h"
 #include "social/friends_list_popup.h"
 
 namespace glimmerly {

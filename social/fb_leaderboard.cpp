@@ -4,11 +4,11 @@
 #include <set>
 
 #include "app/app.h"
+#include "core/score_check.h"
 #include "engine/runtime.h"
 #include "engine/util.h"
 #include "lib/colors.h"
 #include "lib/record_values.h"
-#include "lib/score_check.h"
 #include "lib/screen.h"
 #include "lib/server.h"
 #include "lib/toast.h"

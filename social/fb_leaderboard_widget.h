@@ -11,7 +11,7 @@
 #include <string>
 
 #include "social/fb_leaderboard.h"
-#include "social/leaderboards.h"
+#include "meta/leaderboards.h"
 
 namespace glimmerly {
 

@@ -18,7 +18,7 @@
 #include "lib/toast.h"
 #include "lib/utils.h"
 #include "social/fb_friends.h"
-#include "social/gamenetwork_utils.h"
+#include "meta/gamenetwork_utils.h"
 #include "social/sharing.h"
 
 namespace glimmerly {

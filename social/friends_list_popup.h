@@ -11,7 +11,7 @@
 
 #include "engine/table_view.h"
 #include "lib/popups.h"
-#include "screens/popup_parts.h"
+#include "lib/popup_parts.h"
 
 namespace glimmerly {
 

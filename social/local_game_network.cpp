@@ -16,7 +16,7 @@
 #include "lib/record_values.h"
 #include "lib/saver.h"
 #include "lib/screen.h"
-#include "screens/popup_parts.h"
+#include "lib/popup_parts.h"
 
 namespace glimmerly {
 

@@ -13,6 +13,8 @@
 #include <nlohmann/json.hpp>
 
 #include "app/app.h"
+#include "board_text.h"
+#include "core/game_event.h"
 #include "engine/runtime.h"
 #include "lib/analytics.h"
 #include "lib/sounds.h"
@@ -26,11 +28,9 @@
 #include "play/dot.h"
 #include "play/drop_obj.h"
 #include "play/empty.h"
-#include "play/game_event.h"
 #include "play/gameplay_utils.h"
 #include "play/level.h"
 #include "play/line.h"
-#include "board_text.h"
 #include "started_app.h"
 
 namespace testing_support {

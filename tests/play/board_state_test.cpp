@@ -2,7 +2,7 @@
 // deals, the Popper and the frenzy, the chain's geometry, the cell tests, and the
 // animals and cupcakes brought on from a level's lists.
 
-#include "play/board_state.h"
+#include "core/board_state.h"
 
 #include <gtest/gtest.h>
 

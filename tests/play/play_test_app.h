@@ -11,8 +11,8 @@
 #include <nlohmann/json.hpp>
 
 #include "app/app.h"
+#include "core/game_event.h"
 #include "engine/runtime.h"
-#include "play/game_event.h"
 #include "play/gameplay_utils.h"
 #include "play/level.h"
 #include "play/play_snapshot.h"

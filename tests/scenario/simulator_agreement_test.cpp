@@ -14,11 +14,11 @@
 #include <sstream>
 #include <string>
 
+#include "core/bots.h"
+#include "core/simulator.h"
 #include "driver_session.h"
 #include "engine/util.h"
-#include "play/bots.h"
 #include "play/level.h"
-#include "play/simulator.h"
 #include "sanitized.h"
 
 namespace {

@@ -13,7 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "meta/settings.h"
+#include "core/settings_defaults.h"
 #include "screens_support.h"
 #include "server_process.h"
 #include "test_ca.h"
@@ -108,7 +108,7 @@ private:
 std::filesystem::path serverDataWithFourStages(const std::filesystem::path& dir, bool useSSL) {
     std::filesystem::create_directories(dir);
     std::ofstream(dir / "master.jsp") << scenario::catalogue(60).dump();
-    auto settings = glimmerly::Settings::defaults();
+    auto settings = glimmerly::settingsDefaults();
     settings["useSSL"] = useSSL;
     std::ofstream(dir / "settings.json") << settings.dump();
     return dir;

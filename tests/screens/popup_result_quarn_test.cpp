@@ -15,7 +15,7 @@
 #include "play/level.h"
 #include "popup_test_app.h"
 #include "screens/heart_display.h"
-#include "social/gamenetwork_utils.h"
+#include "meta/gamenetwork_utils.h"
 
 namespace {
 

@@ -27,8 +27,8 @@
 #include "lib/screen_texts.h"
 #include "lib/sounds.h"
 #include "play/level.h"
-#include "social/friend_requests.h"
-#include "social/leaderboards.h"
+#include "meta/friend_requests.h"
+#include "meta/leaderboards.h"
 #include "started_app.h"
 
 namespace testing_support {

@@ -21,7 +21,7 @@
 #include "meta/progress.h"
 #include "play/level.h"
 #include "screens/scene_map.h"
-#include "social/friends_progress.h"
+#include "meta/friends_progress.h"
 #include "test_app.h"
 
 namespace {

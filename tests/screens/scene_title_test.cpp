@@ -12,8 +12,8 @@
 #include "lib/popups.h"
 #include "screens/scene_title.h"
 #include "meta/progress.h"
-#include "social/friend_requests.h"
-#include "social/gamenetwork_utils.h"
+#include "meta/friend_requests.h"
+#include "meta/gamenetwork_utils.h"
 #include "test_app.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // Every command of the game against the real server, on both databases.
 
-#include "lib/score_check.h"
+#include "core/score_check.h"
 #include "server_fixture.h"
 
 namespace server_test {
@@ -27,21 +27,7 @@ const char* kStatsL12 =
 
 }  // namespace
 
-class Commands : public ServerTest {
-protected:
-    // A level-statistics report from one identified player, with a report id of its own.
-    std::string statsReport(const std::string& fields) {
-        if (reporter_.empty()) {
-            addUser("900", "Stat Keeper");
-            reporter_ = identity("900");
-        }
-        return fields + "&" + reporter_ + "&rid=" + std::to_string(++reports_);
-    }
-
-private:
-    std::string reporter_;
-    int reports_ = 0;
-};
+class Commands : public ServerTest {};
 
 TEST_P(Commands, SettingsAreTheGamesDefaultsUntilTheFileIsEdited) {
     auto reply = getCommand("Games_GetSettings2", "game=quarn");
@@ -206,7 +192,7 @@ TEST_P(Commands, LeaderboardsRankBestScoresAndTiesByWhoScoredFirst) {
     // A lower score later keeps the best; a better one replaces it and says so.
     const auto p105 = identity("105");
     EXPECT_FALSE(command("Games_ReportScore", p105 + "&" + score("L_7", 5)).body.contains("toastMessage"));
-    auto better = command("Games_ReportScore", p105 + "&" + score("L_7", 5000));
+    auto better = command("Games_ReportScore", p105 + "&" + score("L_7", 3000));
     EXPECT_EQ(better.body["status"], 0);
     EXPECT_EQ(better.body["toastMessageTime"], 2500);
 
@@ -215,7 +201,7 @@ TEST_P(Commands, LeaderboardsRankBestScoresAndTiesByWhoScoredFirst) {
     EXPECT_EQ(reply.body["level_id"], "L_7");
     const auto global = entries(reply.body["global"]);
     ASSERT_EQ(global.size(), 25u);
-    EXPECT_EQ(global[0], std::make_pair(std::string("105"), std::int64_t{5000}));
+    EXPECT_EQ(global[0], std::make_pair(std::string("105"), std::int64_t{3000}));
     // 1090 was reached by players 9, 19 and 29, in that order.
     EXPECT_EQ(global[1].first, "109");
     EXPECT_EQ(global[2].first, "119");
@@ -223,7 +209,7 @@ TEST_P(Commands, LeaderboardsRankBestScoresAndTiesByWhoScoredFirst) {
     for (std::size_t i = 1; i < global.size(); ++i) EXPECT_GE(global[i - 1].second, global[i].second);
 
     EXPECT_EQ(entries(reply.body["friends"]),
-              (std::vector<std::pair<std::string, std::int64_t>>{{"105", 5000}, {"110", 1000}, {"1", 0}, {"2", 0}}));
+              (std::vector<std::pair<std::string, std::int64_t>>{{"105", 3000}, {"110", 1000}, {"1", 0}, {"2", 0}}));
     EXPECT_EQ(reply.body["friends"][0]["Name"], "Player 5");
 
     // Without identity only the global list; a bad level id is refused.

@@ -8,7 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "lib/score_check.h"
+#include "core/score_check.h"
 #include "server_fixture.h"
 #include "test_ca.h"
 
@@ -249,6 +249,12 @@ TEST_P(Guard, ForgeriesOfScoresAndStatisticsAreRefusedAndChangeNothing) {
         EXPECT_NE(reply.body.value("error", "").find("catalogue"), std::string::npos);
     }
     EXPECT_TRUE(store().globalLeaderboard(99999, 10).empty());
+    // Level 1's limits and board give at most a few thousand points.
+    for (std::int64_t points : {1'000'000'000LL, 100'000LL}) {
+        EXPECT_EQ(command("Games_ReportScore", max + "&" + score("L_1", points)).status, 400) << points;
+    }
+    EXPECT_TRUE(store().globalLeaderboard(1, 10).empty());
+    EXPECT_EQ(command("Games_ReportScore", max + "&" + score("L_1", 2000)).status, 200);
 
     // Statistics name a player or an install id this server signed, and count once each.
     EXPECT_EQ(command("Games_ReportLevelStats", std::string(kStatsL3) + "&rid=1").status, 401);

@@ -94,12 +94,27 @@ glimmerly::server::ServerOptions ServerTest::options() const {
     glimmerly::server::ServerOptions options;
     options.dataDir = dataDir();
     options.database = database_;
+    options.replica = replica_;
     options.port = 0;
     options.threads = 4;
     options.demo = true;  // the simulated provider logs the tests' players in
+    options.rateLimits = {{0, 0}, {0, 0}};  // off: the tests that count on the limits set them
     options.resourcesDir = testing_support::resourcesDir();
     options.clock = [this] { return now_.load(); };
     return options;
+}
+
+void ServerTest::startServerOn(const std::string& database, const std::filesystem::path& dataDir) {
+    stopServer();
+    database_ = database;
+    dataDir_ = dataDir;
+    startServer();
+}
+
+void ServerTest::startServerWithReplica(const std::string& replica) {
+    stopServer();
+    replica_ = replica;
+    startServer();
 }
 
 void ServerTest::stopServer() {
@@ -157,6 +172,14 @@ std::string ServerTest::login(const std::string& id) {
 
 std::string ServerTest::identity(const std::string& id) {
     return "faid=" + server_->app().appId + "&fid=" + id + "&fn=Someone&ftok=" + login(id);
+}
+
+std::string ServerTest::statsReport(const std::string& fields) {
+    if (reporter_.empty()) {
+        addUser("900", "Stat Keeper");
+        reporter_ = identity("900");
+    }
+    return fields + "&" + reporter_ + "&rid=" + std::to_string(++reports_);
 }
 
 std::string ServerTest::encode(const std::string& text) {

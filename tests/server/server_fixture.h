@@ -42,7 +42,14 @@ protected:
     glimmerly::server::CompanionServer& server() { return *server_; }
     glimmerly::server::ServerOptions options() const;
     glimmerly::server::Store& store() { return server_->store(); }
-    std::filesystem::path dataDir() const { return dir_.path() / "data"; }
+    std::filesystem::path dataDir() const { return dataDir_.empty() ? dir_.path() / "data" : dataDir_; }
+    // "" for SQLite (in dataDir()), else the postgresql:// address.
+    const std::string& database() const { return database_; }
+    std::filesystem::path scratchDir() const { return dir_.path(); }
+    // The same server on another store: "" is SQLite in `dataDir`.
+    void startServerOn(const std::string& database, const std::filesystem::path& dataDir);
+    // The same server with its leaderboard reads on `replica` ("" for none).
+    void startServerWithReplica(const std::string& replica);
 
     // A command through the POST endpoint; `fields` without the leading "&".
     Reply command(const std::string& name, const std::string& fields = "");
@@ -58,6 +65,8 @@ protected:
     std::string login(const std::string& id);
     // "&fid=...&ftok=..." for a logged-in user.
     std::string identity(const std::string& id);
+    // A level-statistics report from one identified player, with a report id of its own.
+    std::string statsReport(const std::string& fields);
     std::string appToken() const;
 
     static std::string encode(const std::string& text);
@@ -71,8 +80,12 @@ private:
 
     testing_support::TempDir dir_;
     std::string database_;
+    std::filesystem::path dataDir_;
+    std::string replica_;
     std::unique_ptr<glimmerly::server::CompanionServer> server_;
     std::unique_ptr<httplib::Client> client_;
+    std::string reporter_;
+    std::atomic<int> reports_ = 0;
 };
 
 // The common device parameters the game adds to every command.

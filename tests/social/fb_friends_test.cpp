@@ -4,7 +4,7 @@
 #include "screens/friends_gifts.h"
 #include "social/fb_utils.h"
 #include "social/fb_friends.h"
-#include "social/friends_progress.h"
+#include "meta/friends_progress.h"
 #include "social_fixture.h"
 
 namespace social_test {

@@ -6,15 +6,15 @@
 
 #include <gtest/gtest.h>
 
+#include "core/score_check.h"
 #include "lib/analytics.h"
-#include "lib/score_check.h"
 #include "lib/screen.h"
 #include "lib/string_extensions.h"
 #include "lib/toast.h"
 #include "screens/popup_ready.h"
 #include "screens/popup_result_quarn.h"
 #include "social/fb_leaderboard_widget.h"
-#include "social/leaderboards.h"
+#include "meta/leaderboards.h"
 #include "social_fixture.h"
 
 namespace {

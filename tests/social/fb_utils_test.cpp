@@ -13,7 +13,7 @@
 #include "lib/string_extensions.h"
 #include "lib/toast.h"
 #include "social/fb_friends.h"
-#include "social/gamenetwork_utils.h"
+#include "meta/gamenetwork_utils.h"
 #include "loopback_server.h"
 #include "social_fixture.h"
 

@@ -1,0 +1,65 @@
+#include "lib/globals.h"
+
+#include <utility>
+
+#include "lib/config.h"
+#include "lib/device_profile.h"
+#include "engine/runtime.h"
+
+namespace glimmerly {
+
+namespace {
+
+constexpr int kStageAchievements = 20;
+constexpr int kStarThresholds[] = {25, 50, 100, 150, 200, 300, 400, 500, 600, 700, 800, 900};
+
+std::string configuredOr(const std::map<std::string, std::string>& ids, const std::string& name,
+                         std::string fallback) {
+    auto it = ids.find(name);
+    return it != ids.end() ? it->second : std::move(fallback);
+}
+
+}  // namespace
+
+Globals::Globals(const DeviceProfile& device, const Config& config)
+    : SUPPORT_EMAIL(config.supportEmail),
+      APPLE_APP_ID(config.appleAppId),
+      GAMETHRIVE_APP_KEY(config.gamethriveAppKey),
+      GOOGLE_PROJECT_NUMBER(config.googleProjectNumber),
+      FB_API_KEY(config.fbAppId) {
+    const std::pair<std::string*, const char*> achievements[] = {
+        {&ACH_ID_FB_LOGIN, "fb_login"},     {&ACH_ID_FB_FRIENDS, "fb_friends"},
+        {&ACH_ID_FB_SEND_GIFT, "send_lives"}, {&ACH_ID_CAPTURES_2, "captures2"},
+        {&ACH_ID_DROPS_2, "drops2"},         {&ACH_ID_BUBBLES_15, "bubbles15"},
+        {&ACH_ID_LOOPS_80, "loops80"},       {&ACH_ID_DOTS_1000, "dots1000"},
+        {&ACH_ID_POINTS_2000, "points2000"},
+    };
+    for (const auto& [id, iosSuffix] : achievements) {
+        if (device.platform.ios) {
+            *id = std::string("ach_glimmerly_") + iosSuffix;
+        } else if (device.platform.android) {
+            *id = configuredOr(config.androidAchievementIds, "ACH_ID_" + *id, *id);
+        }
+    }
+
+    for (int stage = 1; stage <= kStageAchievements; ++stage) {
+        std::size_t index = static_cast<std::size_t>(stage - 1);
+        ACH_ID_FOR_STAGES.push_back(
+            {"ach_glimmerly_stage_" + std::to_string(stage),
+             index < config.androidStageAchievementIds.size() ? config.androidStageAchievementIds[index] : ""});
+    }
+    for (int threshold : kStarThresholds) {
+        auto android = config.androidStarsAchievementIds.find(threshold);
+        ACH_ID_FOR_STARS.push_back({threshold, "ach_glimmerly_stars_" + std::to_string(threshold),
+                                    android != config.androidStarsAchievementIds.end() ? android->second : ""});
+    }
+}
+
+bool Globals::onBackButtonPressed(const std::string& currentSceneName,
+                                  const std::string& overlaySceneName) const {
+    if (currentSceneName != "scene_map") return false;
+    engine::Runtime::current().scenes().gotoScene("scene_title");
+    return true;
+}
+
+}  // namespace glimmerly

@@ -1,0 +1,88 @@
+#pragma once
+
+// The app's constants, its achievement ids and the style values that the skin sets.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/app_id.h"
+#include "engine/geometry.h"
+
+namespace glimmerly {
+
+struct Config;
+struct DeviceProfile;
+
+struct StageAchievement {
+    std::string ios, android;
+};
+
+struct StarsAchievement {
+    int threshold = 0;
+    std::string ios, android;
+};
+
+// A text colour with its emboss highlight and shadow.
+struct RowTextColor {
+    engine::Color text, highlight, shadow;
+};
+
+struct ImageSize {
+    std::string file;  // under the resources, e.g. "images/button_close.png"
+    float width = 0, height = 0;
+};
+
+struct CheckboxImages {
+    std::string checked, empty;
+    float width = 0, height = 0;
+};
+
+struct Globals {
+    Globals() = default;
+    // Picks the platform's achievement ids and copies the configured identifiers.
+    Globals(const DeviceProfile& device, const Config& config);
+
+    static constexpr int APP_VERSION = 147;
+    static constexpr const char* APP_NAME = "Glimmerly";
+    static constexpr const char* APP_ID = kAppId;
+    static constexpr const char* PACKAGE_NAME = "com.ambervane.quarn";
+    static constexpr bool DONT_LOGIN_TO_GPGS_ON_FIRST_RUN = true;
+    static constexpr int ACH_FB_FRIENDS_NUMBER = 3;
+
+    std::string SUPPORT_EMAIL;
+    std::string APPLE_APP_ID;
+    std::string GAMETHRIVE_APP_KEY;
+    std::string GOOGLE_PROJECT_NUMBER;
+    std::string FB_API_KEY;
+
+    std::string ACH_ID_FB_LOGIN = "FB_LOGIN";
+    std::string ACH_ID_FB_FRIENDS = "FB_FRIENDS";
+    std::string ACH_ID_FB_SEND_GIFT = "FB_SEND_GIFT";
+    std::string ACH_ID_CAPTURES_2 = "CAPTURES_2";
+    std::string ACH_ID_DROPS_2 = "DROPS_2";
+    std::string ACH_ID_BUBBLES_15 = "BUBBLES_15";
+    std::string ACH_ID_LOOPS_80 = "LOOPS_80";
+    std::string ACH_ID_DOTS_1000 = "DOTS_1000";
+    std::string ACH_ID_POINTS_2000 = "POINTS_2000";
+    std::vector<StageAchievement> ACH_ID_FOR_STAGES;  // stage n at index n - 1, 20 entries
+    std::vector<StarsAchievement> ACH_ID_FOR_STARS;   // 12 thresholds, ascending
+
+    // Style values, set by the skin.
+    std::vector<engine::Color> rowColors;  // first row, second row, pressed row, separator line
+    RowTextColor rowTextColor, rowTextColor2, rowTextColor3;
+    engine::Color dialogStrokeColor, dialogFillColor;
+    float dialogStrokeWidth = 0;
+    ImageSize closeDialogButton;
+    CheckboxImages checkbox;
+    // Toast values the skin leaves unset fall through to the toast's own defaults.
+    std::optional<float> toastFontSize, toastStrokeWidth, toastPosition, toastCornerRadius;
+    std::optional<engine::Color> toastTextColor, toastFillColor, toastStrokeColor;
+    int defaultFont = 0;
+
+    // The game's own handling of the back key: true when it handled it.
+    bool onBackButtonPressed(const std::string& currentSceneName,
+                             const std::string& overlaySceneName) const;
+};
+
+}  // namespace glimmerly
