@@ -22,7 +22,6 @@ using tcp = asio::ip::tcp;
 
 namespace {
 
-constexpr int kNetworkThreads = 2;
 constexpr std::size_t kFirstRead = 4096;
 constexpr auto kAcceptBackOff = std::chrono::milliseconds(50);
 constexpr auto kStopGrace = std::chrono::seconds(15);
@@ -67,11 +66,23 @@ std::string Request::query() const {
     return question == std::string::npos ? std::string() : target.substr(question + 1);
 }
 
+// Each worker runs one event loop of its own, and each connection lives on one of them: its
+// reads and writes never block the loop, its handler runs there between them. A handler that
+// waits (on the database) holds back only the connections of its own loop.
 struct Server::Impl {
-    explicit Impl(int workers) : workers(static_cast<std::size_t>(std::max(1, workers))) {}
+    explicit Impl(int workers) : loops(makeLoops(workers)) {}
 
-    asio::io_context io;
-    asio::thread_pool workers;
+    static std::vector<std::unique_ptr<asio::io_context>> makeLoops(int count) {
+        std::vector<std::unique_ptr<asio::io_context>> loops;
+        for (int i = 0; i < std::max(1, count); ++i) loops.push_back(std::make_unique<asio::io_context>(1));
+        return loops;
+    }
+
+    asio::io_context& next() { return *loops[turn++ % loops.size()]; }
+
+    std::vector<std::unique_ptr<asio::io_context>> loops;
+    std::size_t turn = 0;  // the accepting loop's alone
+    asio::io_context& io = *loops.front();
     tcp::acceptor acceptor{io};
     asio::steady_timer backOff{io};
     std::optional<asio::ssl::context> tls;
@@ -192,7 +203,6 @@ private:
         Request request;
         request.peerAddress = peer_;
         request.clientAddress = peer_;
-        request.secure = kSecure;
         // A refusal may come before the head is whole: what of it was read is still told.
         if (!parser_) return request;
         auto& message = parser_->get();
@@ -206,7 +216,6 @@ private:
                 const auto comma = forwarded.rfind(',');
                 request.clientAddress = trimmed(comma == std::string::npos ? forwarded : forwarded.substr(comma + 1));
             }
-            if (sameText(request.header("X-Forwarded-Proto"), "https")) request.secure = true;
         }
         request.clientIsLoopback = isLoopback(request.clientAddress);
         return request;
@@ -217,11 +226,9 @@ private:
         request->body = std::move(parser_->get().body());
         const bool keepAlive = parser_->get().keep_alive();
         impl_.began();
-        asio::post(impl_.workers, [self = this->shared_from_this(), request, keepAlive] {
-            auto response = std::make_shared<Response>();
-            self->server_.dispatch(*request, *response);
-            asio::post(self->stream_.get_executor(), [self, response, keepAlive] { self->write(response, keepAlive); });
-        });
+        auto response = std::make_shared<Response>();
+        server_.dispatch(*request, *response);
+        write(response, keepAlive);
     }
 
     void write(const std::shared_ptr<Response>& answer, bool keepAlive) {
@@ -320,7 +327,7 @@ namespace {
 
 void accept(Server& server, Server::Impl& impl, const Limits& limits,
             const std::function<void(tcp::socket, std::string)>& open) {
-    impl.acceptor.async_accept(asio::make_strand(impl.io), [&server, &impl, &limits, open](beast::error_code error, tcp::socket socket) {
+    impl.acceptor.async_accept(impl.next(), [&server, &impl, &limits, open](beast::error_code error, tcp::socket socket) {
         if (!impl.acceptor.is_open() || impl.stopping) return;
         if (error) {
             // Out of descriptors, most likely: the backlog waits while connections end.
@@ -368,11 +375,13 @@ void Server::run() {
             }
         });
     });
-    std::vector<std::thread> network;
-    for (int i = 1; i < kNetworkThreads; ++i) network.emplace_back([&impl] { impl.io.run(); });
+    // A loop without connections yet waits for them instead of returning (stop() ends it).
+    std::vector<asio::executor_work_guard<asio::io_context::executor_type>> keep;
+    for (auto& loop : impl.loops) keep.push_back(asio::make_work_guard(*loop));
+    std::vector<std::thread> others;
+    for (std::size_t i = 1; i < impl.loops.size(); ++i) others.emplace_back([&impl, i] { impl.loops[i]->run(); });
     impl.io.run();
-    for (auto& thread : network) thread.join();
-    impl.workers.join();
+    for (auto& thread : others) thread.join();
     running_ = false;
 }
 
@@ -388,7 +397,7 @@ void Server::stop() {
         std::unique_lock lock(impl.mutex);
         impl.answered.wait_for(lock, kStopGrace, [&impl] { return impl.inHand == 0; });
     }
-    impl.io.stop();
+    for (auto& loop : impl.loops) loop->stop();
 }
 
 void Server::dispatch(Request& request, Response& response) {

@@ -1,10 +1,11 @@
 #pragma once
 
-// The server's HTTP/1.1 listener (Boost.Beast on Asio): a few network threads read and write
-// every connection without blocking, and a pool of workers runs the handlers, one request of a
-// connection at a time and in arrival order, so no connection holds a worker while it waits or
-// dribbles. Every request is bounded in header bytes, body bytes and the time it takes to
-// arrive; idle connections are closed; pipelined requests are answered in order.
+// The server's HTTP/1.1 listener (Boost.Beast on Asio): each worker thread runs an event loop
+// that reads and writes its share of the connections without blocking and runs their handlers
+// between, one request of a connection at a time and in arrival order, so no connection holds
+// a worker while it waits or dribbles. Every request is bounded in header bytes, body bytes
+// and the time it takes to arrive; idle connections are closed; pipelined requests are
+// answered in order.
 
 #include <atomic>
 #include <chrono>
@@ -26,7 +27,6 @@ struct Request {
     std::string peerAddress;           // the connection's far end
     std::string clientAddress;         // the peer, or whom a trusted proxy forwarded for
     bool clientIsLoopback = false;
-    bool secure = false;  // arrived over TLS (here or at a trusted proxy)
 
     // The first header of that name, any case; "" when absent.
     std::string header(std::string_view name) const;
