@@ -15,7 +15,7 @@
 #include "core/board_state.h"
 #include "engine/runtime.h"
 #include "play/board.h"
-#include "play/level.h"
+#include "meta/level.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "core/bots.h"
 #include "core/simulator.h"
-#include "play/level.h"
+#include "meta/level.h"
 
 namespace {
 

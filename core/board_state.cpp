@@ -61,7 +61,7 @@ std::optional<int> BoardState::getBottomRowOfColumn(int column) const {
 void BoardState::placeObstacles() {
     if (view_)
         for (int index = 1; index <= cellCount(); ++index)
-            if (isIndexAnEmpty(index)) view_->emptyCellMarked(index);
+            if (isIndexAnEmpty(index)) view_->piecePlaced(PieceKind::empty, index, 0);
     for (int index : level_.bubbles) addBubbleLayer(index);
     for (int index : level_.blocks) addBlockLayer(index);
 }
@@ -83,7 +83,7 @@ bool BoardState::addBlockLayer(int index) {
     auto& layers = blocks_[static_cast<std::size_t>(index)];
     const bool added = layers < kMaxBlockThickness;
     if (added) ++layers;
-    if (view_) view_->blockLayerAdded(index);
+    if (view_) view_->piecePlaced(PieceKind::block, index, 0);
     return added;
 }
 
@@ -92,7 +92,7 @@ bool BoardState::addBubbleLayer(int index) {
     auto& layers = bubbles_[static_cast<std::size_t>(index)];
     const bool added = layers < kMaxBubbleThickness;
     if (added) ++layers;
-    if (view_) view_->bubbleLayerAdded(index);
+    if (view_) view_->piecePlaced(PieceKind::bubble, index, 0);
     return added;
 }
 
@@ -179,7 +179,7 @@ void BoardState::placeAnimal(int index, int type) {
     }
     if (!animalAt(index)) ++animalsOnBoard_;
     animals_[static_cast<std::size_t>(index)] = static_cast<std::uint8_t>(type);
-    if (view_) view_->animalPlaced(index, type);
+    if (view_) view_->piecePlaced(PieceKind::animal, index, type);
 }
 
 void BoardState::placeCupcake(int index, int type) {
@@ -189,7 +189,7 @@ void BoardState::placeCupcake(int index, int type) {
     }
     if (!cupcakeAt(index)) ++cupcakesOnBoard_;
     cupcakes_[static_cast<std::size_t>(index)] = static_cast<std::uint8_t>(type);
-    if (view_) view_->cupcakePlaced(index, type);
+    if (view_) view_->piecePlaced(PieceKind::cupcake, index, type);
 }
 
 void BoardState::bringOnAnimals() {
@@ -208,7 +208,7 @@ void BoardState::removeAnimal(int index, double time) {
     if (!animalAt(index)) return;
     animals_[static_cast<std::size_t>(index)] = 0;
     --animalsOnBoard_;
-    if (view_) view_->animalRemoved(index, time);
+    if (view_) view_->pieceRemoved(PieceKind::animal, index, time);
 }
 
 void BoardState::clear() {
@@ -233,7 +233,7 @@ bool BoardState::decrementBlock(int index) {
     auto& layers = blocks_[static_cast<std::size_t>(index)];
     if (!layers) return false;
     --layers;
-    if (view_) view_->blockLayerLost(index, layers);
+    if (view_) view_->pieceLayerLost(PieceKind::block, index, layers);
     return layers == 0;
 }
 
@@ -241,7 +241,7 @@ bool BoardState::decrementBubble(int index) {
     auto& layers = bubbles_[static_cast<std::size_t>(index)];
     if (!layers) return false;
     --layers;
-    if (view_) view_->bubbleLayerLost(index, layers);
+    if (view_) view_->pieceLayerLost(PieceKind::bubble, index, layers);
     return layers == 0;
 }
 
@@ -349,13 +349,13 @@ PieceRefs BoardState::dropToFillInGaps() {
                 at = getMatrixIndex(column, row + d);
                 cupcakes_[static_cast<std::size_t>(i)] = 0;
                 cupcakes_[static_cast<std::size_t>(at)] = static_cast<std::uint8_t>(type);
-                if (view_) view_->cupcakeFell(i, at);
+                if (view_) view_->pieceFell(PieceKind::cupcake, i, at);
             }
             if (rowOf(at) == getBottomRowOfColumn(column)) {
                 collected.push_back({at, type});
                 cupcakes_[static_cast<std::size_t>(at)] = 0;
                 --cupcakesOnBoard_;
-                if (view_) view_->cupcakeCollected(at);
+                if (view_) view_->pieceCollected(PieceKind::cupcake, at);
             }
         }
     }

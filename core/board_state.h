@@ -9,6 +9,7 @@
 // follow it through a BoardView, and the simulator plays it alone.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <random>
@@ -48,14 +49,26 @@ enum class DotEntry { fromTop, appearing, placed };
 // How the board is dealt anew.
 enum class Deal { first, reshuffle, animatedReshuffle, yinYang };
 
+// The kinds of piece that stand on cells besides the dots, in the order the end of a
+// level takes them away.
+enum class PieceKind { animal, cupcake, empty, bubble, block };
+inline constexpr std::size_t kPieceKinds = 5;
+
 // What the display hears of each change, in the order the rules make them. Every hook
 // names cells as they were when the change was made.
 class BoardView {
 public:
     virtual ~BoardView() = default;
-    virtual void emptyCellMarked(int cell) = 0;
-    virtual void blockLayerAdded(int cell) = 0;
-    virtual void bubbleLayerAdded(int cell) = 0;
+    // A piece on the cell: an empty cell marked, one more layer of a block or a bubble, an
+    // animal or a cupcake of `type` brought on.
+    virtual void piecePlaced(PieceKind kind, int cell, int type) = 0;
+    // A layer of a block or a bubble went (none left: the piece is gone).
+    virtual void pieceLayerLost(PieceKind kind, int cell, int layersLeft) = 0;
+    // The piece leaves over `time` ms: an animal captured.
+    virtual void pieceRemoved(PieceKind kind, int cell, double time) = 0;
+    // A cupcake fell with the dots, and was collected on the bottom row.
+    virtual void pieceFell(PieceKind kind, int from, int to) = 0;
+    virtual void pieceCollected(PieceKind kind, int cell) = 0;
     // Every dot leaves at once before a new deal.
     virtual void dealingAnew(Deal deal) = 0;
     // A new dot, falling in from the top, growing in place, or simply set there.
@@ -64,13 +77,6 @@ public:
     // The dot shrinks away turning by `rotation` degrees (at once for a time of 0).
     virtual void dotShrunk(int cell, double time, float rotation) = 0;
     virtual void dotBurst(int cell, double time, BurstSound sound) = 0;
-    virtual void blockLayerLost(int cell, int thicknessLeft) = 0;
-    virtual void bubbleLayerLost(int cell, int thicknessLeft) = 0;
-    virtual void animalPlaced(int cell, int type) = 0;
-    virtual void animalRemoved(int cell, double time) = 0;
-    virtual void cupcakePlaced(int cell, int type) = 0;
-    virtual void cupcakeFell(int from, int to) = 0;
-    virtual void cupcakeCollected(int cell) = 0;
     // A piece was asked of a level list that is used up.
     virtual void pieceListUsedUp() = 0;
 };

@@ -223,6 +223,8 @@ std::vector<int> colorChoiceArray(const std::vector<int>& colors, const std::vec
 
 }  // namespace
 
+std::string levelId(const LevelSpec& level) { return "L_" + std::to_string(level.index); }
+
 int starsEarned(const LevelSpec& level, double score) {
     const auto& thresholds = level.star_thresholds;
     const auto reached = [&](std::size_t i) { return i < thresholds.size() && score >= thresholds[i]; };

@@ -107,6 +107,9 @@ LevelSpecPtr buildLevelSpec(const nlohmann::json& entry, const std::vector<Level
 // Every entry of a catalogue's level list in order, blitz entries left out.
 std::vector<LevelSpecPtr> buildLevelList(const nlohmann::json& list);
 
+// The level's name on the leaderboards and in the level statistics: "L_" and its index.
+std::string levelId(const LevelSpec& level);
+
 // The stars a won level's score earns: one, two from the second threshold, three from
 // the third (a threshold the level lacks is never reached).
 int starsEarned(const LevelSpec& level, double score);

@@ -44,7 +44,8 @@ bool Round::isWon(const LevelSpec& level, double score, bool objectivesMet) {
     return score >= firstThreshold && objectivesMet;
 }
 
-Round::Round(const LevelSpec& level) : level_(&level), objectives_(level.objectives) {
+Round::Round(const LevelSpec& level)
+    : level_(std::make_shared<const LevelSpec>(level)), objectives_(level.objectives) {
     if (level.moves_limit) moves_ = *level.moves_limit;
     if (level.time_limit) time_ = *level.time_limit;
 }

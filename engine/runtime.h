@@ -150,7 +150,6 @@ public:
     void removeFrameListener(ListenerId id);
 
     // Services ----------------------------------------------------------------
-    Events& events() { return events_; }
     SceneManager& scenes() { return scenes_; }
     Files& files() { return *files_; }
     FileWriter& fileWriter() { return *fileWriter_; }
@@ -186,7 +185,6 @@ private:
     GroupPtr stage_;
     ContentMetrics metrics_;
     std::unique_ptr<Scheduler> scheduler_;
-    Events events_;
     SceneManager scenes_;
     std::unique_ptr<Files> files_;
     std::unique_ptr<FileWriter> fileWriter_;

@@ -126,6 +126,10 @@ bool EventPump::pump() {
                     runtime_.renderer()->redrawNextFrame();  // the window's pixels may be lost
                 }
                 break;
+            case SDL_RENDER_TARGETS_RESET:
+            case SDL_RENDER_DEVICE_RESET:
+                if (runtime_.renderer()) runtime_.renderer()->redrawNextFrame();  // the kept frame is lost
+                break;
             default: break;
         }
     }

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "app/app.h"
 #include "engine/native.h"
 #include "engine/runtime.h"
 #include "lib/buttons.h"
+#include "lib/lib_context.h"
 #include "lib/popups.h"
 #include "lib/screen.h"
 
@@ -45,7 +45,7 @@ void collect(const engine::DisplayPtr& object, std::optional<engine::Bounds> win
 
 }  // namespace
 
-std::vector<Control> reachableControls(App& app) {
+std::vector<Control> reachableControls(LibContext& app) {
     std::vector<Control> found;
     // An open alert takes every touch.
     if (!app.runtime.native().alerts().empty()) return found;
@@ -72,7 +72,7 @@ std::vector<Control> reachableControls(App& app) {
     return found;
 }
 
-nlohmann::json controlsSnapshot(App& app) {
+nlohmann::json controlsSnapshot(LibContext& app) {
     auto list = nlohmann::json::array();
     for (const auto& control : reachableControls(app)) {
         auto centre = control.centre();
@@ -86,7 +86,7 @@ nlohmann::json controlsSnapshot(App& app) {
     return list;
 }
 
-std::optional<Control> findControl(App& app, const std::string& id) {
+std::optional<Control> findControl(LibContext& app, const std::string& id) {
     for (auto& control : reachableControls(app)) {
         if (control.id == id) return control;
     }

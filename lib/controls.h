@@ -17,7 +17,7 @@
 
 namespace glimmerly {
 
-class App;
+struct LibContext;
 
 // A control that is not a kit button (a powerup button, ...) says whether a tap on it
 // does anything now.
@@ -39,10 +39,10 @@ struct Control {
     }
 };
 
-std::vector<Control> reachableControls(App& app);
+std::vector<Control> reachableControls(LibContext& app);
 // [{"id", "x", "y", "w", "h", "enabled"}]: centre and size in content coordinates.
-nlohmann::json controlsSnapshot(App& app);
+nlohmann::json controlsSnapshot(LibContext& app);
 // The reachable control with this id, where the driver's tap goes; nothing when none.
-std::optional<Control> findControl(App& app, const std::string& id);
+std::optional<Control> findControl(LibContext& app, const std::string& id);
 
 }  // namespace glimmerly

@@ -15,12 +15,12 @@
 
 namespace glimmerly {
 
-class App;
+struct LibContext;
 
 struct LogOptions {
     engine::Color textColor = colors::white;
     engine::Color bgColor = colors::verydarkblue;
-    std::optional<int> pos;  // sets both the row and the running number
+    std::optional<int> pos{};  // sets both the row and the running number
     double time = 10000;     // ms on screen; 0 or less: stays until touched
     float fontSize = 9;
     int fontNum = 0;
@@ -32,7 +32,7 @@ public:
     static constexpr int kRows = 18;
     static constexpr int kGearRows = 8;
 
-    explicit Log(App& app);
+    explicit Log(LibContext& app);
     ~Log();
 
     void show(const std::string& text, const LogOptions& options = {});
@@ -51,7 +51,7 @@ private:
         std::weak_ptr<engine::Group> group;
     };
 
-    App& app_;
+    LibContext& app_;
     std::vector<Label> labels_;
     int lastNumber_ = 0;
     int lastRow_ = 0;

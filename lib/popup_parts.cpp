@@ -1,9 +1,9 @@
 #include "lib/popup_parts.h"
 
-#include "app/app.h"
 #include "engine/transition.h"
 #include "lib/colors.h"
 #include "lib/fonts.h"
+#include "lib/lib_context.h"
 #include "lib/screen.h"
 
 namespace glimmerly::popup_parts {
@@ -20,7 +20,7 @@ constexpr float kMeadowHeight = 34;
 
 }  // namespace
 
-PopupParts open(App& app, const std::string& module, engine::Group* parent, float dimScale) {
+PopupParts open(LibContext& app, const std::string& module, engine::Group* parent, float dimScale) {
     const Screen& screen = *app.screen;
     PopupParts parts;
     parts.popup = PopupGroup::create(*app.popups, module, parent);
@@ -87,7 +87,7 @@ void meadow(engine::Group& body, float panelWidth, float panelHeight, float outl
     engine::Image::create(&body, strip)->y = panelHeight / 2 - outlineWidth - kMeadowHeight / 2;
 }
 
-ButtonPtr closeButton(App& app, engine::Group& body, float x, float y, ButtonAction action) {
+ButtonPtr closeButton(LibContext& app, engine::Group& body, float x, float y, ButtonAction action) {
     const auto& look = app.globals.closeDialogButton;
     ButtonOptions options;
     options.fixedWidth = look.width;
@@ -112,7 +112,7 @@ ButtonOptions pillOptions(const PillButton& look) {
     return options;
 }
 
-ButtonPtr pillButton(App& app, engine::Group& body, const PillButton& look, float x, float y, ButtonAction action) {
+ButtonPtr pillButton(LibContext& app, engine::Group& body, const PillButton& look, float x, float y, ButtonAction action) {
     ButtonOptions options = pillOptions(look);
     options.group = &body;
     auto button = app.buttons->newGraphical(look.file, std::move(action), options);
@@ -121,12 +121,12 @@ ButtonPtr pillButton(App& app, engine::Group& body, const PillButton& look, floa
     return button;
 }
 
-std::shared_ptr<engine::Text> text(App& app, engine::Group& body, const std::string& text, float size,
+std::shared_ptr<engine::Text> text(LibContext& app, engine::Group& body, const std::string& text, float size,
                                    engine::Color color, float x, float y) {
     return engine::Text::create(&body, defaultFontText(app, text, size, color, x, y));
 }
 
-std::shared_ptr<engine::EmbossedText> embossedText(App& app, engine::Group& body, const std::string& text,
+std::shared_ptr<engine::EmbossedText> embossedText(LibContext& app, engine::Group& body, const std::string& text,
                                                    float size, engine::Color color, engine::Color highlight,
                                                    float x, float y) {
     auto embossed = engine::EmbossedText::create(&body, defaultFontText(app, text, size, color, x, y));

@@ -15,7 +15,7 @@
 
 namespace glimmerly {
 
-class App;
+struct LibContext;
 
 struct PopupParts {
     PopupPtr popup;
@@ -38,7 +38,7 @@ constexpr float kDimAlpha = 0.67f;
 
 // Pushes a new popup of that module into parent (the stage when null), with a black
 // layer dimScale times the screen that swallows every touch behind it, and its body.
-PopupParts open(App& app, const std::string& module, engine::Group* parent, float dimScale = 1);
+PopupParts open(LibContext& app, const std::string& module, engine::Group* parent, float dimScale = 1);
 // The body grows in from a little smaller, easing outBack, while the layer darkens.
 void growIn(const PopupParts& parts);
 // onClosed, if given, runs once the popup has been popped (by a button or the back key).
@@ -51,15 +51,15 @@ std::shared_ptr<engine::RoundedRect> panel(engine::Group& body, float width, flo
 // The skin's close picture (34 by 36), id "close_button".
 // A strip of meadow along the inside of a panel's bottom edge.
 void meadow(engine::Group& body, float panelWidth, float panelHeight, float outlineWidth);
-ButtonPtr closeButton(App& app, engine::Group& body, float x, float y, ButtonAction action);
-ButtonPtr pillButton(App& app, engine::Group& body, const PillButton& look, float x, float y, ButtonAction action);
+ButtonPtr closeButton(LibContext& app, engine::Group& body, float x, float y, ButtonAction action);
+ButtonPtr pillButton(LibContext& app, engine::Group& body, const PillButton& look, float x, float y, ButtonAction action);
 // The options of a pill button: its picture's size, the caption and the id.
 ButtonOptions pillOptions(const PillButton& look);
 // A text in the game's default font centred on (x, y) of the body.
-std::shared_ptr<engine::Text> text(App& app, engine::Group& body, const std::string& text, float size,
+std::shared_ptr<engine::Text> text(LibContext& app, engine::Group& body, const std::string& text, float size,
                                    engine::Color color, float x, float y);
 // The same with an emboss highlight and no shadow.
-std::shared_ptr<engine::EmbossedText> embossedText(App& app, engine::Group& body, const std::string& text,
+std::shared_ptr<engine::EmbossedText> embossedText(LibContext& app, engine::Group& body, const std::string& text,
                                                    float size, engine::Color color, engine::Color highlight,
                                                    float x, float y);
 }  // namespace popup_parts

@@ -17,7 +17,7 @@
 
 namespace glimmerly {
 
-class App;
+struct LibContext;
 
 // What the remote settings add to every request: the scheme, and the three exchange
 // counters among the common parameters. The settings module loads after the envelope
@@ -57,7 +57,7 @@ public:
         std::string text_;
     };
 
-    explicit Server(App& app);
+    explicit Server(LibContext& app);
     ~Server();
     Server(const Server&) = delete;
     Server& operator=(const Server&) = delete;
@@ -87,7 +87,7 @@ public:
 private:
     void failAtOnce(engine::HttpCallback callback);
 
-    App& app_;
+    LibContext& app_;
     const ServerSettings* settings_ = nullptr;
     std::function<Fields()> identity_;
     std::set<engine::RequestId> inFlight_;

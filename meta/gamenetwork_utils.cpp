@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "app/app.h"
 #include "engine/util.h"
 #include "lib/saver.h"
+#include "meta/meta_context.h"
 
 namespace glimmerly {
 
@@ -16,7 +16,7 @@ constexpr const char* kPlaceholder = "xxxxx";
 
 }  // namespace
 
-GamenetworkUtils::GamenetworkUtils(App& app) : app_(app) { load(); }
+GamenetworkUtils::GamenetworkUtils(MetaContext& app) : app_(app) { load(); }
 
 GamenetworkUtils::~GamenetworkUtils() { cancelTimers(); }
 

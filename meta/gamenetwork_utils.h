@@ -19,7 +19,7 @@
 
 namespace glimmerly {
 
-class App;
+struct MetaContext;
 
 class GamenetworkUtils {
 public:
@@ -39,7 +39,7 @@ public:
     };
 
     // Loads "gn.txt"; its absence means this is the first run.
-    explicit GamenetworkUtils(App& app);
+    explicit GamenetworkUtils(MetaContext& app);
     virtual ~GamenetworkUtils();
     GamenetworkUtils(const GamenetworkUtils&) = delete;
     GamenetworkUtils& operator=(const GamenetworkUtils&) = delete;
@@ -73,7 +73,7 @@ private:
     void show(const std::string& screen, bool signInIfNeeded);
     void cancelTimers();
 
-    App& app_;
+    MetaContext& app_;
     bool firstRun_ = false;
     bool loggedInBefore_ = false;
     bool loggedIntoGN_ = false;

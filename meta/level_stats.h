@@ -1,10 +1,11 @@
 #pragma once
 
 // Adds up the results of finished plays per level in memory and sends them to the
-// game's server once the configured number of results has gathered. Nothing of it
-// is saved; the server's answer is not used. Each report names its player, or else an
-// install id the server handed out (asked for once per launch, before the first report),
-// and an id of its own, so a report the network delivers twice counts once.
+// game's server once the configured number of results has gathered, one report at a
+// time. Results leave memory only once the server's answer says it stored them.
+// Nothing of it is saved. Each report names its player, or else an install id the server
+// handed out (asked for once per launch, before the first report), and an id of its own, so a
+// report the network delivers twice counts once.
 
 #include <cstdint>
 #include <optional>
@@ -12,11 +13,9 @@
 #include <utility>
 #include <vector>
 
-#include "lib/server.h"
-
 namespace glimmerly {
 
-class App;
+struct MetaContext;
 
 class LevelStats {
 public:
@@ -35,9 +34,10 @@ public:
         std::int64_t numPlayed = 0, numSuccess = 0, totalScore = 0, totalScoreOnSuccess = 0,
                      totalMovesLeftOnSuccess = 0, totalTimeLeftOnSuccess = 0, total1Stars = 0, total2Stars = 0,
                      total3Stars = 0;
+        Entry& operator+=(const Entry& more);
     };
 
-    explicit LevelStats(App& app);
+    explicit LevelStats(MetaContext& app);
 
     // levelId: "L_" + the level index.
     void recordAndPossiblyUpload(const std::string& levelId, const Result& result);
@@ -45,16 +45,21 @@ public:
     int numEntriesBuffered() const { return numEntriesBuffered_; }
 
 private:
-    void upload();
-    // Sends the reports gathered while the install id was asked for.
-    void sendWaiting();
+    using Data = std::vector<std::pair<std::string, Entry>>;  // in order of first result
 
-    App& app_;
-    std::optional<std::string> installId_;
-    bool askingInstallId_ = false;
-    std::vector<Server::Fields> waiting_;
-    std::vector<std::pair<std::string, Entry>> data_;  // in order of first result
+    Entry& entryOf(const std::string& levelId);
+    void upload();
+    // Asks the server for an install id, then sends.
+    void askInstallId();
+    void send();
+    void keep(const Data& sent, int count);
+
+    MetaContext& app_;
+    Data data_;
     int numEntriesBuffered_ = 0;
+    bool uploading_ = false;
+    std::optional<std::string> installId_;
+    bool askedInstallId_ = false;
 };
 
 }  // namespace glimmerly

@@ -6,6 +6,7 @@
 
 #include <functional>
 
+#include "core/level_outcome.h"
 #include "lib/popups.h"
 
 namespace engine {
@@ -24,11 +25,10 @@ public:
 class ResultPopup {
 public:
     virtual ~ResultPopup() = default;
-    // Opens the result of the current level over parent, records and reports it; the
-    // actions are what its Retry, Next and Close do (Close also for the back key).
-    virtual PopupPtr showResult(engine::Group* parent, bool success, double score, std::function<void()> onRetry,
-                                std::function<void()> onNext, std::function<void()> onClose, double timeLeft,
-                                double movesLeft) = 0;
+    // Opens the recorded outcome of the current level over parent; the actions are what
+    // its Retry, Next and Close do (Close also for the back key).
+    virtual PopupPtr showResult(engine::Group* parent, const LevelOutcome& outcome, std::function<void()> onRetry,
+                                std::function<void()> onNext, std::function<void()> onClose) = 0;
 };
 
 }  // namespace glimmerly

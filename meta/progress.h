@@ -18,7 +18,7 @@
 
 namespace glimmerly {
 
-class App;
+struct MetaContext;
 
 // Whatever shows a powerup stock on screen (the powerup buttons): the stock setters
 // tell it the new count when they are handed one.
@@ -48,7 +48,7 @@ public:
     // A friend's Facebook user id, or -k for the k-th ticket granted by time.
     using TicketId = std::variant<std::string, std::int64_t>;
 
-    explicit Progress(App& app);
+    explicit Progress(MetaContext& app);
     ~Progress();
     Progress(const Progress&) = delete;
     Progress& operator=(const Progress&) = delete;
@@ -125,7 +125,7 @@ private:
     nlohmann::json& tickets(int stage);
     std::optional<std::string> stageAchievementId(std::int64_t stage) const;
 
-    App& app_;
+    MetaContext& app_;
     nlohmann::json record_ = nlohmann::json::object();  // scoresSavedData
     bool loaded_ = false;
     engine::TimerHandle completion_;

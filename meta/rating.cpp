@@ -1,12 +1,12 @@
 #include "meta/rating.h"
 
-#include "app/app.h"
 #include "engine/runtime.h"
 #include "engine/util.h"
 #include "lib/analytics.h"
 #include "lib/record_values.h"
 #include "lib/saver.h"
 #include "lib/server.h"
+#include "meta/meta_context.h"
 #include "meta/settings.h"
 
 namespace glimmerly {
@@ -18,7 +18,7 @@ enum RateButton { kRateNow = 1, kLater = 2, kDontAskAgain = 3 };
 
 }  // namespace
 
-Rating::Rating(App& app) : app_(app) {
+Rating::Rating(MetaContext& app) : app_(app) {
     load();
     save();
 }

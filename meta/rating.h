@@ -11,7 +11,7 @@
 
 namespace glimmerly {
 
-class App;
+struct MetaContext;
 
 class Rating {
 public:
@@ -26,7 +26,7 @@ public:
     };
 
     // Loads "rating.txt", fills the defaults and saves.
-    explicit Rating(App& app);
+    explicit Rating(MetaContext& app);
     ~Rating();
     Rating(const Rating&) = delete;
     Rating& operator=(const Rating&) = delete;
@@ -45,7 +45,7 @@ private:
     void sendFeedbackMail();
     void openRatingPage();
 
-    App& app_;
+    MetaContext& app_;
     Record record_;
     engine::TimerHandle secondAlert_;
     int alert_ = 0;  // the prompt's alert while it is open

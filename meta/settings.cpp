@@ -4,7 +4,6 @@
 #include <cmath>
 #include <utility>
 
-#include "app/app.h"
 #include "core/settings_defaults.h"
 #include "engine/runtime.h"
 #include "engine/util.h"
@@ -14,10 +13,13 @@
 #include "lib/saver.h"
 #include "lib/server.h"
 #include "lib/toast.h"
+#include "meta/meta_context.h"
 
 namespace glimmerly {
 
 namespace {
+
+constexpr double kYearSeconds = 365.0 * 24 * 60 * 60;
 
 constexpr const char* kFile = "settings.txt";
 
@@ -30,7 +32,7 @@ std::string textMember(const nlohmann::json& answer, const char* key) {
 
 }  // namespace
 
-Settings::Settings(App& app) : app_(app) {
+Settings::Settings(MetaContext& app) : app_(app) {
     // All in place as the module loads: the first exchange, and a title that opens at
     // once when there is no server, already read the values an earlier run was sent.
     t_ = settingsDefaults();
@@ -214,6 +216,10 @@ std::int64_t Settings::getInt(const std::string& key) const {
     const double number = getNumber(key);
     return std::isfinite(number) ? static_cast<std::int64_t>(std::clamp(number, -kLimit, kLimit)) : 0;
 }
+
+double Settings::getMinutes(const std::string& key) const { return std::clamp(getNumber(key), 0.0, kYearSeconds / 60); }
+
+double Settings::getSeconds(const std::string& key) const { return std::clamp(getNumber(key), 0.0, kYearSeconds); }
 
 std::string Settings::getString(const std::string& key) const {
     const auto& value = typed(key, &nlohmann::json::is_string);

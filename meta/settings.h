@@ -19,9 +19,9 @@
 
 namespace glimmerly {
 
-class App;
+struct MetaContext;
 
-class Settings : public ServerSettings {
+class Settings final : public ServerSettings {
 public:
     // The settings record, "settings.txt".
     struct SavedData {
@@ -41,7 +41,7 @@ public:
     static constexpr double kTimeLimitMs = 3500;
     static constexpr std::int64_t kNoLatency = 9999999;
 
-    explicit Settings(App& app);
+    explicit Settings(MetaContext& app);
     ~Settings();
     Settings(const Settings&) = delete;
     Settings& operator=(const Settings&) = delete;
@@ -57,6 +57,10 @@ public:
     bool getBool(const std::string& key) const;
     double getNumber(const std::string& key) const;
     std::int64_t getInt(const std::string& key) const;
+    // A time setting in its own unit, held from 0 to a year: the clocks that count it down
+    // stay within their numbers whatever the server sends.
+    double getMinutes(const std::string& key) const;
+    double getSeconds(const std::string& key) const;
     std::string getString(const std::string& key) const;
     // The raw value as held (null for a key without a default).
     const nlohmann::json& get(const std::string& key) const;
@@ -77,7 +81,7 @@ private:
     // The value of key when it has the type the check asks for, else its default.
     const nlohmann::json& typed(const std::string& key, bool (nlohmann::json::*check)() const noexcept) const;
 
-    App& app_;
+    MetaContext& app_;
     nlohmann::json t_ = nlohmann::json::object();
     SavedData savedData_;
     std::int64_t latency_ = kNoLatency;

@@ -14,7 +14,7 @@
 
 namespace glimmerly {
 
-class App;
+struct PlayContext;
 class Connector;
 class DotModule;
 class PowerupButtonBox;
@@ -59,7 +59,7 @@ public:
 
 private:
     friend class DotModule;
-    Dot(App& app, int color);
+    Dot(PlayContext& app, int color);
     bool leaveBoard(double time);
     void leaveScreenWith(engine::TransitionOptions options);
     void onMoved();
@@ -69,7 +69,7 @@ private:
     void firePopperByDoubleTap();
     std::shared_ptr<Dot> self();
 
-    App& app_;
+    PlayContext& app_;
     std::shared_ptr<engine::Image> image_, symbol_;
     engine::TransitionHandle move_;
 };
@@ -83,7 +83,7 @@ public:
     static constexpr double kDropFromTopDelayPerRow = 50;
     static constexpr double kAppearTime = 200;
 
-    explicit DotModule(App& app);
+    explicit DotModule(PlayContext& app);
 
     CellRegistry<Dot> dots;
     int lastBeepIndex = -1;
@@ -104,7 +104,7 @@ public:
 
 private:
     void setAlphaOfAllDots(float alpha);
-    App& app_;
+    PlayContext& app_;
 };
 
 }  // namespace glimmerly

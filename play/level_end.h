@@ -2,18 +2,20 @@
 
 // The end of a level: the end check after every gameEvent, _endGame, the all-done
 // banner, the popping frenzy that turns the moves or seconds left into points, the
-// decision, and the Retry, Next and Close the decided level offers. The result is shown
-// in one place, showResult, with those three actions.
+// decision (the round's, vouched for, then recorded once by the outcome step), and the
+// Retry, Next and Close the decided level offers. The outcome is shown in one place,
+// showResult, with those three actions.
 
 #include <memory>
 #include <optional>
 
 #include "core/round.h"
 #include "engine/timer.h"
+#include "play/level_outcome_step.h"
 
 namespace glimmerly {
 
-class App;
+struct PlayContext;
 class GuageBox;
 class PendingWork;
 class PopupGroup;
@@ -26,7 +28,7 @@ public:
 
     // Works on the scene's gauges, board and overlay with the scene's pending work;
     // `clock` is the scene's game clock, paused at the end and cancelled at teardown.
-    LevelEnd(App& app, ScenePlay& scene, PendingWork& pending, engine::TimerHandle& clock);
+    LevelEnd(PlayContext& app, ScenePlay& scene, PendingWork& pending, engine::TimerHandle& clock);
 
     // A new showing of the scene: nothing is decided yet.
     void reset();
@@ -51,7 +53,6 @@ public:
 private:
     void endSequence(bool ranItsCourse);
     void showAllDoneBanner();
-    PlayTally tally() const;
     void runFrenzy(const FrenzyPlan& plan);
     void decide();
     // Shows the decided result with the three actions.
@@ -59,12 +60,13 @@ private:
     void tearDownBoard();
     void goToMap(std::optional<int> levelToShow);
 
-    App& app_;
+    PlayContext& app_;
     ScenePlay& scene_;
     PendingWork& pending_;
     engine::TimerHandle& clock_;
+    LevelOutcomeStep outcomeStep_;
+    LevelOutcome outcome_;
     bool frenzyRunning_ = false;
-    PlayResult leftOver_;  // what the frenzy turned into points
     std::optional<PlayResult> result_;
     std::weak_ptr<PopupGroup> resultPopup_;  // its buttons call back into this scene
 };

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/app.h"
 #include "core/count_text.h"
 #include "core/objectives.h"
 #include "engine/transition.h"
 #include "lib/accessibility.h"
 #include "lib/colors.h"
+#include "lib/dot_pictures.h"
 #include "lib/fonts.h"
 #include "lib/screen.h"
 #include "lib/sounds.h"
@@ -16,6 +16,7 @@
 #include "play/capture_obj.h"
 #include "play/drop_obj.h"
 #include "play/gameplay_utils.h"
+#include "play/play_context.h"
 
 namespace glimmerly {
 
@@ -79,7 +80,7 @@ void ObjectiveBox::addSymbol(const engine::Image& icon) {
     const float size = onADot ? Objective::ICON_SIZE : kSymbolBadgeSize;
     const float x = icon.x + (onADot ? 0 : kSymbolBadgeX), y = icon.y + (onADot ? 0 : kSymbolBadgeY);
     if (!onADot) {
-        auto badge = engine::Image::create(this, {GameplayUtils::dotImageFile(spec.color), engine::BaseDir::resources,
+        auto badge = engine::Image::create(this, {dotImageFile(spec.color), engine::BaseDir::resources,
                                                   size, size});
         badge->x = x;
         badge->y = y;
@@ -91,13 +92,14 @@ void ObjectiveBox::addSymbol(const engine::Image& icon) {
     symbol_ = symbol;
 }
 
-void ObjectiveBox::gameEvent(const GameEvent& event) {
-    // A filter that turns the event away leaves everything as it was, redraw included.
-    const auto amount = countGameEvent(spec, event);
-    if (!amount) return;
-    if (spec.playSound && *amount != 0) app_.sounds->play("objectiveIncrement", 2, true);
+void ObjectiveBox::gameEvent(const GameEvent&) {
+    // An event the round did not count for it leaves everything as it was.
+    const double counted = round_.objectives()[slot_].currentValue;
+    if (counted == spec.currentValue) return;
+    spec.currentValue = counted;
+    if (spec.playSound) app_.sounds->play("objectiveIncrement", 2, true);
     updateGuage();
-    if (*amount != 0 && !removing) pop();
+    if (!removing) pop();
 }
 
 void ObjectiveBox::pop() { app_.utils->pop(ptr(), kPopTime, kPopScale); }
@@ -159,7 +161,7 @@ engine::Color ObjectiveBox::countColor() const { return count_ ? count_->fillCol
 
 // Objective ------------------------------------------------------------------------------
 
-Objective::Objective(App& app) : app_(app) {}
+Objective::Objective(PlayContext& app) : app_(app) {}
 
 Objective::~Objective() {
     for (auto& box : objectives)
@@ -170,7 +172,7 @@ Objective::Icon Objective::iconFor(const ObjectiveSpec& spec) {
     const bool colored = objectiveHasColor(spec);
     switch (spec.type) {
         case ObjectiveSpec::TYPE_DOTS:
-            return colored ? Icon{GameplayUtils::dotImageFile(spec.color), false}
+            return colored ? Icon{dotImageFile(spec.color), false}
                            : Icon{"images/objective_dot_any.png", false};
         case ObjectiveSpec::TYPE_CHAINS:
             return colored ? Icon{"images/objective_chain.png", true} : Icon{"images/objective_chain_any.png", false};
@@ -185,9 +187,9 @@ Objective::Icon Objective::iconFor(const ObjectiveSpec& spec) {
     }
 }
 
-ObjectiveBoxPtr Objective::create(engine::Group& parent, const ObjectiveSpec& spec) {
-    ObjectiveBoxPtr box(new ObjectiveBox(app_));
-    box->spec = spec;
+ObjectiveBoxPtr Objective::create(engine::Group& parent, const Round& round, std::size_t slot) {
+    ObjectiveBoxPtr box(new ObjectiveBox(app_, round, slot));
+    box->spec = round.objectives()[slot];
     box->index = static_cast<int>(objectives.size()) + 1;
     parent.insert(box);
     box->build();
@@ -199,14 +201,13 @@ ObjectiveBoxPtr Objective::create(engine::Group& parent, const ObjectiveSpec& sp
     return box;
 }
 
-void Objective::createObjectivesFromLevelData(engine::Group& parent, float topY) {
+void Objective::createObjectivesFromLevelData(engine::Group& parent, float topY, const Round& round) {
     maxY = topY;
-    if (!app_.currentLevel) return;
     auto group = engine::Group::create(&parent);
     int visible = 0;
-    for (const auto& spec : app_.currentLevel->objectives) {
-        auto box = create(*group, spec);
-        if (!spec.visible) continue;
+    for (std::size_t slot = 0; slot < round.objectives().size(); ++slot) {
+        auto box = create(*group, round, slot);
+        if (!box->spec.visible) continue;
         const int k = ++visible;
         const int row = (k - 1) / 3, column = (k - 1) % 3;
         box->x = column * (WIDTH + COLUMN_GAP) + WIDTH / 2;
@@ -220,20 +221,6 @@ void Objective::createObjectivesFromLevelData(engine::Group& parent, float topY)
     group->x = app_.screen->centerX - width / 2;
     group->y = topY + HEIGHT / 2;
     maxY = topY + height;
-}
-
-int Objective::numObjectives() const {
-    return static_cast<int>(std::count_if(objectives.begin(), objectives.end(), [](const auto& o) { return o != nullptr; }));
-}
-
-bool Objective::areAllObjectivesCompleted() const {
-    return std::all_of(objectives.begin(), objectives.end(),
-                       [](const auto& o) { return !o || o->isObjectiveCompleted(); });
-}
-
-bool Objective::hasOneObjectiveFailedPermanently() const {
-    return std::any_of(objectives.begin(), objectives.end(),
-                       [](const auto& o) { return o && o->hasObjectiveFailedPermanently(); });
 }
 
 void Objective::remove_all(double time) {

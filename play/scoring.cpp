@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/app.h"
 #include "lib/sounds.h"
+#include "meta/gamenetwork_utils.h"
 #include "meta/settings.h"
 #include "play/board.h"
 #include "play/chain.h"
-#include "play/level.h"
-#include "meta/gamenetwork_utils.h"
+#include "meta/level.h"
+#include "play/play_context.h"
 
 namespace glimmerly {
 
@@ -27,7 +27,7 @@ float loopVolume(int entries) { return static_cast<float>(std::max(1.0, std::cei
 
 }  // namespace
 
-PlayScoring::PlayScoring(App& app) : app_(app) {}
+PlayScoring::PlayScoring(PlayContext& app) : app_(app) {}
 
 void PlayScoring::startPlay() {
     bonuses_ = {};
@@ -40,8 +40,8 @@ ChainMove PlayScoring::scoreChain() {
     const auto cells = chain.cells();
     if (chain.judgeLoop()) app_.sounds->play("loop", loopVolume(static_cast<int>(cells.size())));
     const auto move = Scoring::playChain(app_.board->state(), cells, bonuses_,
-                                {app_.settings->getNumber("nerf_time_threshold1"),
-                                 app_.settings->getNumber("nerf_time_threshold2")});
+                                {app_.settings->getSeconds("nerf_time_threshold1"),
+                                 app_.settings->getSeconds("nerf_time_threshold2")});
     if (move.deadlocked) app_.board->scheduleAutoReshuffle();
     app_.gameEvents->dispatch(GameEvent::ofChain(move));
     sendMoveAchievements(move);

@@ -8,11 +8,11 @@
 
 namespace glimmerly {
 
-class App;
+struct PlayContext;
 
 class PlayScoring {
 public:
-    explicit PlayScoring(App& app);
+    explicit PlayScoring(PlayContext& app);
 
     // A new play: bonus time earned, moves given back, loops closed and dots removed
     // start again from 0.
@@ -26,7 +26,7 @@ public:
 private:
     void sendMoveAchievements(const ChainMove& move);
 
-    App& app_;
+    PlayContext& app_;
     Scoring::Bonuses bonuses_;
     int loopsClosed_ = 0;
     int dotsRemoved_ = 0;

@@ -326,8 +326,15 @@ json Commands::getLeaderboard(const Form& form) {
     const auto id = optionalPlayer(form);
     auto answer = ok();
     answer["level_id"] = levelId;
-    answer["global"] = leaderboardEntries(*globalBoards_.board(level));
-    answer["friends"] = id ? leaderboardEntries(store_.friendsLeaderboard(level, *id)) : json::array();
+    if (!id) {
+        answer["global"] = leaderboardEntries(*globalBoards_.board(level));
+        answer["friends"] = json::array();
+        return answer;
+    }
+    const auto friends = store_.friendsLeaderboard(level, *id);
+    auto own = std::find_if(friends.begin(), friends.end(), [&](const auto& e) { return e.uid == *id; });
+    answer["global"] = leaderboardEntries(own == friends.end() ? *globalBoards_.board(level) : globalBoards_.boardFor(level, *own));
+    answer["friends"] = leaderboardEntries(friends);
     return answer;
 }
 

@@ -13,6 +13,7 @@
 #include "core/settings_defaults.h"
 #include "server/http_server.h"
 #include "server/log.h"
+#include "server/static_site.h"
 
 namespace glimmerly::server {
 
@@ -333,6 +334,19 @@ void CompanionServer::installRoutes() {
     if (social_) social_->install(server);
     installOperatorRoutes(server, {*metrics_, *operations_, *adminToken_, [this] { return notReady(); }, db_->kind(), *catalogue_,
                                    *bands_, *simulation_, draining_});
+
+    if (!options_.siteDir.empty()) {
+        server.get("/play", [](const http::Request&, http::Response& res) {
+            res.status = 302;
+            res.setHeader("Location", StaticSite::kPrefix);
+        });
+        server.get(R"(/play/(.*))", [site = StaticSite(options_.siteDir)](const http::Request& req, http::Response& res) {
+            StaticAnswer answer = site.answer(req.matches[1], req.header("Accept-Encoding"), req.header("If-None-Match"));
+            res.status = answer.status;
+            for (const auto& [name, value] : answer.headers) res.setHeader(name, value);
+            if (answer.status == 200) res.setContent(std::move(answer.body), answer.contentType);
+        });
+    }
 }
 
 void CompanionServer::run() {

@@ -49,6 +49,7 @@ struct ServerOptions {
     std::vector<std::string> trustedProxies;
     RateLimits rateLimits;
     std::filesystem::path resourcesDir;  // the game's built resources, for the first copies
+    std::filesystem::path siteDir;       // the web build's page, served under /play/; none when empty
     // The level tool's bands and simulation report, for the first copies.
     std::filesystem::path levelReportsDir = GLIMMERLY_DEFAULT_LEVEL_REPORTS;
     Clock clock;                         // the system clock when empty

@@ -79,6 +79,8 @@ const std::vector<Option>& options() {
     static const std::vector<Option> all = {
         {"data", "GLIMMERLY_SERVER_DATA", "DIR: the server's own directory (required)",
          [](ServerOptions& o, const std::string& v) { o.dataDir = v; }},
+        {"site", "GLIMMERLY_SERVER_SITE", "DIR: the web build's page, served under /play/",
+         [](ServerOptions& o, const std::string& v) { o.siteDir = v; }},
         {"db", "GLIMMERLY_SERVER_DB", "postgresql://...: PostgreSQL instead of SQLite in DIR",
          [](ServerOptions& o, const std::string& v) {
              if (!v.empty() && !v.starts_with("postgresql://") && !v.starts_with("postgres://")) {

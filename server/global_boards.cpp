@@ -1,5 +1,7 @@
 #include "server/global_boards.h"
 
+#include <algorithm>
+
 namespace glimmerly::server {
 
 std::shared_ptr<const std::vector<LeaderboardEntry>> GlobalBoards::board(int level) {
@@ -22,6 +24,19 @@ std::shared_ptr<const std::vector<LeaderboardEntry>> GlobalBoards::board(int lev
         cached.readAt = now;
     }
     return fresh;
+}
+
+std::vector<LeaderboardEntry> GlobalBoards::boardFor(int level, const LeaderboardEntry& own) {
+    auto entries = *board(level);
+    auto mine = std::find_if(entries.begin(), entries.end(), [&](const auto& e) { return e.uid == own.uid; });
+    if (mine != entries.end() && mine->points == own.points) return entries;
+    if (mine != entries.end()) entries.erase(mine);
+    if (own.points <= 0) return entries;
+    // A best newer than the board comes after the equal scores it holds (ties go to the earlier).
+    auto place = std::find_if(entries.begin(), entries.end(), [&](const auto& e) { return e.points < own.points; });
+    entries.insert(place, own);
+    if (static_cast<int>(entries.size()) > entries_) entries.resize(entries_);
+    return entries;
 }
 
 void GlobalBoards::bestReported(int level, std::int64_t points) {

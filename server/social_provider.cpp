@@ -164,6 +164,14 @@ void SocialProvider::install(http::Server& http) {
 
     http.get("/graph/me", route([me](const auto& req, auto& res, const Form& form) { answerJson(res, 200, profileOf(me(req, form))); }));
 
+    // A user's public profile: what the login dialog greets them by, before there is a token.
+    http.get(R"(/graph/([0-9]{1,32}))", route([this](const auto& req, auto& res, const Form&) {
+        const std::string id = req.matches[1];
+        auto user = store_.user(id);
+        if (!user) throw unknownObject("unknown user " + id);
+        answerJson(res, 200, {{"id", user->id}, {"name", user->name}});
+    }));
+
     http.get("/graph/me/friends", route([this, me](const auto& req, auto& res, const Form& form) {
         json data = json::array();
         for (const auto& f : store_.friendsOf(me(req, form).id)) {

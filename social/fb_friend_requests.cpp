@@ -1,9 +1,9 @@
 #include "social/fb_friend_requests.h"
 
-#include "app/app.h"
+#include "lib/popup_parts.h"
 #include "social/fb_apprequests_popup.h"
 #include "social/fb_askfriends_popup.h"
-#include "lib/popup_parts.h"
+#include "social/social_context.h"
 
 namespace glimmerly {
 

@@ -7,16 +7,16 @@
 
 namespace glimmerly {
 
-class App;
+struct SocialContext;
 
 class FbFriendRequests final : public FriendRequests {
 public:
-    explicit FbFriendRequests(App& app) : app_(app) {}
+    explicit FbFriendRequests(SocialContext& app) : app_(app) {}
     void askFriends(engine::Group* parent, const FriendAsk& ask, std::function<void(int numAsked)> onSent) override;
     bool getAppRequests(engine::Group* parent, const InboxOptions& options) override;
 
 private:
-    App& app_;
+    SocialContext& app_;
 };
 
 }  // namespace glimmerly

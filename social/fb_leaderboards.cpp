@@ -1,8 +1,8 @@
 #include "social/fb_leaderboards.h"
 
-#include "app/app.h"
 #include "social/fb_leaderboard.h"
 #include "social/fb_leaderboard_widget.h"
+#include "social/social_context.h"
 
 namespace glimmerly {
 

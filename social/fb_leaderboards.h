@@ -7,11 +7,11 @@
 
 namespace glimmerly {
 
-class App;
+struct SocialContext;
 
 class FbLeaderboards final : public Leaderboards {
 public:
-    explicit FbLeaderboards(App& app) : app_(app) {}
+    explicit FbLeaderboards(SocialContext& app) : app_(app) {}
     void setLevelId(const std::string& levelId) override;
     void vouchForScore(const std::string& levelId, std::int64_t scorePoints) override;
     void reportScore(const std::string& levelId, std::int64_t scorePoints, double scoreTime, int stars,
@@ -19,7 +19,7 @@ public:
     std::shared_ptr<LeaderboardStrip> show(engine::Group& parent, double fetchDelay, bool forceFetch) override;
 
 private:
-    App& app_;
+    SocialContext& app_;
 };
 
 }  // namespace glimmerly

@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstdio>
 
-#include "app/app.h"
 #include "engine/assets.h"
 #include "engine/runtime.h"
 #include "engine/util.h"
@@ -17,9 +16,10 @@
 #include "lib/string_extensions.h"
 #include "lib/toast.h"
 #include "lib/utils.h"
-#include "social/fb_friends.h"
 #include "meta/gamenetwork_utils.h"
+#include "social/fb_friends.h"
 #include "social/sharing.h"
+#include "social/social_context.h"
 
 namespace glimmerly {
 
@@ -73,7 +73,7 @@ const char* recipientsBucket(int n) {
 }
 
 // A picture file in the documents that can be shown without decoding something huge.
-bool isShowablePicture(App& app, const std::string& file) {
+bool isShowablePicture(SocialContext& app, const std::string& file) {
     auto size = engine::pictureHeaderSize(app.runtime.files().documentPath(file));
     return size && size->first > 0 && size->second > 0 && size->first <= kLargestPictureSide &&
            size->second <= kLargestPictureSide;
@@ -118,7 +118,7 @@ std::optional<std::string> FbUtils::userIdOf(const json& value) {
     return id;
 }
 
-FbUtils::FbUtils(App& app) : app_(app) {
+FbUtils::FbUtils(SocialContext& app) : app_(app) {
     loadRecord();
     later(1, [this] {
         app_.runtime.facebook().publishInstall(app_.globals.FB_API_KEY);
@@ -135,8 +135,18 @@ FbUtils::~FbUtils() {
 
 void FbUtils::loadRecord() {
     auto loaded = app_.saver->Load(kSaveFile);
-    if (loaded && loaded->is_object()) record_ = std::move(*loaded);
+    if (loaded && loaded->is_object()) {
+        record_ = std::move(*loaded);
+    } else if (loaded) {
+        app_.saver->keepDamagedCopy(kSaveFile, "not an object, starting a new record");
+    }
 
+    // A field of the wrong type is dropped for its default; the file as it was is kept aside.
+    bool refused = false;
+    auto drop = [&](json::iterator field) {
+        record_.erase(field);
+        refused = true;
+    };
     if (auto id = record_.find("fb_id"); id != record_.end()) {
         auto userId = userIdOf(*id);
         if (!userId) {
@@ -145,21 +155,26 @@ void FbUtils::loadRecord() {
             } else {
                 engine::consoleLog("fb.txt: the user id is not a Facebook id; it is asked again at the next login");
             }
-            record_.erase(id);
+            drop(id);
         } else {
             *id = *userId;
         }
     }
     for (auto& [key, field] : kProfileKeys) {
-        if (record_.contains(field) && !record_[field].is_string()) record_.erase(field);
+        if (auto it = record_.find(field); it != record_.end() && !it->is_string()) drop(it);
     }
     for (const char* key : kCounters) {
-        if (record_.contains(key) && !valid(key, record_[key])) record_.erase(key);
+        if (auto it = record_.find(key); it != record_.end() && !valid(key, *it)) drop(it);
     }
-    if (!record_.value("fbCurrentParams", json()).is_object()) record_["fbCurrentParams"] = json::object();
-    if (!record_.value("fbCurrentDialogMethod", json()).is_string()) record_["fbCurrentDialogMethod"] = "feed";
-    if (!record_.value("fbUploadedToServer", json()).is_boolean()) record_["fbUploadedToServer"] = false;
-    if (!record_.value("handledRequests", json()).is_array()) record_["handledRequests"] = json::array();
+    for (auto [key, fits] : {std::pair{"fbCurrentParams", &json::is_object}, std::pair{"fbCurrentDialogMethod", &json::is_string},
+                             std::pair{"fbUploadedToServer", &json::is_boolean}, std::pair{"handledRequests", &json::is_array}}) {
+        if (auto it = record_.find(key); it != record_.end() && !((*it).*fits)()) drop(it);
+    }
+    if (refused) app_.saver->keepDamagedCopy(kSaveFile, "values of the wrong type taken as their defaults");
+    if (!record_.contains("fbCurrentParams")) record_["fbCurrentParams"] = json::object();
+    if (!record_.contains("fbCurrentDialogMethod")) record_["fbCurrentDialogMethod"] = "feed";
+    if (!record_.contains("fbUploadedToServer")) record_["fbUploadedToServer"] = false;
+    if (!record_.contains("handledRequests")) record_["handledRequests"] = json::array();
     for (const char* key : kCounters) {
         if (!record_.contains(key) && std::string_view(key) != "fbLastCommandSetTime") record_[key] = 0;
     }

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/app.h"
+#include "social/social_context.h"
 
 namespace glimmerly {
 
@@ -14,7 +14,7 @@ constexpr float kPanelRadius = 5;
 
 }  // namespace
 
-PopupParts FriendsListPopup::open(App& app, const std::weak_ptr<engine::DisplayObject>& parent,
+PopupParts FriendsListPopup::open(SocialContext& app, const std::weak_ptr<engine::DisplayObject>& parent,
                                   const FriendsListLook& look,
                                   std::function<void(engine::Group& row, int n, float w, float h)> drawRow) {
     const Globals& skin = app.globals;

@@ -10,12 +10,12 @@
 #include <memory>
 
 #include "engine/table_view.h"
-#include "lib/popups.h"
 #include "lib/popup_parts.h"
+#include "lib/popups.h"
 
 namespace glimmerly {
 
-class App;
+struct SocialContext;
 
 struct FriendsListLook {
     const char* module = "";
@@ -30,7 +30,7 @@ class FriendsListPopup {
 public:
     // Opens over parent while it stands, else over the stage, and returns the parts for
     // the caller's own pieces; the caller grows it in.
-    PopupParts open(App& app, const std::weak_ptr<engine::DisplayObject>& parent, const FriendsListLook& look,
+    PopupParts open(SocialContext& app, const std::weak_ptr<engine::DisplayObject>& parent, const FriendsListLook& look,
                     std::function<void(engine::Group& row, int n, float w, float h)> drawRow);
 
     bool isOpen() const { return static_cast<bool>(popup_); }

@@ -1,6 +1,5 @@
 #include "social/friends_progress_from_server.h"
 
-#include "app/app.h"
 #include "engine/runtime.h"
 #include "engine/util.h"
 #include "lib/colors.h"
@@ -8,6 +7,7 @@
 #include "lib/server.h"
 #include "lib/toast.h"
 #include "social/fb_utils.h"
+#include "social/social_context.h"
 
 namespace glimmerly {
 

@@ -8,13 +8,13 @@
 
 namespace glimmerly {
 
-class App;
+struct SocialContext;
 
 class FriendsProgressFromServer final : public FriendsProgress {
 public:
     static constexpr std::int64_t kStaleSeconds = 3600;
 
-    explicit FriendsProgressFromServer(App& app) : app_(app) {}
+    explicit FriendsProgressFromServer(SocialContext& app) : app_(app) {}
 
     bool isDataStale() const override;
     // One slot: a later call replaces the functions of one still waiting.
@@ -24,7 +24,7 @@ public:
 private:
     void finish(bool success);
 
-    App& app_;
+    SocialContext& app_;
     std::optional<std::vector<Entry>> data_;
     std::int64_t fetchedAt_ = 0;
     std::function<void()> onSuccess_, onFailure_;

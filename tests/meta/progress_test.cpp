@@ -7,8 +7,8 @@
 #include "engine/runtime.h"
 #include "engine/util.h"
 #include "lib/saver.h"
-#include "meta/settings.h"
 #include "meta/gamenetwork_utils.h"
+#include "meta/settings.h"
 #include "support/asked_reports.h"
 #include "support/test_app.h"
 
@@ -286,6 +286,7 @@ TEST_F(ProgressTest, ARecordReplacedByDefaultsIsKeptFirst) {
         {"bsi.txt", {{"sessionNumber", "many"}}},
         {"language.txt", {{"lastLanguage", 7}}},
         {"sound.txt", {{"soundOn", "yes"}}},
+        {"fb.txt", {{"fbCurrentDialogMethod", 7}, {"fbUploadedToServer", "yes"}}},
     };
     for (const auto& [name, record] : records) t.app->saver->Save(record, name);
     t.relaunch();

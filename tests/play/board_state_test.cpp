@@ -12,7 +12,7 @@
 #include <set>
 
 #include "board_text.h"
-#include "play/level.h"
+#include "meta/level.h"
 
 namespace {
 

@@ -15,7 +15,7 @@ class BubbleTest : public BoardTest {};
 
 TEST_F(BubbleTest, TwoLayersLookFullerAndAThirdIsTooThick) {
     build("B*** G*");
-    auto thick = app.bubble->getBubble(1, 1), thin = app.bubble->getBubble(2, 1);
+    auto thick = app.board->pieces<glimmerly::BubbleModule>().pieceAt(1, 1), thin = app.board->pieces<glimmerly::BubbleModule>().pieceAt(2, 1);
     EXPECT_EQ(thick->thickness, 2);
     EXPECT_FLOAT_EQ(thick->alpha, 1);
     EXPECT_FLOAT_EQ(thick->xScale, 1.08f);
@@ -28,7 +28,7 @@ TEST_F(BubbleTest, TwoLayersLookFullerAndAThirdIsTooThick) {
 
 TEST_F(BubbleTest, TurnsOneWaySlowly) {
     build("B*");
-    auto bubble = app.bubble->getBubble(1, 1);
+    auto bubble = app.board->pieces<glimmerly::BubbleModule>().pieceAt(1, 1);
     EXPECT_NE(bubble->rotationStep, 0);
     EXPECT_LE(std::abs(bubble->rotationStep), 3);
     float start = bubble->rotation;
@@ -38,7 +38,7 @@ TEST_F(BubbleTest, TurnsOneWaySlowly) {
 
 TEST_F(BubbleTest, PoppingLeavesAGhostThatFloatsAway) {
     build("B**");
-    auto bubble = app.bubble->getBubble(1, 1);
+    auto bubble = app.board->pieces<glimmerly::BubbleModule>().pieceAt(1, 1);
     std::size_t before = board->numChildren();
     EXPECT_FALSE(bubble->decrementThickness());
     EXPECT_FLOAT_EQ(bubble->xScale, 0.95f);
@@ -47,7 +47,7 @@ TEST_F(BubbleTest, PoppingLeavesAGhostThatFloatsAway) {
     EXPECT_FLOAT_EQ(ghost->alpha, 0.5f);
     EXPECT_TRUE(bubble->decrementThickness());
     EXPECT_TRUE(bubble->removed());
-    EXPECT_EQ(app.bubble->getBubble(1, 1), nullptr);
+    EXPECT_EQ(app.board->pieces<glimmerly::BubbleModule>().pieceAt(1, 1), nullptr);
     t.step(2016);
     EXPECT_TRUE(ghost->removed());
 }

@@ -77,7 +77,6 @@ TEST_F(GameplayUtilsTest, ColoursAndPowerupNames) {
     EXPECT_EQ(glimmerly::GameplayUtils::getDotColor(9), glimmerly::GameplayUtils::getDotColor(5));
     EXPECT_EQ(glimmerly::powerupName(2), "popper");
     EXPECT_EQ(glimmerly::powerupType("yinyang"), 3);
-    EXPECT_EQ(app.gameplayUtils->getStarsImageForMap(nullptr, 0), nullptr);
 }
 
 }  // namespace

@@ -14,7 +14,7 @@
 #include "core/game_event.h"
 #include "engine/runtime.h"
 #include "play/gameplay_utils.h"
-#include "play/level.h"
+#include "meta/level.h"
 #include "play/play_snapshot.h"
 #include "play/scene_play.h"
 #include "started_app.h"

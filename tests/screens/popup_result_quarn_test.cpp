@@ -1,5 +1,6 @@
-// The result popup: stars landing with their chimes, what is recorded and reported for
-// each kind of result, and which action each way of closing runs.
+// The outcome step and the result popup that shows it: stars landing with their chimes,
+// what is recorded and reported for each kind of result, and which action each way of
+// closing runs.
 
 #include "screens/popup_result_quarn.h"
 
@@ -10,12 +11,13 @@
 
 #include "lib/record_values.h"
 #include "lib/saver.h"
+#include "meta/gamenetwork_utils.h"
 #include "meta/level_stats.h"
 #include "meta/progress.h"
-#include "play/level.h"
+#include "meta/level.h"
+#include "play/level_outcome_step.h"
 #include "popup_test_app.h"
 #include "screens/heart_display.h"
-#include "meta/gamenetwork_utils.h"
 
 namespace {
 
@@ -49,10 +51,18 @@ protected:
         catalogue({level({})});
     }
 
+    // The decided play recorded by the outcome step.
+    glimmerly::LevelOutcome outcome(bool success, double score, double timeLeft = 0, double movesLeft = 0) {
+        glimmerly::LevelOutcomeStep step(app);
+        auto decided = step.settle(*app.currentLevel, {success, score, timeLeft, movesLeft});
+        step.record(*app.currentLevel, decided);
+        return decided;
+    }
+
     glimmerly::PopupPtr result(bool success, double score, double timeLeft = 0, double movesLeft = 0) {
         auto popup = app.popupResultQuarn->showResult(
-            sceneView(), success, score, [this] { ++retried; }, [this] { ++nexted; }, [this] { ++closed; }, timeLeft,
-            movesLeft);
+            sceneView(), outcome(success, score, timeLeft, movesLeft), [this] { ++retried; }, [this] { ++nexted; },
+            [this] { ++closed; });
         t.step(2000);
         return popup;
     }
@@ -63,7 +73,7 @@ protected:
 };
 
 TEST_F(PopupResultTest, AFirstOneStarWinLandsOneStarWithOneChimeAndIsRecorded) {
-    app.popupResultQuarn->showResult(sceneView(), true, 150, {}, {}, {}, 0, 0);
+    app.popupResultQuarn->showResult(sceneView(), outcome(true, 150), {}, {}, {});
     t.step(440);
     EXPECT_TRUE(soundsOf("successSounds").empty());
     t.step(20);
@@ -84,8 +94,6 @@ TEST_F(PopupResultTest, AFirstOneStarWinLandsOneStarWithOneChimeAndIsRecorded) {
     EXPECT_EQ(leaderboards->reports[0].points, 150);
     EXPECT_EQ(leaderboards->reports[0].time, 0);
     EXPECT_EQ(leaderboards->reports[0].stars, 0);
-    ASSERT_EQ(leaderboards->vouched.size(), 1u) << "the report can pass the tamper check";
-    EXPECT_EQ(leaderboards->vouched[0].points, 150);
     EXPECT_TRUE(leaderboards->shown.empty()) << "the strip waits for the report's answer";
     leaderboards->answer();
     ASSERT_EQ(leaderboards->shown.size(), 1u);
@@ -93,7 +101,7 @@ TEST_F(PopupResultTest, AFirstOneStarWinLandsOneStarWithOneChimeAndIsRecorded) {
 }
 
 TEST_F(PopupResultTest, TheStarsOfAThreeStarWinComeOneByOneWithRisingChimes) {
-    app.popupResultQuarn->showResult(sceneView(), true, 300, {}, {}, {}, 0, 0);
+    app.popupResultQuarn->showResult(sceneView(), outcome(true, 300), {}, {}, {});
     t.step(2000);
     std::vector<std::pair<int, double>> chimes;
     for (const auto& sound : soundsOf("successSounds")) chimes.emplace_back(sound["entry"], sound["time"]);
@@ -179,14 +187,16 @@ TEST_F(PopupResultTest, EachWayOfClosingRunsItsOwnAction) {
         }
         EXPECT_EQ(app.popups->numPopupsShowing(), 0);
         EXPECT_EQ(std::tuple(retried, nexted, closed), std::tuple(c.retried, c.nexted, c.closed));
-        if (strip) EXPECT_TRUE(strip->closed);
+        if (strip) {
+            EXPECT_TRUE(strip->closed);
+        }
     }
 }
 
 TEST_F(PopupResultTest, ALostLifeShowsOnTheLivesDisplayItIsHanded) {
     auto display = app.heartDisplay->create(sceneView());
     glimmerly::PopupResultQuarn popup(app);
-    popup.show(sceneView(), false, 10, {}, {}, {}, display.get());
+    popup.show(sceneView(), outcome(false, 10), {}, {}, {}, display.get());
     EXPECT_EQ(display->getLivesAmountDisplayed(), 7) << "at once, not at the next refresh";
 }
 

@@ -70,12 +70,6 @@ std::size_t count(const std::string& text, const std::string& part) {
     return n;
 }
 
-std::string score(const std::string& level, std::int64_t points, std::int64_t r = 777) {
-    using glimmerly::ScoreCheck;
-    return "level_id=" + level + "&scorePoints=" + std::to_string(points) + "&scoreTime=0&stars=0&r=" + std::to_string(r) +
-           "&spr=" + std::to_string(ScoreCheck::spr(points, r)) + "&str=" + std::to_string(ScoreCheck::str(0, r));
-}
-
 const char* kStatsL3 =
     "game=quarn&level=L_3&numPlayed=1&numSuccess=1&totalScore=500&totalScoreOnSuccess=500&totalMovesLeftOnSuccess=2"
     "&totalTimeLeftOnSuccess=0&total1Stars=1&total2Stars=0&total3Stars=0";

@@ -7,7 +7,6 @@
 #include <sstream>
 #include <thread>
 
-#include "core/score_check.h"
 #include "server/backup.h"
 #include "server/liveops.h"
 #include "server/operations.h"
@@ -19,12 +18,6 @@ namespace {
 
 using nlohmann::json;
 namespace fs = std::filesystem;
-
-std::string score(const std::string& level, std::int64_t points, std::int64_t r = 4242) {
-    using glimmerly::ScoreCheck;
-    return "level_id=" + level + "&scorePoints=" + std::to_string(points) + "&scoreTime=0&stars=0&r=" + std::to_string(r) +
-           "&spr=" + std::to_string(ScoreCheck::spr(points, r)) + "&str=" + std::to_string(ScoreCheck::str(0, r));
-}
 
 std::string stats(int level, int played, int won) {
     return "game=quarn&level=L_" + std::to_string(level) + "&numPlayed=" + std::to_string(played) +
@@ -237,19 +230,29 @@ INSTANTIATE_TEST_SUITE_P(Backends, Operations, ::testing::Values("sqlite", "post
 // Writes acknowledged while a backup is taken: each level's report is a write of its own.
 class Backups : public Operations {
 protected:
-    // Sends reports of levels from..to on a client of its own; `acknowledged` the last done.
-    std::thread writer(int from, int to, std::atomic<int>& acknowledged) {
+    // Sends reports of levels 1..to on a client of its own; acknowledged_ is the last done.
+    std::thread writer(int to) {
         statsReport("");  // the reporter logs in before the thread sends
-        return std::thread([this, from, to, &acknowledged] {
+        return std::thread([this, to] {
             httplib::Client client("127.0.0.1", server().port());
-            for (int level = from; level <= to; ++level) {
+            for (int level = 1; level <= to; ++level) {
                 auto result = client.Post("/es/s/CP", "Command=Games_ReportLevelStats&" + statsReport(stats(level, 1, 1)) + "&" + kCommonParameters,
                                           "application/x-www-form-urlencoded");
-                if (!result || result->status != 200) return;
-                acknowledged = level;
+                if (!result || result->status != 200) break;
+                acknowledged_ = level;
             }
+            writerDone_ = true;
         });
     }
+
+    // Once the writer has had a hundred writes acknowledged (or stopped): the last one.
+    int afterAHundredWrites() {
+        while (acknowledged_ < 100 && !writerDone_) std::this_thread::yield();
+        return acknowledged_;
+    }
+
+    std::atomic<int> acknowledged_ = 0;
+    std::atomic<bool> writerDone_ = false;
 
     std::set<int> levelsStored() {
         std::set<int> levels;
@@ -262,13 +265,12 @@ class SqliteBackups : public Backups {};
 class PostgresqlDumps : public Backups {};
 
 TEST_P(SqliteBackups, ABackupTakenWhileServingHoldsEveryAcknowledgedWriteAndRestoresLive) {
-    std::atomic<int> acknowledged = 0;
-    auto writes = writer(1, 600, acknowledged);
-    while (acknowledged < 100) std::this_thread::yield();
-    const int before = acknowledged;
+    auto writes = writer(600);
+    const int before = afterAHundredWrites();
     auto run = admin("backup " + shellQuote((scratchDir() / "copy.db").string()));
-    const int after = acknowledged;
+    const int after = acknowledged_;
     writes.join();
+    ASSERT_EQ(acknowledged_, 600);
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_EQ(fs::status(scratchDir() / "copy.db").permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
 
@@ -293,15 +295,14 @@ TEST_P(SqliteBackups, ABackupTakenWhileServingHoldsEveryAcknowledgedWriteAndRest
 }
 
 TEST_P(PostgresqlDumps, ADumpTakenWhileServingRestoresEveryAcknowledgedWrite) {
-    std::atomic<int> acknowledged = 0;
-    auto writes = writer(1, 400, acknowledged);
-    while (acknowledged < 100) std::this_thread::yield();
-    const int before = acknowledged;
+    auto writes = writer(400);
+    const int before = afterAHundredWrites();
     const auto dump = scratchDir() / "glimmerly.dump";
     auto run = testing_support::runProgram("pg_dump --format=custom --no-owner --file=" + shellQuote(dump.string()) + " " +
                                            shellQuote(database()) + " 2>&1");
     writes.join();
     ASSERT_EQ(run.status, 0) << run.output;
+    ASSERT_EQ(acknowledged_, 400);
 
     const auto target = freshDatabase("postgresql");
     ASSERT_TRUE(target);

@@ -1,5 +1,7 @@
 #include "server_fixture.h"
 
+#include "core/score_check.h"
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -62,6 +64,12 @@ private:
 };
 
 }  // namespace
+
+std::string score(const std::string& level, std::int64_t points, std::int64_t r) {
+    using glimmerly::ScoreCheck;
+    return "level_id=" + level + "&scorePoints=" + std::to_string(points) + "&scoreTime=0&stars=0&r=" + std::to_string(r) +
+           "&spr=" + std::to_string(ScoreCheck::spr(points, r)) + "&str=" + std::to_string(ScoreCheck::str(0, r));
+}
 
 std::optional<std::string> freshDatabase(const std::string& backend) {
     if (backend == "sqlite") return std::string();

@@ -88,6 +88,9 @@ private:
     std::atomic<int> reports_ = 0;
 };
 
+// The fields of a Games_ReportScore of `points` on `level` whose check passes.
+std::string score(const std::string& level, std::int64_t points, std::int64_t r = 4242);
+
 // The common device parameters the game adds to every command.
 inline const char* kCommonParameters =
     "av=147&platform=win&model=Desktop+PC&platformVersion=10&ctry=US&lang=en&ftu=1700000000&avwi=147&tslu=0"

@@ -12,9 +12,9 @@
 #include "lib/saver.h"
 #include "lib/string_extensions.h"
 #include "lib/toast.h"
-#include "social/fb_friends.h"
-#include "meta/gamenetwork_utils.h"
 #include "loopback_server.h"
+#include "meta/gamenetwork_utils.h"
+#include "social/fb_friends.h"
 #include "social_fixture.h"
 
 namespace social_test {
@@ -59,6 +59,7 @@ TEST_F(FbUtilsTest, TheFirstConnectionAsksAboutThePlayerBeforeItTellsTheServer) 
     });
     ASSERT_TRUE(waitFor([&] { return alertOpen("Log in with Facebook"); }));
     EXPECT_EQ(alerts().back().buttons, (std::vector<std::string>{"Cancel", "Log in"}));
+    EXPECT_TRUE(alerts().back().message.starts_with("Continue as Robin Marsh?")) << alerts().back().message;
     press(2);
     ASSERT_TRUE(waitFor([&] {
         return ranAfterLogin && app->fbUtils->GetfbSavedData().value("fbUploadedToServer", false);
