@@ -168,6 +168,7 @@ void App::start() {
     screen = std::make_unique<Screen>(*this);
     saver = std::make_unique<Saver>(*this);
     bsi = std::make_unique<Bsi>(*this);
+    if (!config.caBundle.empty()) runtime.http().setCaBundle(config.caBundle);
     server = std::make_unique<Server>(*this);
     toast = std::make_unique<Toast>(*this);
     utils = std::make_unique<Utils>(*this);
@@ -188,6 +189,7 @@ void App::start() {
     runtime.setFacebook(std::make_unique<engine::SimulatedFacebook>(
         runtime, engine::SimulatedFacebookOptions{config.graphUrl(), options.socialUser.value_or(config.socialUser)}));
     fbUtils = std::make_unique<FbUtils>(*this);
+    server->attachIdentity([this] { return fbUtils->fbParams(); });
     facebookSession = fbUtils.get();
     fbFriends = std::make_unique<FbFriends>(*this);
     fbApprequestsPopup = std::make_unique<FbApprequestsPopup>(*this);

@@ -141,6 +141,7 @@ struct Http::Impl {
     std::vector<Completion>* delivering = nullptr;  // the batch whose callbacks are running
     std::vector<SentRequest> sent;
     RequestId nextId = 1;
+    std::string caBundle;
 
     std::unique_ptr<Transfer> start(const HttpRequest& request, RequestId id, std::string& error);
     void collectFinished(std::vector<Completion>& batch);
@@ -160,6 +161,7 @@ std::unique_ptr<Http::Impl::Transfer> Http::Impl::start(const HttpRequest& reque
     }
     curl_easy_setopt(easy, CURLOPT_URL, request.url.c_str());
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    if (!caBundle.empty()) curl_easy_setopt(easy, CURLOPT_CAINFO, caBundle.c_str());
     // Redirects are followed here, after a look at where they lead (follow()).
     curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
@@ -272,6 +274,8 @@ std::optional<std::string> Http::Impl::follow(std::unique_ptr<Transfer>& transfe
     if (curl_multi_add_handle(multi, easy) != CURLM_OK) return std::string("cannot follow the redirect");
     return std::nullopt;
 }
+
+void Http::setCaBundle(std::filesystem::path bundle) { impl_->caBundle = bundle.string(); }
 
 Http::Http() : impl_(std::make_unique<Impl>()) {
     if (curlReady()) impl_->multi = curl_multi_init();

@@ -73,6 +73,8 @@ public:
     // Everything sent since the last takeSent().
     std::vector<SentRequest> takeSent();
     void setOffline(bool offline) { offline_ = offline; }
+    // The certificates https answers are checked against, instead of the system's (PEM file).
+    void setCaBundle(std::filesystem::path bundle);
     bool offline() const { return offline_; }
 
 private:

@@ -115,6 +115,7 @@ void Config::apply(const std::string& jsonText, const std::string& origin) {
     readText(*doc, "webHost", webHost, origin);
     readText(*doc, "fbAppId", fbAppId, origin);
     readText(*doc, "socialUser", socialUser, origin);
+    readText(*doc, "caBundle", caBundle, origin);
     readText(*doc, "supportEmail", supportEmail, origin);
     readText(*doc, "appleAppId", appleAppId, origin);
     readText(*doc, "gamethriveAppKey", gamethriveAppKey, origin);
@@ -134,6 +135,7 @@ void Config::applyEnvironment() {
         {"GLIMMERLY_WEB_HOST", &webHost},
         {"GLIMMERLY_FB_APP_ID", &fbAppId},
         {"GLIMMERLY_SOCIAL_USER", &socialUser},
+        {"GLIMMERLY_CA_BUNDLE", &caBundle},
         {"GLIMMERLY_SUPPORT_EMAIL", &supportEmail},
         {"GLIMMERLY_APPLE_APP_ID", &appleAppId},
         {"GLIMMERLY_GAMETHRIVE_APP_KEY", &gamethriveAppKey},

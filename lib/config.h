@@ -24,6 +24,7 @@ struct Config {
 
     std::string fbAppId;              // FB_API_KEY
     std::string socialUser;           // the user the desktop's simulated Facebook logs in as
+    std::string caBundle;             // PEM certificates to check https answers against; the system's when empty
     std::string supportEmail;         // SUPPORT_EMAIL
     std::string appleAppId;           // APPLE_APP_ID
     std::string gamethriveAppKey;     // GAMETHRIVE_APP_KEY

@@ -6,6 +6,7 @@
 // as a network error.
 
 #include <cstdint>
+#include <functional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -63,6 +64,9 @@ public:
 
     // Null detaches.
     void attachSettings(const ServerSettings* settings) { settings_ = settings; }
+    // Who the player is to the server (the social session's fields); empty until attached.
+    void attachIdentity(std::function<Fields()> identity) { identity_ = std::move(identity); }
+    Fields identityFields() const { return identity_ ? identity_() : Fields(); }
 
     // The command endpoint for "GET" or "POST".
     std::string getURL(std::string_view method) const;
@@ -85,6 +89,7 @@ private:
 
     LibContext& app_;
     const ServerSettings* settings_ = nullptr;
+    std::function<Fields()> identity_;
     std::set<engine::RequestId> inFlight_;
     std::vector<engine::TimerHandle> pendingFailures_;
 };

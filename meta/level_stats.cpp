@@ -1,6 +1,7 @@
 #include "meta/level_stats.h"
 
 #include <algorithm>
+#include <random>
 
 #include "core/json.h"
 #include "engine/util.h"
@@ -9,6 +10,22 @@
 #include "meta/settings.h"
 
 namespace glimmerly {
+
+namespace {
+
+// Names one report, so the server counts a report that reaches it twice only once.
+std::string newReportId() {
+    std::random_device entropy;
+    std::string id;
+    for (int i = 0; i < 4; ++i) {
+        char word[9];
+        std::snprintf(word, sizeof word, "%08x", static_cast<unsigned>(entropy()));
+        id += word;
+    }
+    return id;
+}
+
+}  // namespace
 
 LevelStats::LevelStats(MetaContext& app) : app_(app) {}
 
@@ -56,7 +73,28 @@ void LevelStats::keep(const Data& sent, int count) {
 
 // The results leave the buffer while they travel, and are dropped only once the server
 // says it stored them: a refused or lost report goes again with the next one.
+void LevelStats::askInstallId() {
+    askedInstallId_ = uploading_ = true;
+    app_.server->post("Games_NewInstall", {}, [this](const engine::HttpResponse& response) {
+        uploading_ = false;
+        auto answer = response.isError ? std::nullopt : parseJson(response.body);
+        if (answer && answer->is_object() && (*answer)["installId"].is_string()) {
+            installId_ = (*answer)["installId"].get<std::string>();
+        } else {
+            // Asked again before the next report; this one goes without (a player's is enough).
+            askedInstallId_ = false;
+            engine::consoleLog("level_stats: the server gave no install id" + (response.isError ? ": " + response.error : ""));
+        }
+        send();
+    });
+}
+
 void LevelStats::upload() {
+    if (!installId_ && !askedInstallId_) return askInstallId();
+    send();
+}
+
+void LevelStats::send() {
     Data sent = std::exchange(data_, {});
     const int count = std::exchange(numEntriesBuffered_, 0);
     uploading_ = true;
@@ -74,6 +112,8 @@ void LevelStats::upload() {
             .add("total2Stars", entry.total2Stars)
             .add("total3Stars", entry.total3Stars);
     }
+    fields.add(app_.server->identityFields()).addPlain("rid", newReportId());
+    if (installId_) fields.addPlain("iid", *installId_);
     app_.server->post("Games_ReportLevelStats", fields, [this, sent, count](const engine::HttpResponse& response) {
         uploading_ = false;
         if (response.isError) {

@@ -3,7 +3,9 @@
 // Adds up the results of finished plays per level in memory and sends them to the
 // game's server once the configured number of results has gathered, one report at a
 // time. Results leave memory only once the server's answer says it stored them.
-// Nothing of it is saved.
+// Nothing of it is saved. Each report names its player, or else an install id the server
+// handed out (asked for once per launch, before the first report), and an id of its own, so a
+// report the network delivers twice counts once.
 
 #include <cstdint>
 #include <optional>
@@ -47,12 +49,17 @@ private:
 
     Entry& entryOf(const std::string& levelId);
     void upload();
+    // Asks the server for an install id, then sends.
+    void askInstallId();
+    void send();
     void keep(const Data& sent, int count);
 
     MetaContext& app_;
     Data data_;
     int numEntriesBuffered_ = 0;
     bool uploading_ = false;
+    std::optional<std::string> installId_;
+    bool askedInstallId_ = false;
 };
 
 }  // namespace glimmerly

@@ -12,13 +12,19 @@ using nlohmann::json;
 
 constexpr std::int64_t kMaxCount = 1'000'000;
 constexpr std::int64_t kMaxTotal = 1'000'000'000'000;
-constexpr std::int64_t kMaxPoints = 1'000'000'000;
+constexpr std::int64_t kMaxScoreTimeMs = 1'000'000'000;
 constexpr int kToastMs = 2500;
+
+constexpr std::size_t kMaxReportIdBytes = 64;
 
 // Raised inside a handler; becomes the answer.
 struct Refusal : std::runtime_error {
     Refusal(CommandStatus status, const std::string& message) : std::runtime_error(message), status(status) {}
     CommandStatus status;
+};
+
+struct OverRate {
+    std::int64_t waitSeconds;
 };
 
 int httpStatusOf(CommandStatus status) {
@@ -27,6 +33,7 @@ int httpStatusOf(CommandStatus status) {
         case kForbidden: return 403;
         case kTooLarge: return 413;
         case kStorageFailed: return 500;
+        case kTooManyRequests: return 429;
         default: return 400;
     }
 }
@@ -45,25 +52,35 @@ Answer commandError(CommandStatus status, const std::string& message) {
     return {httpStatusOf(status), dump({{"status", status}, {"error", message}})};
 }
 
-Commands::Commands(Store& store, Tokens& tokens, WatchedFile& settings, std::string appId, Clock clock)
+Answer tooManyRequests(std::int64_t waitSeconds) {
+    auto answer = commandError(kTooManyRequests, "too many requests: try again in " + std::to_string(waitSeconds) + " s");
+    answer.retryAfter = waitSeconds;
+    return answer;
+}
+
+Commands::Commands(Store& store, IdentityProvider& identity, RateLimiter& limiter, WatchedFile& settings, LevelBounds& levels,
+                   AppCredentials app, Clock clock)
     : store_(store),
-      tokens_(tokens),
+      identity_(identity),
+      limiter_(limiter),
       settings_(settings),
-      appId_(std::move(appId)),
+      levels_(levels),
+      app_(std::move(app)),
       clock_(std::move(clock)),
       globalBoards_(store, kGlobalEntries) {
-    handlers_ = {
-        {"Games_ReportLevelStats", &Commands::reportLevelStats},
-        {"Games_NewUser", &Commands::newUser},
-        {"Games_GetFriends", &Commands::getFriends},
-        {"Games_GetFriendsOverallProgress", &Commands::getFriendsOverallProgress},
-        {"Games_GetAppRequests", &Commands::getAppRequests},
-        {"Games_ReportScore", &Commands::reportScore},
-        {"Games_GetLeaderboard", &Commands::getLeaderboard},
+    routes_ = {
+        {"Games_ReportLevelStats", {&Commands::reportLevelStats, true}},
+        {"Games_NewUser", {&Commands::newUser, true}},
+        {"Games_NewInstall", {&Commands::newInstall, true}},
+        {"Games_GetFriends", {&Commands::getFriends}},
+        {"Games_GetFriendsOverallProgress", {&Commands::getFriendsOverallProgress}},
+        {"Games_GetAppRequests", {&Commands::getAppRequests}},
+        {"Games_ReportScore", {&Commands::reportScore, true}},
+        {"Games_GetLeaderboard", {&Commands::getLeaderboard}},
     };
 }
 
-Answer Commands::run(const std::string& method, const Form& form, std::string& command) {
+Answer Commands::run(const std::string& method, const Form& form, const Caller& caller, std::string& command) {
     try {
         command = form.text("Command", 64);
         if ((method == "GET") != (command == "Games_GetSettings2")) {
@@ -76,9 +93,26 @@ Answer Commands::run(const std::string& method, const Form& form, std::string& c
             if (!settings) return commandError(kStorageFailed, "the settings file cannot be served");
             return {200, *settings};
         }
-        auto handler = handlers_.find(command);
-        if (handler == handlers_.end()) return commandError(kBadRequest, "unknown command");
-        return {200, dump((this->*handler->second)(form))};
+        auto route = routes_.find(command);
+        if (route == routes_.end()) return commandError(kBadRequest, "unknown command");
+        // Deleting what was read writes too. A write whose identity fails still counts against
+        // its address, never against the player it claims to be.
+        if (route->second.writes || form.flag("delete", false)) {
+            std::optional<std::string> who;
+            try {
+                who = optionalPlayer(form);
+            } catch (...) {
+                limitRate(std::nullopt, caller);
+                throw;
+            }
+            if (!who) {
+                if (auto install = form.optionalText("iid", 128)) who = "install:" + *install;
+            }
+            limitRate(who, caller);
+        }
+        return {200, dump((this->*route->second.handler)(form))};
+    } catch (const OverRate& e) {
+        return tooManyRequests(e.waitSeconds);
     } catch (const BadField& e) {
         return commandError(kBadRequest, e.what());
     } catch (const Refusal& e) {
@@ -86,11 +120,18 @@ Answer Commands::run(const std::string& method, const Form& form, std::string& c
     } catch (const DatabaseError& e) {
         logEvent("database", e.what());
         return commandError(kStorageFailed, "the database failed; nothing was changed");
+    } catch (const std::runtime_error& e) {
+        logEvent("identity", e.what());
+        return commandError(kStorageFailed, "the identity provider cannot be asked; nothing was changed");
     }
 }
 
+void Commands::limitRate(const std::optional<std::string>& player, const Caller& caller) {
+    if (auto wait = limiter_.take(player.value_or(""), caller.address, clock_())) throw OverRate{wait};
+}
+
 bool Commands::knows(std::string_view command) const {
-    return handlers_.count(command) || command == "Games_GetSettings2" || command == "Games_ReportLTV";
+    return routes_.count(command) || command == "Games_GetSettings2" || command == "Games_ReportLTV";
 }
 
 std::optional<std::string> Commands::optionalPlayer(const Form& form) {
@@ -100,10 +141,10 @@ std::optional<std::string> Commands::optionalPlayer(const Form& form) {
     if (!token) throw Refusal(kNotAuthenticated, "\"ftok\" is missing: no access token");
     if (!fid) throw BadField("\"fid\" is missing");
     checkUserId("fid", *fid);
-    auto grant = tokens_.verify(*token, clock_());
+    auto grant = identity_.verify(*token, clock_());
     if (!grant) throw Refusal(kNotAuthenticated, "the access token is unknown or expired");
     if (grant->userId != *fid) throw Refusal(kForbidden, "the access token belongs to another user");
-    if (auto faid = form.optionalText("faid", 64); (faid && *faid != grant->appId) || grant->appId != appId_) {
+    if (auto faid = form.optionalText("faid", 64); (faid && *faid != grant->appId) || grant->appId != app_.appId) {
         throw Refusal(kForbidden, "the access token belongs to another application");
     }
     return grant->userId;
@@ -123,6 +164,20 @@ json Commands::ok() { return {{"status", 0}, {"currenttime", clock_()}}; }
 
 json Commands::reportLevelStats(const Form& form) {
     checkGame(form);
+    // A player's report counts under the player; one without a player under its install.
+    std::string reporter;
+    if (auto id = optionalPlayer(form)) {
+        reporter = *id;
+    } else if (auto install = form.optionalText("iid", 128)) {
+        if (!isInstallId(app_.appSecret, *install)) throw Refusal(kNotAuthenticated, "\"iid\" is not an install id of this server");
+        reporter = "install:" + *install;
+    } else {
+        throw Refusal(kNotAuthenticated, "no player and no \"iid\": the report names nobody");
+    }
+    const auto reportId = form.text("rid", kMaxReportIdBytes);
+    if (reportId.empty() || reportId.find_first_not_of("0123456789abcdefABCDEF-") != std::string::npos) {
+        throw BadField("\"rid\" is not a report id");
+    }
     struct Group {
         LevelStatsEntry entry;
         std::map<std::string, bool> seen;
@@ -167,7 +222,7 @@ json Commands::reportLevelStats(const Form& form) {
         if (e.totalScoreOnSuccess > e.totalScore) throw BadField("\"totalScoreOnSuccess\" is more than \"totalScore\"");
         entries.push_back(e);
     }
-    store_.addLevelStats(entries);
+    store_.addLevelStats(reporter, reportId, entries, clock_());
     return ok();
 }
 
@@ -176,6 +231,12 @@ json Commands::newUser(const Form& form) {
     store_.setInstalled(id);
     auto answer = ok();
     answer["friends_with_app"] = store_.friendsWithApp(id);
+    return answer;
+}
+
+json Commands::newInstall(const Form&) {
+    auto answer = ok();
+    answer["installId"] = newInstallId(app_.appSecret);
     return answer;
 }
 
@@ -238,8 +299,10 @@ json Commands::reportScore(const Form& form) {
     ScoreReport report;
     report.userId = id;
     report.level = parseLevelId("level_id", form.text("level_id", 16));
-    report.points = form.whole("scorePoints", 0, kMaxPoints);
-    report.timeMs = form.optionalWhole("scoreTime", 0, kMaxPoints).value_or(0);
+    const auto most = levels_.maxPoints(report.level);
+    if (!most) throw BadField("\"level_id\" names a level the catalogue does not have");
+    report.points = form.whole("scorePoints", 0, *most);
+    report.timeMs = form.optionalWhole("scoreTime", 0, kMaxScoreTimeMs).value_or(0);
     report.stars = form.optionalWhole("stars", 0, 3).value_or(0);
     const auto r = form.whole("r", ScoreCheck::kMinRandom, ScoreCheck::kMaxRandom);
     const auto spr = form.whole("spr", 0, static_cast<std::int64_t>(ScoreCheck::kModulus));

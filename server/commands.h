@@ -14,6 +14,9 @@
 
 #include "server/form.h"
 #include "server/global_boards.h"
+#include "server/identity.h"
+#include "server/level_bounds.h"
+#include "server/rate_limit.h"
 #include "server/store.h"
 #include "server/tokens.h"
 #include "server/watched_file.h"
@@ -24,6 +27,7 @@ struct Answer {
     int http = 200;
     std::string body;
     std::string contentType = "application/json";
+    std::int64_t retryAfter = 0;  // seconds, for a 429
 };
 
 // Command answer statuses other than 0.
@@ -33,9 +37,17 @@ enum CommandStatus : int {
     kForbidden = 3,
     kTooLarge = 4,
     kStorageFailed = 5,
+    kTooManyRequests = 6,
+};
+
+// Who sent a request, as far as the connection tells.
+struct Caller {
+    std::string address;
 };
 
 Answer commandError(CommandStatus status, const std::string& message);
+// 429 with the seconds to wait in Retry-After.
+Answer tooManyRequests(std::int64_t waitSeconds);
 
 using Clock = std::function<std::int64_t()>;  // seconds since the epoch
 
@@ -46,27 +58,36 @@ public:
     static constexpr int kMaxFakes = 3;
     static constexpr int kMaxLevelsPerReport = 1000;
 
-    Commands(Store& store, Tokens& tokens, WatchedFile& settings, std::string appId, Clock clock);
+    Commands(Store& store, IdentityProvider& identity, RateLimiter& limiter, WatchedFile& settings, LevelBounds& levels,
+             AppCredentials app, Clock clock);
 
     // Runs the form's command arrived by `method` ("GET" or "POST"); `command` receives its
     // name for the log. Only the settings are fetched by GET: every other command changes or
-    // reveals a player's data and comes in a POST body, never in an address.
-    Answer run(const std::string& method, const Form& form, std::string& command);
+    // reveals a player's data and comes in a POST body, never in an address. A command that
+    // writes counts against its player's and its address's rate.
+    Answer run(const std::string& method, const Form& form, const Caller& caller, std::string& command);
     // Whether `command` names a command this endpoint answers.
     bool knows(std::string_view command) const;
     GlobalBoards& globalBoards() { return globalBoards_; }
 
 private:
     using Handler = nlohmann::json (Commands::*)(const Form&);
+    struct Route {
+        Handler handler;
+        bool writes = false;
+    };
 
     // The verified player of a command, or nothing when it carries no identity at all.
     std::optional<std::string> optionalPlayer(const Form& form);
     std::string player(const Form& form);
     void checkGame(const Form& form);
+    // Refuses the write when its player or address is over its rate.
+    void limitRate(const std::optional<std::string>& player, const Caller& caller);
     nlohmann::json ok();
 
     nlohmann::json reportLevelStats(const Form& form);
     nlohmann::json newUser(const Form& form);
+    nlohmann::json newInstall(const Form& form);
     nlohmann::json getFriends(const Form& form);
     nlohmann::json getFriendsOverallProgress(const Form& form);
     nlohmann::json getAppRequests(const Form& form);
@@ -74,11 +95,13 @@ private:
     nlohmann::json getLeaderboard(const Form& form);
 
     Store& store_;
-    Tokens& tokens_;
+    IdentityProvider& identity_;
+    RateLimiter& limiter_;
     WatchedFile& settings_;
-    std::string appId_;
+    LevelBounds& levels_;
+    AppCredentials app_;
     Clock clock_;
-    std::map<std::string, Handler, std::less<>> handlers_;
+    std::map<std::string, Route, std::less<>> routes_;
     GlobalBoards globalBoards_;
 };
 

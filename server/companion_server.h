@@ -8,9 +8,12 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "server/commands.h"
 #include "server/database.h"
+#include "server/identity.h"
+#include "server/rate_limit.h"
 #include "server/metrics.h"
 #include "server/operations.h"
 #include "server/operator_routes.h"
@@ -20,21 +23,31 @@
 #include "server/tokens.h"
 #include "server/watched_file.h"
 
-namespace httplib {
+namespace glimmerly::server {
+
+namespace http {
 class Server;
 }
-
-namespace glimmerly::server {
 
 struct ServerOptions {
     std::filesystem::path dataDir;
     std::string database;  // "postgresql://..."; empty for SQLite in the data directory
-    std::string replica;   // a streaming replica of that PostgreSQL database for leaderboard reads
-    int port = 8080;       // 0: any free port
-    // Worker threads, and as many database connections. A kept-alive connection holds its
-    // worker while it waits, so there are more than a few clients' worth.
+    std::string replica;  // a streaming replica of that PostgreSQL database for leaderboard reads
+    std::string address = "127.0.0.1";
+    int port = 8080;  // 0: any free port
+    // Worker threads, and as many database connections. Connections wait for their next
+    // request without a worker, so a few more than the cores are enough.
     int threads = 16;
+    // The simulated social provider answers (to loopback clients only) and, with seedDemo,
+    // the demo graph is put in place. Outside demo mode, identity comes from the provider
+    // named by identityUrl.
     bool demo = false;
+    bool seedDemo = false;
+    std::string identityUrl;  // the real provider's Graph base, for inspecting user tokens
+    std::string appId, appSecret;  // override DATA/server.json
+    std::filesystem::path tlsCertificate, tlsKey;
+    std::vector<std::string> trustedProxies;
+    RateLimits rateLimits;
     std::filesystem::path resourcesDir;  // the game's built resources, for the first copies
     std::filesystem::path siteDir;       // the web build's page, served under /play/; none when empty
     // The level tool's bands and simulation report, for the first copies.
@@ -45,6 +58,7 @@ struct ServerOptions {
 class CompanionServer {
 public:
     static constexpr std::size_t kMaxRequestBytes = 1024 * 1024;
+    static constexpr std::size_t kMaxHeaderBytes = 16 * 1024;
 
     // Prepares the data directory, opens and migrates the database, binds the port.
     // Throws std::runtime_error (DatabaseError among them) when any of that fails.
@@ -52,7 +66,8 @@ public:
     ~CompanionServer();
 
     int port() const { return port_; }
-    std::string baseUrl() const { return "http://127.0.0.1:" + std::to_string(port_); }
+    // The address to reach it from this machine.
+    std::string baseUrl() const;
     Store& store() { return *store_; }
     Tokens& tokens() { return *tokens_; }
     const AppCredentials& app() const { return app_; }
@@ -73,6 +88,9 @@ public:
 private:
     void prepareDataDir();
     void installRoutes();
+    IdentityProvider& identity();
+    // Why it cannot serve players now (the database, the catalogue, a data directory that
+    // takes no writes); empty when it can.
     std::vector<std::string> notReady();
 
     ServerOptions options_;
@@ -81,10 +99,13 @@ private:
     std::unique_ptr<ReplicaReads> replica_;
     std::unique_ptr<Store> store_;
     std::unique_ptr<Tokens> tokens_;
+    std::unique_ptr<IdentityProvider> identity_;
+    std::unique_ptr<RateLimiter> limiter_;
     std::unique_ptr<WatchedFile> settings_, catalogue_, language_, bands_, simulation_;
+    std::unique_ptr<LevelBounds> levelBounds_;
     std::unique_ptr<Commands> commands_;
     std::unique_ptr<SocialProvider> social_;
-    std::unique_ptr<httplib::Server> http_;
+    std::unique_ptr<http::Server> http_;
     std::unique_ptr<Metrics> metrics_;
     std::unique_ptr<Operations> operations_;
     std::unique_ptr<EventFollower> follower_;

@@ -1,9 +1,10 @@
-// glimmerly-server --data DIR [--db postgresql://... [--replica postgresql://...]] [--port N] [--threads N] [--demo]
-//                  [--site DIR]
+// glimmerly-server [--config FILE] --data DIR [options]: see usage() in server/config.cpp.
 // glimmerly-server admin --data DIR [--db postgresql://...] COMMAND ...
 
+#include <sys/resource.h>
+
 #include <csignal>
-#include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <string>
 #include <thread>
@@ -12,17 +13,23 @@
 
 #include "server/admin_cli.h"
 #include "server/companion_server.h"
-#include "server/form.h"
+#include "server/config.h"
 #include "server/log.h"
 
 namespace {
 
-int usage(const std::string& problem) {
-    std::cerr << "glimmerly-server: " << problem << "\n"
-              << "usage: glimmerly-server --data DIR [--db postgresql://... [--replica postgresql://...]] [--port N] [--threads N]"
-                 " [--demo] [--site DIR]\n"
-              << "       glimmerly-server admin --help\n";
+int usageError(const std::string& problem) {
+    std::cerr << "glimmerly-server: " << problem << "\n" << glimmerly::server::usage() << "       glimmerly-server admin --help\n";
     return 2;
+}
+
+// Every connection is a descriptor: take all the system allows.
+void raiseDescriptorLimit() {
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
+        limit.rlim_cur = limit.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &limit);
+    }
 }
 
 }  // namespace
@@ -30,38 +37,18 @@ int usage(const std::string& problem) {
 int main(int argc, char** argv) {
     using namespace glimmerly::server;
     if (argc > 1 && std::string(argv[1]) == "admin") return runAdmin(std::vector<std::string>(argv + 2, argv + argc));
+    if (argc == 2 && std::string(argv[1]) == "--help") {
+        std::cout << usage();
+        return 0;
+    }
     ServerOptions options;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
-        try {
-            if (arg == "--demo") {
-                options.demo = true;
-            } else if (arg == "--data" || arg == "--db" || arg == "--replica" || arg == "--port" || arg == "--threads" ||
-                       arg == "--site") {
-                const char* v = value();
-                if (!v) return usage(arg + " needs a value");
-                if (arg == "--data") options.dataDir = v;
-                if (arg == "--site") options.siteDir = v;
-                if (arg == "--db") options.database = v;
-                if (arg == "--replica") options.replica = v;
-                if (arg == "--port") options.port = static_cast<int>(Form::parseWhole(arg, v, 0, 65535));
-                if (arg == "--threads") options.threads = static_cast<int>(Form::parseWhole(arg, v, 1, 256));
-            } else {
-                return usage("unknown option " + arg);
-            }
-        } catch (const BadField& e) {
-            return usage(e.what());
-        }
-    }
-    if (options.dataDir.empty()) return usage("--data DIR is required");
-    if (!options.database.empty() && !options.database.starts_with("postgresql://") && !options.database.starts_with("postgres://")) {
-        return usage("--db takes a postgresql:// address");
-    }
-    if (!options.replica.empty() && (options.database.empty() || !options.replica.starts_with("postgres"))) {
-        return usage("--replica takes a postgresql:// address of a replica of --db");
+    try {
+        options = loadOptions({argv + 1, argv + argc}, [](const char* name) { return std::getenv(name); });
+    } catch (const ConfigError& e) {
+        return usageError(e.what());
     }
     options.resourcesDir = defaultResourcesDir(argv[0]);
+    raiseDescriptorLimit();
     options.levelReportsDir = defaultLevelReportsDir(argv[0]);
 
     // The workers inherit a mask without SIGINT and SIGTERM; one thread waits for them.

@@ -66,6 +66,8 @@ PurgeResult Operations::purge(std::int64_t now, std::int64_t requestDays) {
         result.requests = static_cast<std::int64_t>(
             tx.query("DELETE FROM app_requests WHERE created_at < $1 RETURNING id", {now - requestDays * kSecondsPerDay})
                 .size());
+        // A level-statistics report sent again after this long counts again.
+        tx.query("DELETE FROM level_stats_reports WHERE received_at < $1", {now - requestDays * kSecondsPerDay});
     });
     return result;
 }

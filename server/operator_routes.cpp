@@ -1,6 +1,6 @@
 #include "server/operator_routes.h"
 
-#include <httplib.h>
+#include "server/http_server.h"
 #include <openssl/crypto.h>
 
 #include <fstream>
@@ -22,15 +22,15 @@ constexpr const char* kPagePolicy =
     "default-src 'none'; script-src 'unsafe-inline'; style-src 'unsafe-inline'; connect-src 'self'; img-src 'self'; "
     "base-uri 'none'; form-action 'none'; frame-ancestors 'none'";
 
-void refuse(httplib::Response& res) {
+void refuse(http::Response& res) {
     res.status = 401;
-    res.set_header("WWW-Authenticate", "Bearer realm=\"glimmerly-admin\"");
-    res.set_content(json({{"error", "the admin token is missing or wrong"}}).dump(), "application/json");
+    res.setHeader("WWW-Authenticate", "Bearer realm=\"glimmerly-admin\"");
+    res.setContent(json({{"error", "the admin token is missing or wrong"}}).dump(), "application/json");
 }
 
-void noStore(httplib::Response& res) {
-    res.set_header("Cache-Control", "no-store");
-    res.set_header("X-Content-Type-Options", "nosniff");
+void noStore(http::Response& res) {
+    res.setHeader("Cache-Control", "no-store");
+    res.setHeader("X-Content-Type-Options", "nosniff");
 }
 
 std::string trimmed(std::string text) {
@@ -71,8 +71,8 @@ bool AdminToken::matches(std::string_view presented) const {
     return presented.size() == token_.size() && CRYPTO_memcmp(presented.data(), token_.data(), token_.size()) == 0;
 }
 
-bool AdminToken::allows(const httplib::Request& request) const {
-    const auto header = request.get_header_value("Authorization");
+bool AdminToken::allows(const http::Request& request) const {
+    const auto header = request.header("Authorization");
     constexpr std::string_view kScheme = "Bearer ";
     return header.starts_with(kScheme) && matches(std::string_view(header).substr(kScheme.size()));
 }
@@ -100,37 +100,37 @@ void addCacheSampler(Metrics& metrics, std::vector<std::pair<std::string, const 
     });
 }
 
-void installOperatorRoutes(httplib::Server& http, OperatorContext context) {
+void installOperatorRoutes(http::Server& http, OperatorContext context) {
     auto ctx = std::make_shared<OperatorContext>(std::move(context));
 
     // Live: the process answers. Ready: it can serve players (the load balancer's check).
-    http.Get("/health/live", [](const httplib::Request&, httplib::Response& res) {
-        res.set_content(json({{"status", "live"}}).dump(), "application/json");
+    http.get("/health/live", [](const http::Request&, http::Response& res) {
+        res.setContent(json({{"status", "live"}}).dump(), "application/json");
     });
-    http.Get("/health/ready", [ctx](const httplib::Request&, httplib::Response& res) {
+    http.get("/health/ready", [ctx](const http::Request&, http::Response& res) {
         auto reasons = ctx->draining.load() ? std::vector<std::string>{"stopping"} : ctx->notReady();
         if (reasons.empty()) {
-            res.set_content(json({{"status", "ready"}, {"database", ctx->databaseKind}}).dump(), "application/json");
+            res.setContent(json({{"status", "ready"}, {"database", ctx->databaseKind}}).dump(), "application/json");
             return;
         }
         res.status = 503;
-        res.set_content(json({{"status", "not ready"}, {"reasons", reasons}}).dump(), "application/json");
+        res.setContent(json({{"status", "not ready"}, {"reasons", reasons}}).dump(), "application/json");
     });
 
-    http.Get("/metrics", [ctx](const httplib::Request& req, httplib::Response& res) {
+    http.get("/metrics", [ctx](const http::Request& req, http::Response& res) {
         noStore(res);
         if (!ctx->adminToken.allows(req)) return refuse(res);
-        res.set_content(ctx->metrics.render(), Metrics::kContentType);
+        res.setContent(ctx->metrics.render(), Metrics::kContentType);
     });
 
     // The page holds no data: it fetches it with the token, so serving it needs none.
-    http.Get("/admin/liveops", [](const httplib::Request&, httplib::Response& res) {
+    http.get("/admin/liveops", [](const http::Request&, http::Response& res) {
         noStore(res);
-        res.set_header("Content-Security-Policy", kPagePolicy);
-        res.set_header("Referrer-Policy", "no-referrer");
-        res.set_content(LiveOps::page(), "text/html; charset=utf-8");
+        res.setHeader("Content-Security-Policy", kPagePolicy);
+        res.setHeader("Referrer-Policy", "no-referrer");
+        res.setContent(LiveOps::page(), "text/html; charset=utf-8");
     });
-    http.Get("/admin/liveops.json", [ctx](const httplib::Request& req, httplib::Response& res) {
+    http.get("/admin/liveops.json", [ctx](const http::Request& req, http::Response& res) {
         noStore(res);
         if (!ctx->adminToken.allows(req)) return refuse(res);
         try {
@@ -138,11 +138,11 @@ void installOperatorRoutes(httplib::Server& http, OperatorContext context) {
             auto bands = ctx->bands.current();
             auto simulation = ctx->simulation.current();
             const auto data = LiveOps::data(catalogue.get(), bands.get(), simulation.get(), ctx->operations.levelStats());
-            res.set_content(data.dump(-1, ' ', false, json::error_handler_t::replace), "application/json");
+            res.setContent(data.dump(-1, ' ', false, json::error_handler_t::replace), "application/json");
         } catch (const DatabaseError& e) {
             logEvent("database", e.what());
             res.status = 503;
-            res.set_content(json({{"error", "the database failed"}}).dump(), "application/json");
+            res.setContent(json({{"error", "the database failed"}}).dump(), "application/json");
         }
     });
 }

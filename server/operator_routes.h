@@ -15,12 +15,12 @@
 #include "server/operations.h"
 #include "server/watched_file.h"
 
-namespace httplib {
+namespace glimmerly::server {
+
+namespace http {
 class Server;
 struct Request;
 }
-
-namespace glimmerly::server {
 
 class AdminToken {
 public:
@@ -31,7 +31,7 @@ public:
 
     bool matches(std::string_view presented) const;
     // Whether the request carries the token as a bearer credential.
-    bool allows(const httplib::Request& request) const;
+    bool allows(const http::Request& request) const;
 
 private:
     explicit AdminToken(std::string token) : token_(std::move(token)) {}
@@ -51,7 +51,7 @@ struct OperatorContext {
     const std::atomic<bool>& draining;
 };
 
-void installOperatorRoutes(httplib::Server& http, OperatorContext context);
+void installOperatorRoutes(http::Server& http, OperatorContext context);
 
 // The caches' hits and misses as one sampled counter, by cache name.
 void addCacheSampler(Metrics& metrics, std::vector<std::pair<std::string, const CacheCounts*>> caches);

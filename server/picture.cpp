@@ -78,3 +78,24 @@ std::string profilePicturePng(const std::string& userId, int width, int height) 
 }
 
 }  // namespace glimmerly::server
+
+namespace glimmerly::server {
+
+std::shared_ptr<const std::string> PictureCache::png(const std::string& userId, int width, int height) {
+    const auto key = std::make_tuple(userId, width, height);
+    {
+        std::lock_guard lock(mutex_);
+        if (auto it = drawn_.find(key); it != drawn_.end()) return it->second;
+    }
+    auto picture = std::make_shared<const std::string>(profilePicturePng(userId, width, height));
+    std::lock_guard lock(mutex_);
+    // Full: start again rather than track ages; the pictures asked for most come back first.
+    if (bytes_ + picture->size() > kMaxBytes) {
+        drawn_.clear();
+        bytes_ = 0;
+    }
+    if (drawn_.emplace(key, picture).second) bytes_ += picture->size();
+    return picture;
+}
+
+}  // namespace glimmerly::server

@@ -30,7 +30,10 @@ namespace {
 using namespace glimmerly::server;
 
 constexpr std::int64_t kFirstId = 10'000'000;
-constexpr std::int64_t kSeededMaxPoints = 100'000;
+// Every packaged level can give more than kSeededMaxPoints + kReportedSpread points (its score
+// bound), so the server takes every seeded report.
+constexpr std::int64_t kSeededMaxPoints = 1'000;
+constexpr std::int64_t kReportedSpread = 700;
 constexpr std::size_t kRowsPerStatement = 500;
 constexpr std::size_t kRowsPerTransaction = 100'000;
 
@@ -172,16 +175,16 @@ int run(const Options& options) {
                               "Request a free life", "request.life", std::int64_t{now - n}});
             }
         }
-        // Line n reports more points than any seeded score and any line before it, so read
-        // in order every report is a new best: a real write, as in the game, which reports
-        // only a better result.
+        // Every line reports more points than any seeded score, so each is a new best (a
+        // player and level met twice among the reports aside): a real write, as in the game,
+        // which reports only a better result.
         std::ofstream reports(o.data / "load" / "reports.txt");
         std::uniform_int_distribution<std::int64_t> r(glimmerly::ScoreCheck::kMinRandom, glimmerly::ScoreCheck::kMaxRandom),
             level(1, o.levels);
         std::uniform_int_distribution<std::size_t> who(0, loggedIn.size() - 1);
         for (std::int64_t n = 0; n < o.reports; ++n) {
             const auto& [id, token] = loggedIn[who(random)];
-            const auto rr = r(random), pp = kSeededMaxPoints + 1 + n;
+            const auto rr = r(random), pp = kSeededMaxPoints + 1 + n % kReportedSpread;
             reports << "Command=Games_ReportScore&faid=" << o.appId << "&fid=" << id << "&ftok=" << token << "&level_id=L_"
                     << level(random) << "&scorePoints=" << pp << "&scoreTime=0&stars=0&r=" << rr
                     << "&spr=" << glimmerly::ScoreCheck::spr(pp, rr) << "&str=" << glimmerly::ScoreCheck::str(0, rr) << "\n";

@@ -1,6 +1,6 @@
 #include "server/social_provider.h"
 
-#include <httplib.h>
+#include "server/http_server.h"
 
 #include <openssl/crypto.h>
 
@@ -26,34 +26,38 @@ constexpr std::size_t kUserIdDigits = 15;
 constexpr std::size_t kBatchIdDigits = 16;
 
 struct GraphError : std::runtime_error {
-    GraphError(int http, const char* type, int code, const std::string& message)
-        : std::runtime_error(message), http(http), type(type), code(code) {}
+    GraphError(int http, const char* type, int code, const std::string& message, std::int64_t retryAfter = 0)
+        : std::runtime_error(message), http(http), type(type), code(code), retryAfter(retryAfter) {}
     int http;
     const char* type;
     int code;
+    std::int64_t retryAfter;
 };
 
 GraphError oauthError(const std::string& message) { return {401, "OAuthException", 190, message}; }
 GraphError badParameter(const std::string& message) { return {400, "GraphMethodException", 100, message}; }
 GraphError unknownObject(const std::string& message) { return {404, "GraphMethodException", 100, message}; }
+GraphError forbidden(const std::string& message) { return {403, "OAuthException", 10, message}; }
+GraphError overRate(std::int64_t wait) {
+    return {429, "OAuthException", 4, "too many requests: try again in " + std::to_string(wait) + " s", wait};
+}
 
-void answerJson(httplib::Response& res, int status, const json& body) {
+void answerJson(http::Response& res, int status, const json& body) {
     res.status = status;
-    res.set_content(body.dump(-1, ' ', false, json::error_handler_t::replace), "application/json");
+    res.setContent(body.dump(-1, ' ', false, json::error_handler_t::replace), "application/json");
 }
 
 // The query's fields and, for a form body, the body's; a field in both is refused.
-Form formOf(const httplib::Request& req) {
-    const auto question = req.target.find('?');
-    std::string text = question == std::string::npos ? std::string() : req.target.substr(question + 1);
-    if (!req.body.empty() && req.get_header_value("Content-Type").starts_with("application/x-www-form-urlencoded")) {
+Form formOf(const http::Request& req) {
+    std::string text = req.query();
+    if (!req.body.empty() && req.header("Content-Type").starts_with("application/x-www-form-urlencoded")) {
         text += "&" + req.body;
     }
     return Form::parse(text);
 }
 
-std::string tokenOf(const httplib::Request& req, const Form& form) {
-    const std::string authorization = req.get_header_value("Authorization");
+std::string tokenOf(const http::Request& req, const Form& form) {
+    const std::string authorization = req.header("Authorization");
     auto fromForm = form.optionalText("access_token", 1024);
     if (authorization.starts_with("Bearer ")) {
         if (fromForm) throw badParameter("the access token is given twice");
@@ -91,18 +95,19 @@ std::vector<std::string> recipientsOf(const std::string& list) {
 
 }  // namespace
 
-SocialProvider::SocialProvider(Store& store, Tokens& tokens, AppCredentials app, Clock clock)
-    : store_(store), tokens_(tokens), app_(std::move(app)), clock_(std::move(clock)) {}
+SocialProvider::SocialProvider(Store& store, Tokens& tokens, RateLimiter& limiter, AppCredentials app, Clock clock)
+    : store_(store), tokens_(tokens), limiter_(limiter), app_(std::move(app)), clock_(std::move(clock)) {}
 
-void SocialProvider::install(httplib::Server& http) {
+void SocialProvider::install(http::Server& http) {
     // Every route runs through here: bad fields, token faults and database failures all
     // become Graph errors, and a failure changes nothing.
     auto route = [](auto body) {
-        return [body](const httplib::Request& req, httplib::Response& res) {
+        return [body](const http::Request& req, http::Response& res) {
             try {
                 body(req, res, formOf(req));
             } catch (const GraphError& e) {
                 answerJson(res, e.http, {{"error", {{"message", e.what()}, {"type", e.type}, {"code", e.code}}}});
+                if (e.retryAfter > 0) res.setHeader("Retry-After", std::to_string(e.retryAfter));
             } catch (const BadField& e) {
                 answerJson(res, 400, {{"error", {{"message", e.what()}, {"type", "GraphMethodException"}, {"code", 100}}}});
             } catch (const DatabaseError& e) {
@@ -112,20 +117,26 @@ void SocialProvider::install(httplib::Server& http) {
         };
     };
     // The user a token names, after checking it is ours, unexpired and for this application.
-    auto me = [this](const httplib::Request& req, const Form& form) {
+    auto me = [this](const http::Request& req, const Form& form) {
         auto grant = tokens_.verify(tokenOf(req, form), clock_());
         if (!grant || grant->appId != app_.appId) throw oauthError("the access token is invalid or has expired");
         auto user = store_.user(grant->userId);
         if (!user) throw oauthError("the access token's user no longer exists");
         return *user;
     };
-    auto requireAppToken = [this](const httplib::Request& req, const Form& form) {
+    auto limitRate = [this](const std::string& player, const http::Request& req) {
+        if (auto wait = limiter_.take(player, req.clientAddress, clock_())) throw overRate(wait);
+    };
+    auto requireAppToken = [this](const http::Request& req, const Form& form) {
         if (!sameSecret(tokenOf(req, form), app_.appId + "|" + app_.appSecret)) {
             throw oauthError("this needs the application's access token");
         }
     };
 
-    http.Post("/graph/oauth/access_token", route([this](const auto&, auto& res, const Form& form) {
+    http.post("/graph/oauth/access_token", route([this, limitRate](const auto& req, auto& res, const Form& form) {
+        // The stand-in for the provider's own login page, where the player says who they are.
+        if (!req.clientIsLoopback) throw forbidden("the simulated login answers this machine only");
+        limitRate("", req);
         if (form.text("client_id", 64) != app_.appId) throw badParameter("unknown application id");
         const auto userId = form.text("user_id", 32);
         checkUserId("user_id", userId);
@@ -139,17 +150,29 @@ void SocialProvider::install(httplib::Server& http) {
                    {{"access_token", token}, {"token_type", "bearer"}, {"expires_in", Tokens::kLifetimeSeconds}, {"user_id", userId}});
     }));
 
-    http.Get("/graph/me", route([me](const auto& req, auto& res, const Form& form) { answerJson(res, 200, profileOf(me(req, form))); }));
+    // The provider's token inspection, as a real provider answers it for the server.
+    http.get("/graph/debug_token", route([this, requireAppToken](const auto& req, auto& res, const Form& form) {
+        requireAppToken(req, form);
+        auto grant = tokens_.verify(form.text("input_token", 1024), clock_());
+        if (!grant || grant->appId != app_.appId) {
+            answerJson(res, 200, {{"data", {{"is_valid", false}, {"error", {{"code", 190}, {"message", "the token is invalid or has expired"}}}}}});
+            return;
+        }
+        answerJson(res, 200, {{"data", {{"app_id", grant->appId}, {"type", "USER"}, {"is_valid", true},
+                                        {"expires_at", grant->expiresAt}, {"user_id", grant->userId}}}});
+    }));
+
+    http.get("/graph/me", route([me](const auto& req, auto& res, const Form& form) { answerJson(res, 200, profileOf(me(req, form))); }));
 
     // A user's public profile: what the login dialog greets them by, before there is a token.
-    http.Get(R"(/graph/([0-9]{1,32}))", route([this](const auto& req, auto& res, const Form&) {
+    http.get(R"(/graph/([0-9]{1,32}))", route([this](const auto& req, auto& res, const Form&) {
         const std::string id = req.matches[1];
         auto user = store_.user(id);
         if (!user) throw unknownObject("unknown user " + id);
         answerJson(res, 200, {{"id", user->id}, {"name", user->name}});
     }));
 
-    http.Get("/graph/me/friends", route([this, me](const auto& req, auto& res, const Form& form) {
+    http.get("/graph/me/friends", route([this, me](const auto& req, auto& res, const Form& form) {
         json data = json::array();
         for (const auto& f : store_.friendsOf(me(req, form).id)) {
             data.push_back({{"id", f.id}, {"name", f.name}, {"installed", f.installed}});
@@ -157,19 +180,20 @@ void SocialProvider::install(httplib::Server& http) {
         answerJson(res, 200, {{"data", data}, {"summary", {{"total_count", data.size()}}}});
     }));
 
-    http.Get(R"(/graph/([0-9]{1,32})/picture)", route([this](const auto& req, auto& res, const Form& form) {
+    http.get(R"(/graph/([0-9]{1,32})/picture)", route([this](const auto& req, auto& res, const Form& form) {
         const std::string id = req.matches[1];
         const int width = static_cast<int>(form.optionalWhole("width", 1, kMaxPictureSide).value_or(kDefaultPictureSide));
         const int height = static_cast<int>(form.optionalWhole("height", 1, kMaxPictureSide).value_or(width));
         form.optionalText("type", 16);  // any size class: the width and height decide
         if (!store_.user(id)) throw unknownObject("unknown user " + id);
-        res.set_header("Cache-Control", "max-age=86400");
-        res.set_content(profilePicturePng(id, width, height), "image/png");
+        res.setHeader("Cache-Control", "max-age=86400");
+        res.setContent(*pictures_.png(id, width, height), "image/png");
     }));
 
-    http.Post("/graph/me/apprequests", route([this, me](const auto& req, auto& res, const Form& form) {
+    http.post("/graph/me/apprequests", route([this, me, limitRate](const auto& req, auto& res, const Form& form) {
         NewAppRequests requests;
         requests.fromId = me(req, form).id;
+        limitRate(requests.fromId, req);
         requests.to = recipientsOf(form.text("to", 50 * 33));
         requests.message = form.optionalText("message", kMaxMessageBytes).value_or("");
         requests.title = form.optionalText("title", kMaxMessageBytes).value_or("");
@@ -182,7 +206,7 @@ void SocialProvider::install(httplib::Server& http) {
         answerJson(res, 200, {{"request", requests.batchId}, {"to", requests.to}});
     }));
 
-    http.Get("/graph/me/apprequests", route([this, me](const auto& req, auto& res, const Form& form) {
+    http.get("/graph/me/apprequests", route([this, me](const auto& req, auto& res, const Form& form) {
         json data = json::array();
         for (const auto& r : store_.appRequestsTo(me(req, form).id, Commands::kMaxAppRequests)) {
             data.push_back({{"id", r.id},
@@ -196,15 +220,17 @@ void SocialProvider::install(httplib::Server& http) {
         answerJson(res, 200, {{"data", data}});
     }));
 
-    auto deleteRequest = route([this, me](const auto& req, auto& res, const Form& form) {
+    auto deleteRequest = route([this, me, limitRate](const auto& req, auto& res, const Form& form) {
         if (req.method == "POST" && form.text("method", 8) != "delete") throw badParameter("unsupported method");
-        if (!store_.deleteAppRequest(req.matches[1], me(req, form).id)) throw unknownObject("no such request");
+        const auto player = me(req, form).id;
+        limitRate(player, req);
+        if (!store_.deleteAppRequest(req.matches[1], player)) throw unknownObject("no such request");
         answerJson(res, 200, {{"success", true}});
     });
-    http.Delete(R"(/graph/([0-9]{1,32}_[0-9]{1,32}))", deleteRequest);
-    http.Post(R"(/graph/([0-9]{1,32}_[0-9]{1,32}))", deleteRequest);
+    http.del(R"(/graph/([0-9]{1,32}_[0-9]{1,32}))", deleteRequest);
+    http.post(R"(/graph/([0-9]{1,32}_[0-9]{1,32}))", deleteRequest);
 
-    http.Post(R"(/graph/([0-9]{1,32})/accounts/test-users)",
+    http.post(R"(/graph/([0-9]{1,32})/accounts/test-users)",
               route([this, requireAppToken](const auto& req, auto& res, const Form& form) {
                   requireAppToken(req, form);
                   if (req.matches[1] != app_.appId) throw unknownObject("unknown application");
@@ -236,8 +262,8 @@ void SocialProvider::install(httplib::Server& http) {
         else store_.befriend(a, b);
         answerJson(res, 200, {{"success", true}});
     });
-    http.Post(R"(/graph/([0-9]{1,32})/friends/([0-9]{1,32}))", friendship);
-    http.Delete(R"(/graph/([0-9]{1,32})/friends/([0-9]{1,32}))", friendship);
+    http.post(R"(/graph/([0-9]{1,32})/friends/([0-9]{1,32}))", friendship);
+    http.del(R"(/graph/([0-9]{1,32})/friends/([0-9]{1,32}))", friendship);
 }
 
 }  // namespace glimmerly::server

@@ -45,11 +45,21 @@ const std::vector<std::vector<std::string>>& migrations() {
             "CREATE INDEX access_tokens_expiry ON access_tokens (expires_at)",
             "CREATE INDEX app_requests_age ON app_requests (created_at)",
         },
+        {
+            "CREATE TABLE level_stats_reports (user_id TEXT NOT NULL, report_id TEXT NOT NULL,"
+            " received_at BIGINT NOT NULL, PRIMARY KEY (user_id, report_id))",
+            "CREATE INDEX level_stats_reports_age ON level_stats_reports (received_at)",
+        },
     };
     return all;
 }
 
 std::int64_t flag(bool value) { return value ? 1 : 0; }
+
+constexpr const char* kLevelStatsColumns[] = {"num_played", "num_success", "total_score", "total_score_on_success",
+                                              "total_moves_left_on_success", "total_time_left_on_success",
+                                              "total_1_stars", "total_2_stars", "total_3_stars"};
+
 
 }  // namespace
 
@@ -148,7 +158,6 @@ void Store::issueToken(const std::string& tokenHash, const TokenGrant& grant, st
     db_.write([&](Transaction& tx) {
         tx.query("INSERT INTO access_tokens (token_hash, user_id, app_id, issued_at, expires_at) VALUES ($1, $2, $3, $4, $5)",
                  {tokenHash, grant.userId, grant.appId, now, grant.expiresAt});
-        tx.query("UPDATE users SET installed = 1 WHERE id = $1 AND installed = 0", {grant.userId});
     });
 }
 
@@ -199,7 +208,7 @@ std::vector<AppRequest> Store::appRequestsTo(const std::string& userId, int limi
 }
 
 bool Store::deleteAppRequest(const std::string& id, const std::string& byUserId) {
-    return !db_.writeOne("DELETE FROM app_requests WHERE id = $1 AND (to_id = $2 OR from_id = $2) RETURNING id",
+    return !db_.writeOne("DELETE FROM app_requests WHERE id = $1 AND to_id = $2 RETURNING id",
                          {id, byUserId})
                 .empty();
 }
@@ -218,27 +227,33 @@ std::vector<Friend> Store::friendsWithoutOpenRequest(const std::string& userId, 
     return friends;
 }
 
-void Store::addLevelStats(const std::vector<LevelStatsEntry>& entries) {
+bool Store::addLevelStats(const std::string& userId, const std::string& reportId, const std::vector<LevelStatsEntry>& entries,
+                          std::int64_t now) {
+    static const std::string upsert = [] {
+        std::string sql = "INSERT INTO level_stats (level";
+        for (const char* column : kLevelStatsColumns) sql += std::string(", ") + column;
+        sql += ") VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10) ON CONFLICT (level) DO UPDATE SET ";
+        for (const char* column : kLevelStatsColumns) {
+            const std::string old = std::string("level_stats.") + column, added = std::string("excluded.") + column;
+            if (column != kLevelStatsColumns[0]) sql += ", ";
+            sql += std::string(column) + " = CASE WHEN " + old + " > $11 - " + added + " THEN $11 ELSE " + old + " + " + added + " END";
+        }
+        return sql;
+    }();
+    bool counted = false;
     db_.write([&](Transaction& tx) {
+        counted = !tx.query("INSERT INTO level_stats_reports (user_id, report_id, received_at) VALUES ($1, $2, $3)"
+                            " ON CONFLICT DO NOTHING RETURNING user_id",
+                            {userId, reportId, now})
+                       .empty();
+        if (!counted) return;
         for (const auto& e : entries) {
-            tx.query("INSERT INTO level_stats (level, num_played, num_success, total_score, total_score_on_success,"
-                     " total_moves_left_on_success, total_time_left_on_success, total_1_stars, total_2_stars,"
-                     " total_3_stars) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10) ON CONFLICT (level) DO UPDATE SET"
-                     " num_played = level_stats.num_played + excluded.num_played,"
-                     " num_success = level_stats.num_success + excluded.num_success,"
-                     " total_score = level_stats.total_score + excluded.total_score,"
-                     " total_score_on_success = level_stats.total_score_on_success + excluded.total_score_on_success,"
-                     " total_moves_left_on_success = level_stats.total_moves_left_on_success"
-                     " + excluded.total_moves_left_on_success,"
-                     " total_time_left_on_success = level_stats.total_time_left_on_success"
-                     " + excluded.total_time_left_on_success,"
-                     " total_1_stars = level_stats.total_1_stars + excluded.total_1_stars,"
-                     " total_2_stars = level_stats.total_2_stars + excluded.total_2_stars,"
-                     " total_3_stars = level_stats.total_3_stars + excluded.total_3_stars",
-                     {static_cast<std::int64_t>(e.level), e.numPlayed, e.numSuccess, e.totalScore, e.totalScoreOnSuccess,
-                      e.totalMovesLeftOnSuccess, e.totalTimeLeftOnSuccess, e.total1Stars, e.total2Stars, e.total3Stars});
+            tx.query(upsert, {static_cast<std::int64_t>(e.level), e.numPlayed, e.numSuccess, e.totalScore, e.totalScoreOnSuccess,
+                              e.totalMovesLeftOnSuccess, e.totalTimeLeftOnSuccess, e.total1Stars, e.total2Stars, e.total3Stars,
+                              kMaxLevelTotal});
         }
     });
+    return counted;
 }
 
 std::optional<LevelStatsEntry> Store::levelStats(int level) {

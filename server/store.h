@@ -66,7 +66,8 @@ class ReplicaReads;
 
 class Store {
 public:
-    static constexpr int kSchemaVersion = 2;
+    static constexpr int kSchemaVersion = 3;
+    static constexpr std::int64_t kMaxLevelTotal = 4'000'000'000'000'000'000;
 
     explicit Store(Database& db) : db_(db) {}
 
@@ -91,13 +92,16 @@ public:
     // App requests. Sends none and answers false when a recipient is not the sender's friend.
     bool createAppRequests(const NewAppRequests& requests, std::int64_t now);
     std::vector<AppRequest> appRequestsTo(const std::string& userId, int limit);  // oldest first
-    // Deletes a request its recipient or sender names; false when there is none.
+    // Deletes a request addressed to the player; false when there is none.
     bool deleteAppRequest(const std::string& id, const std::string& byUserId);
     // Friends with no request open to the player, those who play first, up to limit.
     std::vector<Friend> friendsWithoutOpenRequest(const std::string& userId, int limit);
 
     // The game's data.
-    void addLevelStats(const std::vector<LevelStatsEntry>& entries);
+    // Adds a player's report, named by its id; a report already counted adds nothing (false).
+    // Each total stops at kMaxLevelTotal rather than overflow.
+    bool addLevelStats(const std::string& userId, const std::string& reportId, const std::vector<LevelStatsEntry>& entries,
+                       std::int64_t now);
     std::optional<LevelStatsEntry> levelStats(int level);
     // Keeps the best score per player and level (a tie keeps the earlier); true for a new best.
     bool reportScore(const ScoreReport& report, std::int64_t now);

@@ -1,6 +1,8 @@
 #include "server/tokens.h"
 
+#include <openssl/crypto.h>
 #include <openssl/evp.h>
+#include <openssl/hmac.h>
 #include <openssl/rand.h>
 
 #include <vector>
@@ -48,6 +50,37 @@ std::string sha256Hex(const std::string& text) {
     unsigned int size = 0;
     EVP_Digest(text.data(), text.size(), digest, &size, EVP_sha256(), nullptr);
     return hex(digest, size);
+}
+
+std::string hmacSha256Hex(const std::string& key, const std::string& text) {
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int size = 0;
+    HMAC(EVP_sha256(), key.data(), static_cast<int>(key.size()), reinterpret_cast<const unsigned char*>(text.data()), text.size(),
+         digest, &size);
+    return hex(digest, size);
+}
+
+namespace {
+
+constexpr std::size_t kInstallIdBytes = 16;
+constexpr std::size_t kInstallSignatureDigits = 32;
+
+std::string installSignature(const std::string& key, const std::string& random) {
+    return hmacSha256Hex(key, "install:" + random).substr(0, kInstallSignatureDigits);
+}
+
+}  // namespace
+
+std::string newInstallId(const std::string& key) {
+    const std::string random = randomHex(kInstallIdBytes);
+    return random + "." + installSignature(key, random);
+}
+
+bool isInstallId(const std::string& key, const std::string& id) {
+    const auto dot = id.find('.');
+    if (dot != kInstallIdBytes * 2 || id.size() != dot + 1 + kInstallSignatureDigits) return false;
+    const std::string expected = installSignature(key, id.substr(0, dot));
+    return CRYPTO_memcmp(expected.data(), id.data() + dot + 1, expected.size()) == 0;
 }
 
 std::string Tokens::issue(const std::string& userId, const std::string& appId, std::int64_t now) {

@@ -9,12 +9,13 @@
 #include <unordered_map>
 #include <string>
 
+#include "server/identity.h"
 #include "server/metrics.h"
 #include "server/store.h"
 
 namespace glimmerly::server {
 
-class Tokens {
+class Tokens : public IdentityProvider {
 public:
     static constexpr std::int64_t kLifetimeSeconds = 60 * 24 * 3600;
     static constexpr std::size_t kRemembered = 100'000;
@@ -24,7 +25,7 @@ public:
     // A new token for the user in the application.
     std::string issue(const std::string& userId, const std::string& appId, std::int64_t now);
     // Who a token was issued to, when it is one of ours and has not expired.
-    std::optional<TokenGrant> verify(const std::string& token, std::int64_t now);
+    std::optional<TokenGrant> verify(const std::string& token, std::int64_t now) override;
     // The user's tokens were revoked or the user banned: their grants are looked up again.
     void forgetUser(const std::string& userId);
     void forgetAll();
@@ -45,5 +46,11 @@ std::string randomHex(std::size_t bytes);
 // n random decimal digits, the first not 0.
 std::string randomDigits(std::size_t count);
 std::string sha256Hex(const std::string& text);
+std::string hmacSha256Hex(const std::string& key, const std::string& text);
+
+// Install ids: random, signed with a key of the server's, so a report that names one came
+// through this server's hands (they are handed out at a limited rate per address).
+std::string newInstallId(const std::string& key);
+bool isInstallId(const std::string& key, const std::string& id);
 
 }  // namespace glimmerly::server

@@ -10,18 +10,25 @@ local stats = "Command=Games_ReportLevelStats&game=quarn&level=L_1&numPlayed=1&n
 local form = {["Content-Type"] = "application/x-www-form-urlencoded"}
 local last
 
-function setup(thread) threads[#threads + 1] = thread end
+function setup(thread)
+    threads[#threads + 1] = thread
+    thread:set("tid", #threads)
+end
 
+-- Each report names player 1 and an id of its own: a report id seen before counts nothing.
 function init(args)
     token, friend = args[1], args[2]
     acked_stats, acked_requests, sent = 0, 0, 0
+    math.randomseed(os.time() * 1000 + tid * 7919 + math.floor(os.clock() * 1000000))
+    run_id = string.format("%x%08x%08x", tid, math.random(0, 0x7fffffff), math.random(0, 0x7fffffff))
 end
 
 function request()
     sent = sent + 1
     if sent % 2 == 0 then
         last = "stats"
-        return wrk.format("POST", "/es/s/CP", form, stats)
+        return wrk.format("POST", "/es/s/CP", form,
+            stats .. "&fid=1&ftok=" .. token .. "&rid=" .. run_id .. "-" .. string.format("%x", sent))
     end
     last = "request"
     return wrk.format("POST", "/graph/me/apprequests", form,

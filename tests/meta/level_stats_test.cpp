@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <regex>
+
 #include <atomic>
 
 #include "engine/runtime.h"
@@ -26,7 +28,9 @@ protected:
         return o;
     }
     void launch() {
-        server.on("/es/s/CP", [](const auto&) { return ScriptedAnswer{.body = R"({"status":0,"currenttime":1})"}; });
+        server.on("/es/s/CP", [](const testing_support::RecordedRequest& request) {
+            return ScriptedAnswer{.body = asksInstall(request) ? kInstall : R"({"status":0,"currenttime":1})"};
+        });
         t.app->start();
         ASSERT_TRUE(waitUntil(*t.runtime, [&] {
             return t.app->settings->getInternetLatency() != glimmerly::Settings::kNoLatency;
@@ -34,8 +38,21 @@ protected:
     }
     std::vector<testing_support::RecordedRequest> posts() {
         std::vector<testing_support::RecordedRequest> list;
-        for (auto& r : server.requests()) if (r.path == "/es/s/CP") list.push_back(r);
+        for (auto& r : server.requests()) {
+            if (r.path == "/es/s/CP" && r.body.starts_with("Command=Games_ReportLevelStats&")) list.push_back(r);
+        }
         return list;
+    }
+    static bool asksInstall(const testing_support::RecordedRequest& request) {
+        return request.body.starts_with("Command=Games_NewInstall&");
+    }
+    static constexpr const char* kInstall = R"({"status":0,"installId":"abc.def"})";
+    // The body with its report id taken out, once it was there: a new one in every report.
+    static std::string withoutReportId(const std::string& body) {
+        static const std::regex reportId("&rid=[0-9a-f]{32}&");
+        std::string out = std::regex_replace(body, reportId, "&", std::regex_constants::format_first_only);
+        EXPECT_EQ(out.size() + 37, body.size()) << body;
+        return out;
     }
     static LevelStats::Result win(std::int64_t score, std::int64_t movesLeft, int stars) {
         return {.numPlayed = 1, .numSuccess = 1, .totalScore = score, .totalScoreOnSuccess = score,
@@ -61,10 +78,10 @@ TEST_F(LevelStatsTest, EveryPlayIsSentAtOnceByDefault) {
     const auto post = posts()[0];
     EXPECT_EQ(post.header("Content-Type"), "application/x-www-form-urlencoded");
     EXPECT_EQ(post.header("Accept-Language"), "en-US");
-    EXPECT_EQ(post.body,
+    EXPECT_EQ(withoutReportId(post.body),
               "Command=Games_ReportLevelStats&game=quarn&level=L_12&numPlayed=1&numSuccess=1&totalScore=850"
               "&totalScoreOnSuccess=850&totalMovesLeftOnSuccess=3&totalTimeLeftOnSuccess=0&total1Stars=0"
-              "&total2Stars=1&total3Stars=0&" + common());
+              "&total2Stars=1&total3Stars=0&faid=" + t.app->globals.FB_API_KEY + "&iid=abc.def&" + common());
     ASSERT_TRUE(waitUntil(*t.runtime, [&] { return t.runtime->http().inFlight() == 0; }));
     EXPECT_EQ(t.app->levelStats->numEntriesBuffered(), 0);
 }
@@ -79,13 +96,13 @@ TEST_F(LevelStatsTest, ResultsGatherUntilTheSetting) {
     EXPECT_TRUE(posts().empty());
     stats.recordAndPossiblyUpload("L_5", win(300, 0, 1));
     ASSERT_TRUE(waitUntil(*t.runtime, [&] { return posts().size() == 1; }));
-    EXPECT_EQ(posts()[0].body,
+    EXPECT_EQ(withoutReportId(posts()[0].body),
               "Command=Games_ReportLevelStats&game=quarn"
               "&level=L_4&numPlayed=2&numSuccess=1&totalScore=820&totalScoreOnSuccess=700"
               "&totalMovesLeftOnSuccess=2&totalTimeLeftOnSuccess=0&total1Stars=0&total2Stars=0&total3Stars=1"
               "&level=L_5&numPlayed=1&numSuccess=1&totalScore=300&totalScoreOnSuccess=300"
-              "&totalMovesLeftOnSuccess=0&totalTimeLeftOnSuccess=0&total1Stars=1&total2Stars=0&total3Stars=0&" +
-                  common());
+              "&totalMovesLeftOnSuccess=0&totalTimeLeftOnSuccess=0&total1Stars=1&total2Stars=0&total3Stars=0"
+              "&faid=" + t.app->globals.FB_API_KEY + "&iid=abc.def&" + common());
     ASSERT_TRUE(waitUntil(*t.runtime, [&] { return t.runtime->http().inFlight() == 0; }));
     EXPECT_EQ(stats.numEntriesBuffered(), 0);
 }
@@ -96,7 +113,8 @@ TEST_F(LevelStatsTest, ARefusedOrLostReportGoesAgainWithTheNext) {
     server.on("/es/s/Ctrl", [](const auto&) { return ScriptedAnswer{.body = "{}"}; });
     launch();
     std::atomic<int> reports = 0;
-    server.on("/es/s/CP", [&](const auto&) {
+    server.on("/es/s/CP", [&](const testing_support::RecordedRequest& request) {
+        if (asksInstall(request)) return ScriptedAnswer{.body = kInstall};
         switch (++reports) {
             case 1: return ScriptedAnswer{.status = 400, .body = R"({"status":1,"error":"no"})"};
             case 2: return ScriptedAnswer{.status = 500, .body = "<html>"};

@@ -84,8 +84,9 @@ TEST(CompanionServerScenario, FinishedPlaysReachTheServersLevelStatistics) {
             game.startAndPlay(index);
             game.drag({1, 2, 3});
             game.stepUntil([](const json& s) { return !s["play"].is_null() && !s["play"]["result"].is_null(); });
+            // The first report waits for the install id it names: two exchanges on a busy machine.
             game.stepUntil([&](const json&) { return count(server.log(), R"("command":"Games_ReportLevelStats")") == static_cast<std::size_t>(index); },
-                           5000, 50);
+                           15000, 50);
             game.tap("close_button");
             game.step(1500);
         }

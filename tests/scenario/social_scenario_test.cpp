@@ -1,17 +1,22 @@
 // Two friends on one machine: the companion server with its demo graph, and two games
 // as Robin (100001) and Kit (100002). Robin, out of lives, asks Kit for a life; Kit's
 // title shows the ask and Kit sends one; Robin's inbox shows the gift and Robin has a
-// life again. Then the same for a ticket, the third one, which opens stage 4.
+// life again. Then the same for a ticket, the third one, which opens stage 4. The story runs
+// twice: over http, and over https with the server's settings turning useSSL on and the games
+// checking its certificate against a CA made for the test.
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
+#include "core/settings_defaults.h"
 #include "screens_support.h"
 #include "server_process.h"
+#include "test_ca.h"
 
 namespace {
 
@@ -44,8 +49,8 @@ std::string controlStartingWith(const json& s, const std::string& prefix) {
 
 class Player {
 public:
-    Player(const testing_support::ServerProcess& server, const std::string& user, json progress = nullptr)
-        : game(launch(server, user, std::move(progress))) {}
+    Player(const std::string& serverUrl, const std::string& user, json progress = nullptr)
+        : game(launch(serverUrl, user, std::move(progress))) {}
 
     // Steps until done; every request the game sent on the way is kept in `sent`.
     json waitFor(const std::function<bool(const json&)>& done, double limitMs = 15000) {
@@ -92,28 +97,52 @@ public:
     std::vector<json> sent;
 
 private:
-    static DriverSession::Launch launch(const testing_support::ServerProcess& server, const std::string& user,
-                                        json progress) {
-        auto launch = scenario::launchAt(server.baseUrl(), std::move(progress));
+    static DriverSession::Launch launch(const std::string& serverUrl, const std::string& user, json progress) {
+        auto launch = scenario::launchAt(serverUrl, std::move(progress));
         launch.args.insert(launch.args.end(), {"--social-user", user});
         return launch;
     }
 };
 
 // A data directory whose catalogue has four stages, so stage 4 can open.
-std::filesystem::path serverDataWithFourStages(const std::filesystem::path& dir) {
+std::filesystem::path serverDataWithFourStages(const std::filesystem::path& dir, bool useSSL) {
     std::filesystem::create_directories(dir);
     std::ofstream(dir / "master.jsp") << scenario::catalogue(60).dump();
+    auto settings = glimmerly::settingsDefaults();
+    settings["useSSL"] = useSSL;
+    std::ofstream(dir / "settings.json") << settings.dump();
     return dir;
 }
 
-TEST(SocialScenario, FriendsAskForAndSendEachOtherALifeAndATicketThatOpensAStage) {
+// The games' requests to the server once its settings arrived: all https when it said so.
+void expectSchemeOfCommands(const std::vector<json>& sent, const std::string& scheme) {
+    int commands = 0;
+    for (const auto& r : sent) {
+        const std::string url = r["url"];
+        if (url.find("/es/s/CP") == std::string::npos && url.find("/graph/") == std::string::npos) continue;
+        ++commands;
+        EXPECT_TRUE(url.starts_with(scheme)) << url;
+    }
+    EXPECT_GT(commands, 3);
+}
+
+class SocialScenario : public ::testing::TestWithParam<bool> {};
+
+TEST_P(SocialScenario, FriendsAskForAndSendEachOtherALifeAndATicketThatOpensAStage) {
+    const bool tls = GetParam();
     testing_support::TempDir dir;
-    testing_support::ServerProcess server({"--demo"}, serverDataWithFourStages(dir.path() / "data"));
+    testing_support::TestCa ca(dir.path() / "ca");
+    ASSERT_TRUE(ca.made);
+    std::vector<std::string> args = {"--demo"};
+    if (tls) args.insert(args.end(), {"--tls-certificate", ca.certificate.string(), "--tls-key", ca.key.string()});
+    testing_support::ServerProcess server(args, serverDataWithFourStages(dir.path() / "data", tls));
     ASSERT_TRUE(server.running());
+    const std::string url = tls ? server.secureUrl() : server.baseUrl();
+    // The games check the server's certificate against the test's CA only.
+    ::setenv("GLIMMERLY_CA_BUNDLE", ca.caCertificate.c_str(), 1);
 
     // Robin has won all of stage 3, has no life left and holds two friends' tickets for stage 4.
-    Player robin(server, kRobin,
+    Player robin(url, kRobin,
                  scenario::progressRecord(45, {{"lives", 0},
                                                {"livesTimerAnchor", static_cast<long long>(scenario::kWallStart)},
                                                {"stages", {{"4", {{"unlocked", false}, {"tickets", {"100003", "100004"}}}}}}}));
@@ -144,7 +173,7 @@ TEST(SocialScenario, FriendsAskForAndSendEachOtherALifeAndATicketThatOpensAStage
     EXPECT_TRUE(identified);
 
     // Kit connects from the title's invitation; at the next start the title shows the ask.
-    Player kit(server, kKit);
+    Player kit(url, kKit);
     kit.waitFor([](const json& s) { return scenario::onScene(s, "scene_title") && !s["popups"].empty(); });
     kit.game.tap("ok_button");
     kit.confirm("Log in with Facebook");
@@ -222,6 +251,12 @@ TEST(SocialScenario, FriendsAskForAndSendEachOtherALifeAndATicketThatOpensAStage
                s["map"]["circles"][45]["unlocked"] == true;
     });
     EXPECT_EQ(s["map"]["padlock"], json({{"stage", 5}, {"active", false}}));
+    expectSchemeOfCommands(robin.sent, tls ? "https://" : "http://");
+    expectSchemeOfCommands(kit.sent, tls ? "https://" : "http://");
+    ::unsetenv("GLIMMERLY_CA_BUNDLE");
 }
+
+INSTANTIATE_TEST_SUITE_P(Transports, SocialScenario, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "Https" : "Http"; });
 
 }  // namespace

@@ -47,12 +47,12 @@ TEST_P(Commands, SettingsAreTheGamesDefaultsUntilTheFileIsEdited) {
 }
 
 TEST_P(Commands, LevelStatsAddUpPerLevelAcrossReportsAndGroups) {
-    ASSERT_EQ(command("Games_ReportLevelStats", kStatsL12).body["status"], 0);
-    auto reply = command("Games_ReportLevelStats",
+    ASSERT_EQ(command("Games_ReportLevelStats", statsReport(kStatsL12)).body["status"], 0);
+    auto reply = command("Games_ReportLevelStats", statsReport(
                          "game=quarn&level=L_4&numPlayed=2&numSuccess=1&totalScore=900&totalScoreOnSuccess=700"
                          "&totalMovesLeftOnSuccess=2&totalTimeLeftOnSuccess=0&total1Stars=1&total2Stars=0&total3Stars=0"
                          "&level=L_12&numPlayed=1&numSuccess=0&totalScore=100&totalScoreOnSuccess=0"
-                         "&totalMovesLeftOnSuccess=0&totalTimeLeftOnSuccess=0&total1Stars=0&total2Stars=0&total3Stars=0");
+                         "&totalMovesLeftOnSuccess=0&totalTimeLeftOnSuccess=0&total1Stars=0&total2Stars=0&total3Stars=0"));
     ASSERT_EQ(reply.status, 200) << reply.text;
     auto l12 = store().levelStats(12);
     ASSERT_TRUE(l12);
@@ -90,7 +90,7 @@ TEST_P(Commands, BadLevelStatsAreRefusedAndChangeNothing) {
         "game=quarn&level=L_1" + group + "&x=%zz",                             // a broken escape
     };
     for (const auto& fields : cases) {
-        auto reply = command("Games_ReportLevelStats", fields);
+        auto reply = command("Games_ReportLevelStats", statsReport(fields));
         EXPECT_EQ(reply.status, 400) << fields;
         EXPECT_EQ(reply.body["status"], 1) << fields;
         EXPECT_FALSE(reply.body.value("error", "").empty()) << fields;
@@ -190,7 +190,7 @@ TEST_P(Commands, LeaderboardsRankBestScoresAndTiesByWhoScoredFirst) {
     // A lower score later keeps the best; a better one replaces it and says so.
     const auto p105 = identity("105");
     EXPECT_FALSE(command("Games_ReportScore", p105 + "&" + score("L_7", 5)).body.contains("toastMessage"));
-    auto better = command("Games_ReportScore", p105 + "&" + score("L_7", 5000));
+    auto better = command("Games_ReportScore", p105 + "&" + score("L_7", 3000));
     EXPECT_EQ(better.body["status"], 0);
     EXPECT_EQ(better.body["toastMessageTime"], 2500);
 
@@ -199,7 +199,7 @@ TEST_P(Commands, LeaderboardsRankBestScoresAndTiesByWhoScoredFirst) {
     EXPECT_EQ(reply.body["level_id"], "L_7");
     const auto global = entries(reply.body["global"]);
     ASSERT_EQ(global.size(), 25u);
-    EXPECT_EQ(global[0], std::make_pair(std::string("105"), std::int64_t{5000}));
+    EXPECT_EQ(global[0], std::make_pair(std::string("105"), std::int64_t{3000}));
     // 1090 was reached by players 9, 19 and 29, in that order.
     EXPECT_EQ(global[1].first, "109");
     EXPECT_EQ(global[2].first, "119");
@@ -207,7 +207,7 @@ TEST_P(Commands, LeaderboardsRankBestScoresAndTiesByWhoScoredFirst) {
     for (std::size_t i = 1; i < global.size(); ++i) EXPECT_GE(global[i - 1].second, global[i].second);
 
     EXPECT_EQ(entries(reply.body["friends"]),
-              (std::vector<std::pair<std::string, std::int64_t>>{{"105", 5000}, {"110", 1000}, {"1", 0}, {"2", 0}}));
+              (std::vector<std::pair<std::string, std::int64_t>>{{"105", 3000}, {"110", 1000}, {"1", 0}, {"2", 0}}));
     EXPECT_EQ(reply.body["friends"][0]["Name"], "Player 5");
 
     // Without identity only the global list; a bad level id is refused.
@@ -292,7 +292,7 @@ TEST_P(Commands, AHugeBodyIsRefusedAndChangesNothing) {
     EXPECT_EQ(reply.status, 413);
     EXPECT_EQ(reply.body["status"], 4);
     EXPECT_FALSE(store().levelStats(12));
-    EXPECT_EQ(command("Games_ReportLevelStats", kStatsL12).status, 200);
+    EXPECT_EQ(command("Games_ReportLevelStats", statsReport(kStatsL12)).status, 200);
 }
 
 TEST_P(Commands, DataSurvivesARestartAndTheSchemaIsNotAppliedTwice) {

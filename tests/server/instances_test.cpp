@@ -69,13 +69,8 @@ TEST_P(Instances, APlayersNewBestReportedToAnotherServerIsInTheirGlobalBoardAtOn
     };
     ASSERT_EQ(globalOf(one), (std::vector<std::pair<std::string, std::int64_t>>{{"2", 300}}));  // now in this server's memory
 
-    glimmerly::server::ServerOptions options;
-    options.dataDir = dataDir();
-    options.database = database();
-    options.port = 0;
+    auto options = this->options();  // the same data, database and simulated provider
     options.threads = 2;
-    options.resourcesDir = testing_support::resourcesDir();
-    options.clock = [this] { return now_.load(); };
     glimmerly::server::CompanionServer other(options);
     other.start();
     httplib::Client client("127.0.0.1", other.port());

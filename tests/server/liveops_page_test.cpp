@@ -49,7 +49,7 @@ TEST_P(LiveOpsPage, DrawsEveryLevelsRowAndThePlotOfReportedBesideSimulatedPlays)
         "&totalTimeLeftOnSuccess=0&total1Stars=10&total2Stars=0&total3Stars=0"
         "&level=L_2&numPlayed=30&numSuccess=30&totalScore=3000&totalScoreOnSuccess=3000&totalMovesLeftOnSuccess=90"
         "&totalTimeLeftOnSuccess=0&total1Stars=0&total2Stars=30&total3Stars=0";
-    ASSERT_EQ(command("Games_ReportLevelStats", report).status, 200);
+    ASSERT_EQ(command("Games_ReportLevelStats", statsReport(report)).status, 200);
     const auto levels = get("/admin/liveops.json", {{"Authorization", "Bearer " + adminToken()}}).body["levels"].size();
     ASSERT_GT(levels, 15u);
 

@@ -172,8 +172,8 @@ TEST_P(Operations, AdminRemovesScoresBansUnbansAndRevokesAndEveryServerFollows) 
 }
 
 TEST_P(Operations, AdminShowsLevelStatisticsAndPurgesWhatExpired) {
-    ASSERT_EQ(command("Games_ReportLevelStats", stats(7, 4, 3)).status, 200);
-    ASSERT_EQ(command("Games_ReportLevelStats", stats(7, 6, 1)).status, 200);
+    ASSERT_EQ(command("Games_ReportLevelStats", statsReport(stats(7, 4, 3))).status, 200);
+    ASSERT_EQ(command("Games_ReportLevelStats", statsReport(stats(7, 6, 1))).status, 200);
     auto run = admin("level-stats L_7");
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_NE(run.output.find("L_7           10         4    40.0%"), std::string::npos) << run.output;
@@ -190,7 +190,7 @@ TEST_P(Operations, AdminShowsLevelStatisticsAndPurgesWhatExpired) {
 
     glimmerly::server::Operations operations(store().database());
     const auto purged = operations.purge(now_, 30);
-    EXPECT_EQ(purged.tokens, 1);    // the first login's
+    EXPECT_EQ(purged.tokens, 2);    // the first login's and the statistics reporter's
     EXPECT_EQ(purged.requests, 1);  // the 45-day-old request
     auto requests = command("Games_GetAppRequests", "delete=false&" + fresh).body["apprequests"];
     ASSERT_EQ(requests.size(), 1u);
@@ -199,7 +199,7 @@ TEST_P(Operations, AdminShowsLevelStatisticsAndPurgesWhatExpired) {
 
 TEST_P(Operations, LiveOpsDataNeedsTheTokenAndSetsPlaysBesideTheBands) {
     EXPECT_EQ(get("/admin/liveops.json").status, 401);
-    ASSERT_EQ(command("Games_ReportLevelStats", stats(1, 40, 10)).status, 200);
+    ASSERT_EQ(command("Games_ReportLevelStats", statsReport(stats(1, 40, 10))).status, 200);
     auto reply = get("/admin/liveops.json", asAdmin());
     ASSERT_EQ(reply.status, 200) << reply.text;
     const auto& levels = reply.body["levels"];
@@ -232,10 +232,11 @@ class Backups : public Operations {
 protected:
     // Sends reports of levels 1..to on a client of its own; acknowledged_ is the last done.
     std::thread writer(int to) {
+        statsReport("");  // the reporter logs in before the thread sends
         return std::thread([this, to] {
             httplib::Client client("127.0.0.1", server().port());
             for (int level = 1; level <= to; ++level) {
-                auto result = client.Post("/es/s/CP", "Command=Games_ReportLevelStats&" + stats(level, 1, 1) + "&" + kCommonParameters,
+                auto result = client.Post("/es/s/CP", "Command=Games_ReportLevelStats&" + statsReport(stats(level, 1, 1)) + "&" + kCommonParameters,
                                           "application/x-www-form-urlencoded");
                 if (!result || result->status != 200) break;
                 acknowledged_ = level;

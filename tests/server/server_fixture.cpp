@@ -90,18 +90,26 @@ void ServerTest::TearDown() { stopServer(); }
 
 void ServerTest::startServer(bool demo) {
     stopServer();
+    auto options = this->options();
+    options.seedDemo = demo;
+    if (configure_) configure_(options);
+    server_ = std::make_unique<glimmerly::server::CompanionServer>(options);
+    server_->start();
+    client_ = std::make_unique<httplib::Client>("127.0.0.1", server_->port());
+}
+
+glimmerly::server::ServerOptions ServerTest::options() const {
     glimmerly::server::ServerOptions options;
     options.dataDir = dataDir();
     options.database = database_;
     options.replica = replica_;
     options.port = 0;
     options.threads = 4;
-    options.demo = demo;
+    options.demo = true;  // the simulated provider logs the tests' players in
+    options.rateLimits = {{0, 0}, {0, 0}};  // off: the tests that count on the limits set them
     options.resourcesDir = testing_support::resourcesDir();
     options.clock = [this] { return now_.load(); };
-    server_ = std::make_unique<glimmerly::server::CompanionServer>(options);
-    server_->start();
-    client_ = std::make_unique<httplib::Client>("127.0.0.1", server_->port());
+    return options;
 }
 
 void ServerTest::startServerOn(const std::string& database, const std::filesystem::path& dataDir) {
@@ -127,6 +135,7 @@ Reply ServerTest::wrap(const httplib::Result& result) {
     if (!result) return reply;
     reply.status = result->status;
     reply.text = result->body;
+    reply.headers = result->headers;
     reply.body = nlohmann::json::parse(result->body, nullptr, false);
     if (reply.body.is_discarded()) reply.body = nullptr;
     return reply;
@@ -171,6 +180,14 @@ std::string ServerTest::login(const std::string& id) {
 
 std::string ServerTest::identity(const std::string& id) {
     return "faid=" + server_->app().appId + "&fid=" + id + "&fn=Someone&ftok=" + login(id);
+}
+
+std::string ServerTest::statsReport(const std::string& fields) {
+    if (reporter_.empty()) {
+        addUser("900", "Stat Keeper");
+        reporter_ = identity("900");
+    }
+    return fields + "&" + reporter_ + "&rid=" + std::to_string(++reports_);
 }
 
 std::string ServerTest::encode(const std::string& text) {

@@ -23,6 +23,7 @@ struct Reply {
     int status = 0;
     nlohmann::json body;  // null when the body is not JSON
     std::string text;
+    httplib::Headers headers;
 };
 
 // The database a test runs on: an empty location for SQLite, else a postgresql:// address;
@@ -39,6 +40,7 @@ protected:
     void stopServer();
 
     glimmerly::server::CompanionServer& server() { return *server_; }
+    glimmerly::server::ServerOptions options() const;
     glimmerly::server::Store& store() { return server_->store(); }
     std::filesystem::path dataDir() const { return dataDir_.empty() ? dir_.path() / "data" : dataDir_; }
     // "" for SQLite (in dataDir()), else the postgresql:// address.
@@ -63,11 +65,15 @@ protected:
     std::string login(const std::string& id);
     // "&fid=...&ftok=..." for a logged-in user.
     std::string identity(const std::string& id);
+    // A level-statistics report from one identified player, with a report id of its own.
+    std::string statsReport(const std::string& fields);
     std::string appToken() const;
 
     static std::string encode(const std::string& text);
 
     std::atomic<std::int64_t> now_ = 1'700'000'000;
+    // Changes the options of the servers startServer starts.
+    std::function<void(glimmerly::server::ServerOptions&)> configure_;
 
 private:
     Reply wrap(const httplib::Result& result);
@@ -78,6 +84,8 @@ private:
     std::string replica_;
     std::unique_ptr<glimmerly::server::CompanionServer> server_;
     std::unique_ptr<httplib::Client> client_;
+    std::string reporter_;
+    std::atomic<int> reports_ = 0;
 };
 
 // The fields of a Games_ReportScore of `points` on `level` whose check passes.

@@ -21,7 +21,10 @@ TEST_P(SocialProvider, LoginIssuesATokenThatOpensMeAndFriends) {
     EXPECT_EQ(me.body["id"], "1");
     EXPECT_EQ(me.body["first_name"], "Ann");
     EXPECT_EQ(me.body["last_name"], "Oak");
-    EXPECT_TRUE(store().user("1")->installed);  // logging in to the game makes a player
+    // A login alone makes nobody a player: the game's own first call does.
+    EXPECT_FALSE(store().user("1")->installed);
+    EXPECT_EQ(command("Games_NewUser", "faid=" + server().app().appId + "&fid=1&ftok=" + token).status, 200);
+    EXPECT_TRUE(store().user("1")->installed);
 
     auto friends = get("/graph/me/friends", {{"Authorization", "Bearer " + token}});
     EXPECT_EQ(friends.body["data"], json::parse(R"([{"id":"2","name":"Bo Elm","installed":true}])"));
@@ -67,14 +70,14 @@ TEST_P(SocialProvider, AdministrationNeedsTheApplicationsToken) {
     EXPECT_EQ(store().user(made.body["id"])->first_name, "Eve");
 }
 
-TEST_P(SocialProvider, AppRequestsGoToFriendsAndOnlyTheirPartiesDeleteThem) {
+TEST_P(SocialProvider, AppRequestsGoToFriendsAndOnlyTheirRecipientsDeleteThem) {
     addUser("1", "Ann Oak");
     addUser("2", "Bo Elm");
     addUser("3", "Cy Ash");
     addUser("4", "Outsider");
     befriend("1", "2");
     befriend("1", "3");
-    const auto ann = login("1"), bo = login("2"), outsider = login("4");
+    const auto ann = login("1"), bo = login("2"), cy = login("3"), outsider = login("4");
 
     // A recipient who is not a friend stops the whole send.
     auto refused = post("/graph/me/apprequests", "to=2,4&data=request.life&access_token=" + ann);
@@ -100,8 +103,11 @@ TEST_P(SocialProvider, AppRequestsGoToFriendsAndOnlyTheirPartiesDeleteThem) {
     EXPECT_EQ(del("/graph/" + id + "?access_token=" + bo).body["success"], true);
     EXPECT_EQ(del("/graph/" + id + "?access_token=" + bo).status, 404);
     EXPECT_EQ(get("/graph/me/apprequests?access_token=" + bo).body["data"], json::array());
-    // The Graph's POST form of a deletion, by the sender.
-    EXPECT_EQ(post("/graph/" + sent.body["request"].get<std::string>() + "_3", "method=delete&access_token=" + ann).status, 200);
+    // The Graph's POST form of a deletion; the sender cannot take back what was delivered.
+    const std::string toCy = sent.body["request"].get<std::string>() + "_3";
+    EXPECT_EQ(post("/graph/" + toCy, "method=delete&access_token=" + ann).status, 404);
+    EXPECT_EQ(store().appRequestsTo("3", 10).size(), 1u);
+    EXPECT_EQ(post("/graph/" + toCy, "method=delete&access_token=" + cy).status, 200);
     EXPECT_TRUE(store().appRequestsTo("3", 10).empty());
 }
 

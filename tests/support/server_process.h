@@ -26,6 +26,8 @@ public:
     bool running() const { return port_ > 0; }
     int port() const { return port_; }
     std::string baseUrl() const { return "http://127.0.0.1:" + std::to_string(port_); }
+    // The same port over TLS, for a server started with a certificate.
+    std::string secureUrl() const { return "https://127.0.0.1:" + std::to_string(port_); }
     const std::filesystem::path& dataDir() const { return dataDir_; }
     // What the server wrote on standard error so far (its log lines).
     std::string log() const;
