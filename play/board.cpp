@@ -24,6 +24,8 @@ namespace glimmerly {
 namespace {
 
 constexpr double kBurstTime = 200;
+// What falls in is clipped to the board's frame; the margin leaves room for a dot's pulse.
+constexpr float kPieceClipMargin = 0.12f;  // of a cell
 
 }  // namespace
 
@@ -34,6 +36,14 @@ Board::~Board() = default;
 
 void Board::begin(engine::Group& group) {
     group_ = std::static_pointer_cast<engine::Group>(group.ptr());
+    // Dots and what travels with them lie in a layer clipped to the board, so a dot
+    // falling in or dealt again never shows over the tips or the footer; bubbles lie
+    // over the dots.
+    pieces_ = engine::Group::create(&group);
+    const auto& utils = *app_.gameplayUtils;
+    const float cell = utils.dotSize(), margin = cell * kPieceClipMargin;
+    pieces_->clip = engine::Bounds{-margin, -margin, utils.columns() * cell + margin, utils.rows() * cell + margin};
+    cover_ = engine::Group::create(&group);
     if (app_.currentLevel) level_ = app_.currentLevel;
     state_ = std::make_unique<BoardState>(*level_, app_.random, static_cast<BoardView*>(this));
 }
@@ -134,7 +144,7 @@ void Board::bubbleLayerAdded(int cell) {
     auto group = group_.lock();
     if (!group) return;
     auto bubble = app_.bubble->bubbles.get(cell);
-    if (!bubble) bubble = app_.bubble->create(*group, {cell});
+    if (!bubble) bubble = app_.bubble->create(cover_ ? *cover_ : *group, {cell});
     bubble->incrementThickness();
 }
 
@@ -150,7 +160,7 @@ void Board::dealingAnew(Deal deal) {
 void Board::dotDealt(int cell, int color, DotEntry entry) {
     auto group = group_.lock();
     if (!group) return;
-    auto dot = app_.dot->create(*group, cell, color);
+    auto dot = app_.dot->create(pieces_ ? *pieces_ : *group, cell, color);
     switch (entry) {
         case DotEntry::fromTop:
             dot->dropFromTop(DotModule::kDropFromTopDelayPerRow, DotModule::kFallTime);
@@ -195,7 +205,7 @@ void Board::bubbleLayerLost(int cell, int) {
 }
 
 void Board::animalPlaced(int cell, int type) {
-    if (auto group = group_.lock()) app_.captureObj->create(*group, {cell, type});
+    if (auto group = group_.lock()) app_.captureObj->create(pieces_ ? *pieces_ : *group, {cell, type});
 }
 
 void Board::animalRemoved(int cell, double time) {
@@ -203,7 +213,7 @@ void Board::animalRemoved(int cell, double time) {
 }
 
 void Board::cupcakePlaced(int cell, int type) {
-    if (auto group = group_.lock()) app_.dropObj->create(*group, {cell, type});
+    if (auto group = group_.lock()) app_.dropObj->create(pieces_ ? *pieces_ : *group, {cell, type});
 }
 
 void Board::cupcakeFell(int from, int to) {

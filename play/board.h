@@ -11,9 +11,7 @@
 #include "play/board_state.h"
 #include "play/level.h"
 
-namespace engine {
-class Group;
-}
+#include "engine/display.h"
 
 namespace glimmerly {
 
@@ -88,6 +86,8 @@ private:
     LevelSpecPtr level_;  // the level the state works on, kept alive with it
     std::unique_ptr<BoardState> state_;
     std::weak_ptr<engine::Group> group_;
+    // The layer of the dots, animals and cupcakes, and the one of the bubbles over it.
+    std::shared_ptr<engine::Group> pieces_, cover_;
 };
 
 }  // namespace glimmerly

@@ -40,11 +40,12 @@ private:
     friend class Guage;
     explicit GuageBox(App& app) : app_(app) {}
     void build();
+    void fitLabel();
 
     App& app_;
     GameEvents::Subscription listening_;
     engine::TimerHandle climb_;
-    std::shared_ptr<engine::Text> value_;
+    std::shared_ptr<engine::Text> value_, label_;
 };
 
 using GuageBoxPtr = std::shared_ptr<GuageBox>;

@@ -52,6 +52,9 @@ private:
     explicit ObjectiveBox(App& app) : app_(app) {}
     void build();
     void addSymbol(const engine::Image& icon);
+    // A small rounded label centred on (x, y).
+    void chip(const std::string& text, float x, float y, float width, engine::Color fill, engine::Color ink,
+              engine::Color outline);
     void pop();
 
     App& app_;

@@ -117,6 +117,24 @@ TEST(Screenshot, LeavesTheLetterBoxBandsBlack) {
     EXPECT_THAT(shot.at(727, 500), IsPixel(kBlack, 0));
 }
 
+// A window widened after start-up shows bars where the game laid nothing out for, even
+// where pictures reach past the first screen (a map's next page, the title's rays).
+TEST(Screenshot, AWindowGrownPastTheFirstScreenIsBarredBeyondIt) {
+    testing_support::TestRuntime t(640, 960);
+    auto rect = engine::Rect::create(nullptr, 160, 240, 2000, 2000);
+    rect->setFillColor({1, 1, 1, 1});
+    t.runtime->resize(1280, 960);  // content x from -160 to 480 at scale 2
+    Shot shot(t);
+    ASSERT_EQ(shot.width(), 1280);
+    EXPECT_THAT(shot.at(310, 480), IsPixel(kBlack, 0));
+    EXPECT_THAT(shot.at(330, 480), IsPixel(kWhite, 0));
+    EXPECT_THAT(shot.at(950, 480), IsPixel(kWhite, 0));
+    EXPECT_THAT(shot.at(970, 480), IsPixel(kBlack, 0));
+    t.runtime->resize(640, 960);
+    Shot back(t, "back.png");
+    EXPECT_EQ(back.count(kWhite, 0), 640 * 960) << "the first screen is all there again";
+}
+
 TEST(Screenshot, MultipliesAlphaDownTheTreeAndTints) {
     testing_support::TestRuntime t(640, 960);
     writePng(t.documents.path() / "white.png", 16, 16, 0xFFFFFFFF);
