@@ -184,7 +184,6 @@ void App::start() {
     runtime.scenes().registerScene(SceneMap::NAME, [this] { return std::make_unique<SceneMap>(*this); });
     runtime.scenes().registerScene(ScenePlay::NAME, [this] { return std::make_unique<ScenePlay>(*this); });
 
-    runtime.setStatusBarHidden(true);
     settings->callServer([this] {
         if (!options.directLevel || !ScenePlay::openDirectLevel(*this, *options.directLevel)) {
             runtime.scenes().gotoScene(SceneTitle::NAME);

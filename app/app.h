@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "app/config.h"
-#include "app/device_profile.h"
-#include "app/globals.h"
+#include "lib/config.h"
+#include "lib/device_profile.h"
+#include "lib/globals.h"
 
 namespace engine {
 class GameNetwork;
@@ -106,7 +106,7 @@ public:
     App(const App&) = delete;
     App& operator=(const App&) = delete;
 
-    // Runs the start-up order: library, skin, game modules, status bar, the settings
+    // Runs the start-up order: library, skin, game modules, the settings
     // exchange and, when it answers or times out, the title scene.
     void start();
 
@@ -192,7 +192,6 @@ public:
     std::optional<int> levelToAutoShow;           // _levelToAutoShow
     bool inPlay = false;                          // _inPlay
     bool inPopperMode = false;                    // _inPopperMode
-    bool firstTimeCallingNewDots = true;          // _firstTimeCallingNewDots
     bool fbInvitationShown = false;               // the title's Facebook invitation, once per run
 };
 

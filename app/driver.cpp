@@ -227,7 +227,11 @@ int Driver::run(std::istream& in, std::ostream& out) {
     std::string line;
     while (std::getline(in, line)) {
         if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
-        out << handle(line).dump(-1, ' ', false, json::error_handler_t::replace) << '\n';
+        json reply = handle(line);
+        // Saves are written on the file writer's thread, so the start's overlap its work; a
+        // reply still comes only once everything saved so far is on disk.
+        runtime_->fileWriter().flush();
+        out << reply.dump(-1, ' ', false, json::error_handler_t::replace) << '\n';
         out.flush();
     }
     return 0;

@@ -144,6 +144,7 @@ std::filesystem::path makeTemporaryDocuments() {
 int runHeadless(const CommandLine& line, engine::RuntimeOptions runtime) {
     std::optional<std::filesystem::path> temporary;
     if (!line.documents) temporary = runtime.documentsDir = makeTemporaryDocuments();
+    runtime.writeInBackground = true;
     int status = 0;
     {
         glimmerly::Driver driver({runtime, line.app});

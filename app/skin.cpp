@@ -1,6 +1,6 @@
 #include "app/skin.h"
 
-#include "app/globals.h"
+#include "lib/globals.h"
 #include "lib/colors.h"
 #include "lib/fonts.h"
 

@@ -66,6 +66,9 @@ public:
     // Size of a text at the reference size, measured once.
     std::optional<Point> measured(const std::string& font, const std::string& text);
     std::shared_ptr<const LoadedImage> rendered(const std::string& font, int pixelSize, const std::string& text);
+    // The 1x size of a package picture from its best variant's header; nothing is decoded,
+    // so a screen that is built and never drawn (headless) decodes no picture.
+    std::optional<Point> packageSize(const std::string& file, float scale);
     std::vector<std::string> takePackageUsed() { return std::exchange(packageUsed_, {}); }
     void forgetUnasked() {
         std::erase_if(images_, [](const auto& entry) { return entry.second.unasked; });
@@ -79,9 +82,14 @@ private:
     }
     TTF_Font* openFace(const fs::path& path, int pixelSize);
     void noteUsed(const std::string& file);
+    void reportMissing(const std::string& file, const fs::path& base) {
+        if (reported_.insert(base.string()).second)
+            consoleLog("image: cannot load \"" + file + "\" (" + base.string() + "), showing a placeholder");
+    }
 
     std::unordered_map<std::string, CachedImage> images_;
     std::map<std::pair<std::string, int>, TTF_Font*> fonts_;
+    std::unordered_map<std::string, std::optional<Point>> packageSizes_;
     std::unordered_map<std::string, Point> measures_;
     std::unordered_map<std::string, std::shared_ptr<const LoadedImage>> texts_;
     std::set<std::string> reported_;
@@ -169,11 +177,24 @@ std::shared_ptr<const LoadedImage> Library::image(const std::string& file, BaseD
     if (asker == Asker::readAhead && !entry.image) return nullptr;
     entry.unasked = asker == Asker::readAhead;
     if (entry.image && baseDir == BaseDir::resources && asker == Asker::caller) noteUsed(file);
-    if (!entry.image && reported_.insert(base.string()).second)
-        consoleLog("image: cannot load \"" + file + "\" (" + base.string() + "), showing a placeholder");
+    if (!entry.image) reportMissing(file, base);
     CachedImage& slot = images_[key];
     slot = std::move(entry);
     return slot.image;
+}
+
+std::optional<Point> Library::packageSize(const std::string& file, float scale) {
+    int tier = variantTier(scale);
+    std::string key = lookupKey(file, BaseDir::resources) + '#' + std::to_string(tier);
+    if (auto found = packageSizes_.find(key); found != packageSizes_.end()) return found->second;
+    std::optional<Point> size;
+    for (int variant = tier; variant >= 1 && !size; variant /= 2) {
+        std::string suffix = variant == 4 ? "@4x" : variant == 2 ? "@2x" : "";
+        if (auto pixels = pictureHeaderSize(resolve(suffix.empty() ? file : withSuffix(file, suffix), BaseDir::resources)))
+            size = Point{float(pixels->first) / float(variant), float(pixels->second) / float(variant)};
+    }
+    if (!size) reportMissing(file, resolve(file, BaseDir::resources));
+    return packageSizes_[key] = size;
 }
 
 TTF_Font* Library::openFace(const fs::path& path, int pixelSize) {
@@ -262,6 +283,8 @@ std::shared_ptr<const LoadedImage> loadImage(const std::string& file, BaseDir ba
 
 std::optional<Point> imageSize(const std::string& file, BaseDir baseDir) {
     float scale = Runtime::exists() ? Runtime::current().metrics().scale : 1;
+    if (baseDir == BaseDir::resources) return Library::get().packageSize(file, scale);
+    // The player's documents (friends' pictures) are decoded: a broken download shows as missing.
     auto image = Library::get().image(file, baseDir, scale, true);
     if (!image) return std::nullopt;
     return Point{image->surface->w / image->variantScale, image->surface->h / image->variantScale};

@@ -270,8 +270,9 @@ std::shared_ptr<Sprite> Sprite::create(Group* parent, const ImageSheet& sheet,
     std::shared_ptr<Sprite> sprite(new Sprite());
     sprite->sheet_ = sheet;
     sprite->sheet_.numFrames = std::max(sheet.numFrames, 1);
-    // Decoded now rather than in the middle of the frame that first shows it.
-    imageSize(sheet.file, BaseDir::resources);
+    // Decoded now rather than in the middle of the frame that first shows it (a window's;
+    // headless nothing is drawn).
+    if (Runtime::current().renderer()) loadImage(sheet.file, BaseDir::resources, Runtime::current().metrics().scale);
     sprite->w = static_cast<float>(sheet.frameWidth);
     sprite->h = static_cast<float>(sheet.frameHeight);
     if (sequences.empty()) sequences.push_back({"", 1, sprite->sheet_.numFrames, 0, 0});

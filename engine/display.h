@@ -55,7 +55,6 @@ public:
 
     void setFillColor(Color c) { fillColor = c; }
     void scale(float sx, float sy) { xScale *= sx; yScale *= sy; }
-    void translate(float dx, float dy) { x += dx; y += dy; }
 
     // Natural size before this object's own scale (a group: its children's box).
     virtual float width() const = 0;

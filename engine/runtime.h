@@ -122,7 +122,6 @@ public:
 
     // Display ---------------------------------------------------------------
     Group& stage() { return *stage_; }
-    const GroupPtr& stagePtr() const { return stage_; }
     const ContentMetrics& metrics() const { return metrics_; }
     // The window changed size (pixels). The game laid itself out for the screen it was
     // given first, so what a larger window shows beyond that stays black: the stage is
@@ -168,8 +167,6 @@ public:
     void setFacebook(std::unique_ptr<Facebook> facebook);
     const DeviceInfo& device() const { return device_; }
     void setDevice(DeviceInfo info) { device_ = std::move(info); }
-    void setStatusBarHidden(bool hidden) { statusBarHidden_ = hidden; }
-    bool statusBarHidden() const { return statusBarHidden_; }
 
     // Internal scheduling used by timer:: and transition:: (see engine/clock.h).
     struct Scheduler;
@@ -202,7 +199,6 @@ private:
     std::unique_ptr<Credentials> credentials_;
     std::unique_ptr<Facebook> facebook_;  // after the services it uses, so it ends first
     DeviceInfo device_;
-    bool statusBarHidden_ = false;
     std::unique_ptr<Renderer> renderer_;
     bool framePresented_ = false;  // the last step drew a frame that looked different
     bool firstFramePresented_ = false;

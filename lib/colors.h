@@ -55,10 +55,6 @@ inline constexpr engine::Color glimmerly_row_color_line = rgba255(150, 50, 25);
 constexpr engine::Color getDarker(engine::Color c, float f) { return {c.r / f, c.g / f, c.b / f, c.a}; }
 constexpr engine::Color getLighter(engine::Color c, float f) { return {c.r * f, c.g * f, c.b * f, c.a}; }
 
-constexpr std::array<float, 4> getTable(engine::Color c) { return {c.r, c.g, c.b, c.a}; }
-// The colour is already a record of r, g, b and a.
-constexpr engine::Color getTableComplex(engine::Color c) { return c; }
-
 // Red, green and blue rounded to 0-255, as the automation driver reports colours.
 std::array<int, 3> to255(engine::Color c);
 

@@ -73,11 +73,15 @@ void Saver::Save(const nlohmann::json& value, std::string_view name, bool skipDi
 void Saver::write(const std::string& text, const std::string& name, const std::filesystem::path& dir,
                   bool skipDigest) const {
     engine::Files files(dir, {});
+    // A record saved as it already stands is not written again: a start saves most of
+    // its records unchanged, and each durable write costs two fsyncs or four.
+    const bool unchanged = files.readDocument(name) == text;
     if (skipDigest) {
-        if (!files.writeDocument(name, text)) note(name, "could not be written");
+        if (!unchanged && !files.writeDocument(name, text)) note(name, "could not be written");
         return;
     }
     const auto staged = stagedDigestName(name);
+    if (unchanged && !files.documentExists(staged) && files.readDocument(digestName(name)) == digestOf(text)) return;
     // A digest left staged by a save that was cut off may be the only one that
     // matches the data file: put it in place before it is overwritten.
     if (files.documentExists(staged)) verifiedText(name, dir);

@@ -46,7 +46,6 @@ public:
 
     // The animal of spec.type on the cell spec.index.
     CaptureObjPtr create(engine::Group& boardGroup, const PieceEntry& spec);
-    const CellRegistry<CaptureObj>& getCaptureObjs() const { return capture_objs; }
     std::vector<CaptureObjPtr> captureObjsInIndexOrder() const { return capture_objs.inIndexOrder(); }
     void remove_all(double time);
 

@@ -354,10 +354,10 @@ public:
             problem("\"tips_mode\" must be a number");
         checkBoard();
         checkColours();
-        checkCellList("empties", 1);
-        checkCellList("blocks", 3);
-        checkCellList("bubbles", 2);
-        checkCellList("tutorialPointerPath", 0);
+        checkCellList("empties", CellListing::once);
+        checkCellList("blocks", CellListing::layers, 3);
+        checkCellList("bubbles", CellListing::layers, 2);
+        checkCellList("tutorialPointerPath", CellListing::path);
         checkStartingBoard();
         checkPieces("captures", "animal");
         checkPieces("drops", "cupcake");
@@ -451,33 +451,46 @@ private:
         return "";
     }
 
-    // Each cell at most mostListings times (0: any number of times).
-    void checkCellList(const char* key, int mostListings) {
+    // once: each cell at most once. layers: a cell may be named past its obstacle's layer
+    // limit (the board keeps the limit and logs the extra listing), but the list holds no more
+    // layers than the largest board could. path: the finger path may come back to its first
+    // cell to close a loop.
+    enum class CellListing { once, layers, path };
+
+    void checkCellList(const char* key, CellListing listing, int layerLimit = 0) {
         const json* list = member(entry_, key);
         if (!list) return;
+        const std::string name = std::string("\"") + key + "\"";
         if (!list->is_array()) {
-            problem(std::string("\"") + key + "\" must be a list of cell indices");
+            problem(name + " must be a list of cell indices");
             return;
         }
         std::map<int, int> listings;
         for (const auto& cell : *list) {
             if (auto reason = cellProblem(cell); !reason.empty()) {
-                problem(std::string("\"") + key + "\": " + reason);
+                problem(name + ": " + reason);
                 continue;
             }
             if (auto index = wholeIn(cell, kAnyWhole)) ++listings[*index];
         }
-        if (mostListings == 0) {
-            // A path runs through the board; it may come back to its first cell to close a loop.
+        switch (listing) {
+        case CellListing::once:
+            for (const auto& [cell, times] : listings)
+                if (times > 1)
+                    problem(name + " lists cell " + std::to_string(cell) + " " + std::to_string(times) +
+                            " times; the most is 1");
+            break;
+        case CellListing::layers:
+            if (const auto most = static_cast<std::size_t>(kMaxCells * layerLimit); list->size() > most)
+                problem(name + " has " + std::to_string(list->size()) + " entries; no board holds more than " +
+                        std::to_string(most));
+            break;
+        case CellListing::path:
             if (boardKnown_ && list->size() > static_cast<std::size_t>(columns_ * rows_) + 1)
-                problem(std::string("\"") + key + "\" has " + std::to_string(list->size()) +
-                        " cells; the board has " + std::to_string(columns_ * rows_));
-            return;
+                problem(name + " has " + std::to_string(list->size()) + " cells; the board has " +
+                        std::to_string(columns_ * rows_));
+            break;
         }
-        for (const auto& [cell, times] : listings)
-            if (times > mostListings)
-                problem(std::string("\"") + key + "\" lists cell " + std::to_string(cell) + " " +
-                        std::to_string(times) + " times; the most is " + std::to_string(mostListings));
     }
 
     void checkStartingBoard() {

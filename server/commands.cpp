@@ -1,6 +1,6 @@
 #include "server/commands.h"
 
-#include "app/globals.h"
+#include "lib/globals.h"
 #include "lib/score_check.h"
 #include "server/log.h"
 

@@ -14,9 +14,6 @@
 #include "lib/server.h"
 #include "lib/string_extensions.h"
 #include "lib/toast.h"
-#include "meta/catalogue_loader.h"
-#include "meta/progress.h"
-#include "play/level.h"
 #include "social/fb_utils.h"
 #include "social/row_text.h"
 
@@ -240,30 +237,8 @@ void FbApprequestsPopup::send(int n) {
         }));
 }
 
-std::optional<std::string> FbApprequestsPopup::refusal(const AppRequest& request) const {
-    if (app_.fbUtils->requestAlreadyHandled(*request.id)) return "it was accepted before";
-    if (!request.kind.ticket && app_.progress->getLives() >= app_.progress->getMaxLives())
-        return "the player's lives are full";
-    // Before the first catalogue of a run is in memory (on the title) no stage can be
-    // judged; the ticket then waits on the lowest locked stage as it would anyway.
-    if (request.kind.ticket && app_.catalogueLoader->source()) {
-        const int stage = app_.progress->lowestStageStillLocked();
-        const auto levels = static_cast<int>(app_.level->levels.size());
-        if ((stage - 1) * Progress::kLevelsPerStage >= levels) return "there is no locked stage to put it on";
-    }
-    return std::nullopt;
-}
-
 void FbApprequestsPopup::accept(int n) {
     const AppRequest request = apprequestsTable_[static_cast<std::size_t>(n - 1)];
-    if (auto why = refusal(request)) {
-        engine::consoleLog("app requests: a gift from " + request.fromId + " is not taken now: " + *why);
-        ToastOptions toast;
-        toast.textColor = colors::blue;
-        toast.time = kFailureToastMs;
-        app_.toast->show(request.kind.ticket ? "No stage is waiting for a ticket" : "Your lives are already full", toast);
-        return;
-    }
     removeButton(n);
     if (app_.analytics) app_.analytics->logEvent(request.kind.ticket ? "Accept Ticket" : "Accept Life");
     app_.fbUtils->markRequestHandled(*request.id);

@@ -64,8 +64,6 @@ private:
     void removeButton(int n);
     void send(int n);
     void accept(int n);
-    // Why a gift cannot be accepted now, or nothing when it can.
-    std::optional<std::string> refusal(const AppRequest& request) const;
     void failureToast(const std::string& text);
     std::int64_t now() const;
 

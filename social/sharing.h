@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "app/globals.h"
+#include "lib/globals.h"
 
 namespace glimmerly::sharing {
 

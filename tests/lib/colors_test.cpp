@@ -18,10 +18,7 @@ TEST(ColorsTest, DarkerAndLighterScaleOnlyRedGreenAndBlue) {
     EXPECT_FLOAT_EQ(lighter.a, 1);
 }
 
-TEST(ColorsTest, TablesAndDriverComponents) {
-    EXPECT_EQ(colors::getTable(colors::none), (std::array<float, 4>{0, 0, 0, 0}));
-    const auto record = colors::getTableComplex(colors::purple);
-    EXPECT_FLOAT_EQ(record.g, 142 / 255.0f);
+TEST(ColorsTest, DriverComponentsRoundAndClamp) {
     EXPECT_EQ(colors::to255(colors::darkred), (std::array<int, 3>{255, 0, 0}));
     EXPECT_EQ(colors::to255(colors::getLighter(colors::orange, 2)), (std::array<int, 3>{255, 255, 0}));
 }

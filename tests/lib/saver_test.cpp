@@ -134,6 +134,25 @@ TEST(SaverStartTest, TemporaryFilesOfInterruptedWritesAreRemovedAtStart) {
     for (const auto& name : others) EXPECT_TRUE(std::filesystem::exists(docs / name)) << name;
 }
 
+// Saved again as it stands, a record is left alone; a digest that no longer matches,
+// or a data file edited by hand, is written over as before.
+TEST_F(SaverTest, ARecordSavedUnchangedIsNotWrittenAgain) {
+    saver.Save(before, "scores.txt");
+    int steps = 0;
+    saver.setStepObserver([&](Saver::Step, const std::filesystem::path&) { return ++steps > 0; });
+    saver.Save(before, "scores.txt");
+    saver.Save(before, "plain.txt", true);
+    saver.Save(before, "plain.txt", true);
+    EXPECT_EQ(steps, 0);
+    write("__scores.txt", "0123");
+    saver.Save(before, "scores.txt");
+    EXPECT_EQ(steps, 3);
+    write("scores.txt", R"({"lives": 9})");
+    saver.Save(before, "scores.txt");
+    EXPECT_EQ(steps, 6);
+    EXPECT_EQ(saver.Load("scores.txt"), before);
+}
+
 TEST_F(SaverTest, SkipDigestNeitherWritesNorChecksTheDigest) {
     saver.Save(before, "plain.txt", true);
     EXPECT_FALSE(exists("__plain.txt"));

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/device_profile.h"
+#include "lib/device_profile.h"
 #include "engine/runtime.h"
 
 namespace {

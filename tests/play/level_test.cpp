@@ -159,8 +159,9 @@ struct BadEntry {
 };
 
 TEST(LevelValidation, APlayableEntryHasNoProblems) {
-    EXPECT_TRUE(glimmerly::validateLevelEntry(entry({{"blocks", {8, 8, 8}},
-                                                     {"bubbles", {9, 9}},
+    // A cell named past its obstacle's layer limit is played at the limit, with a log line.
+    EXPECT_TRUE(glimmerly::validateLevelEntry(entry({{"blocks", {8, 8, 8, 8}},
+                                                     {"bubbles", {9, 9, 9}},
                                                      {"captures", {{{"0", 1}}}},
                                                      {"colors", {2, 4}},
                                                      {"color_weighting", {3, 1}},
@@ -182,8 +183,11 @@ TEST(LevelValidation, EachProblemIsNamed) {
         {"all weights 0", {{"colors", {1, 2}}, {"color_weighting", {0, 0}}}, "no colour a weight"},
         {"empty off the board", {{"empties", {37}}}, "cell 37 is not on the 6 by 6 board"},
         {"block at 0", {{"blocks", {0}}}, "cell 0 is not on the 6 by 6 board"},
-        {"block too thick", {{"blocks", {5, 5, 5, 5}}}, "lists cell 5 4 times; the most is 3"},
-        {"bubble too thick", {{"bubbles", {5, 5, 5}}}, "lists cell 5 3 times; the most is 2"},
+        {"blocks past any board", {{"blocks", json(std::vector<int>(433, 5))}},
+         "\"blocks\" has 433 entries; no board holds more than 432"},
+        {"bubbles past any board", {{"bubbles", json(std::vector<int>(289, 5))}},
+         "\"bubbles\" has 289 entries; no board holds more than 288"},
+        {"block off the board", {{"blocks", {5, 5, 5, 40}}}, "\"blocks\": cell 40 is not on the 6 by 6 board"},
         {"pointer off the board", {{"tutorialPointerPath", {1, 99}}}, "cell 99"},
         {"starting colour", {{"starting_board", {{"3", 9}}}}, "not a colour id"},
         {"starting cell", {{"starting_board", {{"40", 1}}}}, "cell 40"},

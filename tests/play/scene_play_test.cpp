@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "lib/analytics.h"
+#include "lib/log.h"
 #include "lib/popups.h"
 #include "lib/sounds.h"
 #include "meta/progress.h"
@@ -411,6 +412,10 @@ TEST_F(PlayTest, BoardSetUpLayersObstaclesAndCentresTheBoard) {
     EXPECT_EQ(state["empties"], json::parse("[1, 36]"));
     EXPECT_EQ(state["bubbles"], json::parse(R"([{"index": 8, "thickness": 2}, {"index": 9, "thickness": 1}])"));
     EXPECT_EQ(state["blocks"], json::parse(R"([{"index": 20, "thickness": 3}])"));
+    const auto logged = app.log->snapshot();
+    EXPECT_EQ(std::count_if(logged.begin(), logged.end(),
+                            [](const json& line) { return line["text"] == "Error: block 20 is too thick"; }),
+              1);
     for (const auto& dot : state["dots"]) {
         EXPECT_NE(dot["index"], 1);
         EXPECT_NE(dot["index"], 36);

@@ -10,7 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/config.h"
+#include "lib/config.h"
 #include "driver_session.h"
 #include "lib/saver.h"
 #include "loopback_server.h"

@@ -119,7 +119,7 @@ TEST_F(InboxTest, OnTheTitleBeforeAnyCatalogueATicketWaitsOnTheLowestLockedStage
               std::vector<glimmerly::Progress::TicketId>{std::string(kKit)});
 }
 
-TEST_F(InboxTest, AGiftIsCheckedBeforeItChangesAnything) {
+TEST_F(InboxTest, AcceptingWithFullLivesOrNoLockedStageTakesTheGiftAndDeletesIt) {
     catalogueOf(45);  // stages 1 to 3 only, all free: no stage waits for a ticket
     sendRequest(kKit, kRobin, "send.life");
     sendRequest(kSam, kRobin, "send.ticket");
@@ -132,22 +132,18 @@ TEST_F(InboxTest, AGiftIsCheckedBeforeItChangesAnything) {
         if (table[i].kind.gift) (table[i].kind.ticket ? ticket : life) = "accept_" + std::to_string(i + 1);
     }
     ASSERT_FALSE(life.empty() || ticket.empty());
+    const auto requests = openRequests(kRobin).size();
     const auto lives = app->progress->getLives();
     ASSERT_EQ(lives, app->progress->getMaxLives());
     ASSERT_TRUE(tap(life));
-    EXPECT_EQ(app->progress->getLives(), lives) << "a life for a player at the maximum";
-    EXPECT_EQ(app->toast->snapshot()["text"], "Your lives are already full");
-    EXPECT_TRUE(reachable(life)) << "the gift waits for a life to be missing";
+    EXPECT_EQ(app->progress->getLives(), lives) << "capped at the maximum";
+    EXPECT_FALSE(reachable(life));
     t->step(300);
     ASSERT_TRUE(tap(ticket));
-    EXPECT_EQ(app->toast->snapshot()["text"], "No stage is waiting for a ticket");
-    t->step(500);
-    EXPECT_EQ(openRequests(kRobin).size(), 3u) << "nothing was deleted";
-
-    app->progress->setLives(5);
-    ASSERT_TRUE(tap(life));
-    EXPECT_EQ(app->progress->getLives(), 6);
-    ASSERT_TRUE(waitFor([&] { return openRequests(kRobin).size() == 2; }));
+    EXPECT_EQ(app->progress->getTicketsForStage(4), std::vector<glimmerly::Progress::TicketId>{std::string(kSam)})
+        << "the ticket waits on the stage after the last";
+    EXPECT_FALSE(reachable(ticket));
+    ASSERT_TRUE(waitFor([&] { return openRequests(kRobin).size() == requests - 2; })) << "both deleted";
 }
 
 // Answers the real server does not give: requests that are not this player's to take,

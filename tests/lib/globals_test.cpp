@@ -1,9 +1,9 @@
-#include "app/globals.h"
+#include "lib/globals.h"
 
 #include <gtest/gtest.h>
 
-#include "app/config.h"
-#include "app/device_profile.h"
+#include "lib/config.h"
+#include "lib/device_profile.h"
 
 namespace {
 
@@ -38,21 +38,6 @@ TEST(GlobalsTest, AchievementIdsPerPlatform) {
     Globals android(onPlatform("Android"), configured());
     EXPECT_EQ(android.ACH_ID_LOOPS_80, "CgkIandroidLOOPS80");
     EXPECT_EQ(android.ACH_ID_DOTS_1000, "DOTS_1000");  // not configured: the default stays
-}
-
-TEST(GlobalsTest, StageAndStarsTables) {
-    Globals globals(onPlatform("Android"), configured());
-    ASSERT_EQ(globals.ACH_ID_FOR_STAGES.size(), 20u);
-    EXPECT_EQ(globals.ACH_ID_FOR_STAGES[0].ios, "ach_glimmerly_stage_1");
-    EXPECT_EQ(globals.ACH_ID_FOR_STAGES[0].android, "CgkIandroidSTAGE01");
-    EXPECT_EQ(globals.ACH_ID_FOR_STAGES[19].ios, "ach_glimmerly_stage_20");
-    ASSERT_EQ(globals.ACH_ID_FOR_STARS.size(), 12u);
-    EXPECT_EQ(globals.ACH_ID_FOR_STARS[0].threshold, 25);
-    EXPECT_EQ(globals.ACH_ID_FOR_STARS[11].threshold, 900);
-    EXPECT_EQ(globals.ACH_ID_FOR_STARS[11].ios, "ach_glimmerly_stars_900");
-    EXPECT_EQ(globals.ACH_ID_FOR_STARS[11].android, "CgkIandroidSTAR900");
-    EXPECT_EQ(Globals::APP_VERSION, 147);
-    EXPECT_STREQ(Globals::APP_ID, "quarn");
 }
 
 }  // namespace

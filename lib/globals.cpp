@@ -1,9 +1,9 @@
-#include "app/globals.h"
+#include "lib/globals.h"
 
 #include <utility>
 
-#include "app/config.h"
-#include "app/device_profile.h"
+#include "lib/config.h"
+#include "lib/device_profile.h"
 #include "engine/runtime.h"
 
 namespace glimmerly {

@@ -1,4 +1,4 @@
-#include "app/config.h"
+#include "lib/config.h"
 
 #include <cstdlib>
 #include <utility>

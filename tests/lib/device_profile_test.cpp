@@ -1,4 +1,4 @@
-#include "app/device_profile.h"
+#include "lib/device_profile.h"
 
 #include <gtest/gtest.h>
 
