@@ -13,7 +13,7 @@ void makeAppSpecificSounds(Sounds& sounds) {
     std::vector<std::string> beeps;
     for (int i = 1; i <= 12; ++i) beeps.push_back("beep_" + std::to_string(i) + ".wav");
     sounds.addSampleList("dotBeeps", beeps);
-    for (const char* key : {"loop", "pop", "clang", "reshuffle", "yinyang", "tick",
+    for (const char* key : {"loop", "loop_ring", "pop", "clang", "reshuffle", "yinyang", "tick",
                             "objectiveIncrement", "block_break", "dingding", "reveal", "fail"}) {
         sounds.addSample(key, std::string(key) + ".wav");
     }
