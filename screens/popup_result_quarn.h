@@ -54,6 +54,7 @@ private:
     void revealStars(Result& result, int stars);
     void recordSuccess(Result& result, int stars);
     void buildFailure(Result& result);
+    void celebrate(Result& result);
     void showLeaderboard(engine::Group* parent, const LevelSpec& level, Strip& strip, bool forceFetch);
     std::int64_t wholeScore(double score) const;
 

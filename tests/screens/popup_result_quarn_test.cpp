@@ -8,11 +8,13 @@
 #include <cmath>
 #include <limits>
 
+#include "lib/accessibility.h"
 #include "lib/record_values.h"
 #include "lib/saver.h"
 #include "meta/level_stats.h"
 #include "meta/progress.h"
 #include "play/level.h"
+#include "play/objective.h"
 #include "popup_test_app.h"
 #include "screens/heart_display.h"
 #include "social/gamenetwork_utils.h"
@@ -147,6 +149,44 @@ TEST_F(PopupResultTest, AFailureTakesOneLifeAndShowsNoStarsScoreOrNext) {
     EXPECT_EQ(finished(), 0);
     ASSERT_EQ(leaderboards->shown.size(), 1u);
     EXPECT_FALSE(leaderboards->shown[0].forceFetch);
+}
+
+// A lost level says on its panel what it lacked: the first objective not met, or the
+// score short of one star.
+TEST_F(PopupResultTest, AFailureSaysWhatWasMissing) {
+    catalogue({level({{"objectives", {{{"type", 1}, {"targetValue", 30}}, {{"type", 2}, {"targetValue", 12},
+                                                                                 {"minChainLength", 4}}}}})});
+    auto group = engine::Group::create(sceneView());
+    app.objective->createObjectivesFromLevelData(*group, 40);
+    app.objective->objectives[0]->spec.currentValue = 31;
+    app.objective->objectives[1]->spec.currentValue = 8;
+    result(false, 80);
+    EXPECT_TRUE(shows("8 of 12 long chains"));
+    app.popups->popOffAll();
+    app.objective->remove_all(0);
+
+    catalogue({level({})});
+    result(false, 80);
+    EXPECT_TRUE(shows("Score 80 of 100")) << "objectives met, one star missed";
+}
+
+int confettiIn(const engine::DisplayObject& object) {
+    int n = 0;
+    if (auto* image = dynamic_cast<const engine::Image*>(&object); image && image->file() == "images/confetti.png") ++n;
+    if (object.isGroup())
+        for (const auto& child : static_cast<const engine::Group&>(object).children()) n += confettiIn(*child);
+    return n;
+}
+
+TEST_F(PopupResultTest, AWinRainsConfettiBehindThePanelThatCalmMotionLeavesOut) {
+    auto popup = app.popupResultQuarn->showResult(sceneView(), true, 150, {}, {}, {}, 0, 0);
+    EXPECT_GT(confettiIn(*popup), 30);
+    t.step(4000);
+    EXPECT_EQ(confettiIn(*popup), 0) << "it has all fallen";
+    app.popups->popOffAll();
+    app.accessibility->setReducedMotion(true);
+    popup = app.popupResultQuarn->showResult(sceneView(), true, 150, {}, {}, {}, 0, 0);
+    EXPECT_EQ(confettiIn(*popup), 0);
 }
 
 TEST_F(PopupResultTest, TheLevelNumberReadsOnBothPanels) {
