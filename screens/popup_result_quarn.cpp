@@ -27,6 +27,7 @@
 #include "screens/level_leaderboard.h"
 #include "screens/popup_parts.h"
 #include "social/leaderboards.h"
+#include "social/rating.h"
 
 namespace glimmerly {
 
@@ -154,6 +155,7 @@ PopupPtr PopupResultQuarn::show(engine::Group* parent, bool success, double scor
 
 void PopupResultQuarn::buildSuccess(Result& result) {
     auto& body = *result.parts.body;
+    app_.rating->levelEnded(true);
     app_.sounds->play("reveal", 1, true);
     if (!app_.utils->motionIsCalm()) celebrate(result);
     const int stars = starsEarned(*result.level, static_cast<double>(result.score));
@@ -299,6 +301,7 @@ void PopupResultQuarn::recordSuccess(Result& result, int stars) {
 
 void PopupResultQuarn::buildFailure(Result& result) {
     auto& body = *result.parts.body;
+    app_.rating->levelEnded(false);
     app_.sounds->play("fail", 3, true);
     engine::ImageOptions failed;
     failed.file = "images/result_failed.png";

@@ -320,6 +320,22 @@ TEST(Screenshot, DrawsAlertsOnTopWithPressableButtons) {
     EXPECT_EQ(engine::alertButtonAt(alert, 160, 20), 0);
 }
 
+// A caption too long for half the row would spill out of its button: the two stack.
+TEST(Screenshot, AlertButtonsWithALongCaptionStackInsteadOfSpilling) {
+    testing_support::TestRuntime t(640, 960);
+    t.runtime->native().showAlert("Are you enjoying Glimmerly?", "", {"Yes!", "No, tell us why"}, [](int) {});
+    const engine::Alert& alert = t.runtime->native().alerts().back();
+    int yes = 0, no = 0, both = 0;
+    for (float y = 0; y < 480; y += 1) {
+        yes += engine::alertButtonAt(alert, 160, y) == 1;
+        no += engine::alertButtonAt(alert, 160, y) == 2;
+        both += engine::alertButtonAt(alert, 60, y) != 0;
+    }
+    EXPECT_GT(yes, 20) << "each as wide as the panel";
+    EXPECT_GT(no, 20);
+    EXPECT_EQ(both, yes + no);
+}
+
 }  // namespace
 
 // A renderer of its own drawing into a surface frame after frame, as a window's does.
