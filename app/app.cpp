@@ -4,9 +4,10 @@
 #include "app/skin.h"
 #include "app/sound_table.h"
 #include "engine/runtime.h"
+#include "engine/simulated_facebook.h"
 #include "engine/util.h"
-#include "lib/ads.h"
 #include "lib/accessibility.h"
+#include "lib/ads.h"
 #include "lib/analytics.h"
 #include "lib/android_back_button.h"
 #include "lib/bsi.h"
@@ -24,25 +25,22 @@
 #include "lib/toast.h"
 #include "lib/utils.h"
 #include "meta/catalogue_loader.h"
+#include "meta/gamenetwork_utils.h"
 #include "meta/level_stats.h"
 #include "meta/map_data.h"
+#include "meta/powerup_button.h"
 #include "meta/progress.h"
+#include "meta/rating.h"
 #include "meta/settings.h"
-#include "play/block.h"
 #include "play/board.h"
-#include "play/bubble.h"
-#include "play/capture_obj.h"
 #include "play/chain.h"
 #include "play/dot.h"
-#include "play/drop_obj.h"
-#include "play/empty.h"
-#include "play/game_event.h"
+#include "core/game_event.h"
 #include "play/gameplay_utils.h"
 #include "play/guage.h"
-#include "play/level.h"
+#include "meta/level.h"
 #include "play/line.h"
 #include "play/objective.h"
-#include "play/powerup_button.h"
 #include "play/scene_play.h"
 #include "play/tips.h"
 #include "play/tutorial_pointer.h"
@@ -54,19 +52,16 @@
 #include "screens/popup_result_quarn.h"
 #include "screens/scene_map.h"
 #include "screens/scene_title.h"
-#include "social/friend_requests.h"
-#include "engine/simulated_facebook.h"
 #include "social/fb_apprequests_popup.h"
 #include "social/fb_askfriends_popup.h"
+#include "social/fb_friend_requests.h"
 #include "social/fb_friends.h"
-#include "social/fb_utils.h"
-#include "social/friends_progress.h"
-#include "social/gamenetwork_utils.h"
 #include "social/fb_leaderboard.h"
 #include "social/fb_leaderboard_widget.h"
-#include "social/leaderboards.h"
+#include "social/fb_leaderboards.h"
+#include "social/fb_utils.h"
+#include "social/friends_progress_from_server.h"
 #include "social/local_game_network.h"
-#include "social/rating.h"
 
 namespace glimmerly {
 
@@ -93,6 +88,54 @@ DeviceProfile setUpDevice(engine::Runtime& runtime, const std::string& platform)
     return DeviceProfile::fromDeviceInfo(runtime.device());
 }
 
+LibContext libContextOf(App& app) {
+    return {app.runtime,
+            app.config,
+            app.device,
+            app.globals,
+            app.cosmeticRandom,
+            app.log,
+            app.fonts,
+            app.screen,
+            app.saver,
+            app.bsi,
+            app.server,
+            app.toast,
+            app.utils,
+            app.sounds,
+            app.accessibility,
+            app.buttons,
+            app.popups,
+            app.smartFileLoader,
+            app.language,
+            app.androidBackButton,
+            app.ads,
+            app.analytics,
+            app.kiipUtils,
+            app.gameNetwork};
+}
+
+MetaContext metaContextOf(App& app) {
+    return {libContextOf(app),
+            app.settings,
+            app.rating,
+            app.friendRequests,
+            app.leaderboards,
+            app.friendsProgress,
+            app.gamenetworkUtils,
+            app.level,
+            app.catalogueLoader,
+            app.levelStats,
+            app.progress,
+            app.mapData,
+            app.powerupButton,
+            app.popupOol,
+            app.popupResultQuarn,
+            app.currentLevel,
+            app.levelToAutoShow,
+            app.inPlay};
+}
+
 }  // namespace
 
 App::App(engine::Runtime& runtime, AppOptions options)
@@ -103,7 +146,15 @@ App::App(engine::Runtime& runtime, AppOptions options)
       globals(device, config),
       gameEvents(std::make_unique<GameEvents>()),
       random(seedOrRandom(this->options.seed)),
-      cosmeticRandom(firstDrawOf(random)) {}
+      cosmeticRandom(firstDrawOf(random)),
+      playContext{metaContextOf(*this), random, gameEvents, gameplayUtils, objective, guage, dot, line, tips,
+                  tutorialPointer, chain, board, inPopperMode},
+      screensContext{metaContextOf(*this), heartDisplay, popupReady, popupPowerup, popupPowerupUnlocked,
+                     facebookSession,
+                     [this](int index, engine::Group* parent) { return ScenePlay::startLevel(*this, index, parent); },
+                     fbInvitationShown},
+      socialContext{metaContextOf(*this), fbUtils, fbFriends, fbApprequestsPopup, fbAskfriendsPopup, fbLeaderboard,
+                    fbLeaderboardWidget} {}
 
 App::~App() {
     // Scenes go first, while the modules they use still exist; then the members
@@ -138,6 +189,7 @@ void App::start() {
     runtime.setFacebook(std::make_unique<engine::SimulatedFacebook>(
         runtime, engine::SimulatedFacebookOptions{config.graphUrl(), options.socialUser.value_or(config.socialUser)}));
     fbUtils = std::make_unique<FbUtils>(*this);
+    facebookSession = fbUtils.get();
     fbFriends = std::make_unique<FbFriends>(*this);
     fbApprequestsPopup = std::make_unique<FbApprequestsPopup>(*this);
     fbAskfriendsPopup = std::make_unique<FbAskfriendsPopup>(*this);
@@ -168,14 +220,9 @@ void App::start() {
     popupPowerupUnlocked = std::make_unique<PopupPowerupUnlocked>(*this);
     guage = std::make_unique<Guage>(*this);
     dot = std::make_unique<DotModule>(*this);
-    bubble = std::make_unique<BubbleModule>(*this);
     line = std::make_unique<LineModule>(*this);
-    captureObj = std::make_unique<CaptureObjModule>(*this);
-    dropObj = std::make_unique<DropObjModule>(*this);
     tips = std::make_unique<Tips>(*this);
-    block = std::make_unique<BlockModule>(*this);
     tutorialPointer = std::make_unique<TutorialPointer>(*this);
-    empty = std::make_unique<EmptyModule>(*this);
     chain = std::make_unique<Chain>(*this);
     board = std::make_unique<Board>(*this);
     popupResultQuarn = std::make_unique<PopupResultQuarn>(*this);

@@ -1,8 +1,10 @@
 #pragma once
 
-// The App owns every module of the game in start-up order and the app-wide state.
-// Modules reach one another through it. Each test builds a fresh App on a headless
-// runtime with its own documents directory, so tests never share state.
+// The App owns every module of the game in start-up order and the app-wide state. A
+// module below app/ reaches the others through its layer's context (lib/lib_context.h
+// and the ones built on it), which the App hands it and which refers to the App's
+// members. Each test builds a fresh App on a headless runtime with its own documents
+// directory, so tests never share state.
 
 #include <cstdint>
 #include <filesystem>
@@ -15,6 +17,12 @@
 #include "lib/config.h"
 #include "lib/device_profile.h"
 #include "lib/globals.h"
+#include "lib/lib_context.h"
+#include "meta/meta_context.h"
+#include "play/direct_level.h"
+#include "play/play_context.h"
+#include "screens/screens_context.h"
+#include "social/social_context.h"
 
 namespace engine {
 class GameNetwork;
@@ -67,14 +75,9 @@ class PowerupButton;
 class Guage;
 class DotModule;
 class Dot;
-class BubbleModule;
 class LineModule;
-class CaptureObjModule;
-class DropObjModule;
 class Tips;
-class BlockModule;
 class TutorialPointer;
-class EmptyModule;
 class GameEvents;
 class Chain;
 class Board;
@@ -84,12 +87,6 @@ class HeartDisplay;
 class PopupReady;
 class PopupPowerup;
 class PopupPowerupUnlocked;
-
-// --level-file FILE --level N: open level N of a catalogue document straight into play.
-struct DirectLevel {
-    std::filesystem::path catalogueFile;
-    int index = 1;
-};
 
 struct AppOptions {
     std::uint32_t seed = 0;          // 0 = from the system's random device
@@ -175,14 +172,9 @@ public:
     std::unique_ptr<PopupPowerupUnlocked> popupPowerupUnlocked;
     std::unique_ptr<Guage> guage;
     std::unique_ptr<DotModule> dot;
-    std::unique_ptr<BubbleModule> bubble;
     std::unique_ptr<LineModule> line;
-    std::unique_ptr<CaptureObjModule> captureObj;
-    std::unique_ptr<DropObjModule> dropObj;
     std::unique_ptr<Tips> tips;
-    std::unique_ptr<BlockModule> block;
     std::unique_ptr<TutorialPointer> tutorialPointer;
-    std::unique_ptr<EmptyModule> empty;
     std::unique_ptr<Chain> chain;  // _currentDotsInSequence and the rest of the chain state
     std::unique_ptr<Board> board;
     std::unique_ptr<ResultPopup> popupResultQuarn;  // screens/popup_result_quarn
@@ -193,6 +185,19 @@ public:
     bool inPlay = false;                          // _inPlay
     bool inPopperMode = false;                    // _inPopperMode
     bool fbInvitationShown = false;               // the title's Facebook invitation, once per run
+
+    // fbUtils as the screens see it, set when it is made.
+    FacebookSession* facebookSession = nullptr;
+
+    // What each layer's modules may reach; a module is handed the one of its layer.
+    PlayContext playContext;
+    ScreensContext screensContext;
+    SocialContext socialContext;
+    operator LibContext&() { return playContext; }
+    operator MetaContext&() { return playContext; }
+    operator PlayContext&() { return playContext; }
+    operator ScreensContext&() { return screensContext; }
+    operator SocialContext&() { return socialContext; }
 };
 
 }  // namespace glimmerly

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/game_event.h"
 #include "engine/util.h"
 #include "lib/controls.h"
 #include "lib/log.h"
@@ -18,16 +19,15 @@
 #include "lib/sounds.h"
 #include "lib/toast.h"
 #include "meta/catalogue_loader.h"
+#include "meta/gamenetwork_utils.h"
 #include "meta/progress.h"
 #include "meta/settings.h"
-#include "play/game_event.h"
-#include "play/level.h"
+#include "meta/level.h"
 #include "play/play_snapshot.h"
 #include "play/scene_play.h"
 #include "screens/scene_map.h"
 #include "social/fb_friends.h"
 #include "social/fb_utils.h"
-#include "social/gamenetwork_utils.h"
 
 namespace glimmerly {
 
@@ -212,13 +212,16 @@ Driver::~Driver() { end(); }
 void Driver::launch() {
     runtime_ = std::make_unique<engine::Runtime>(options_.runtime);
     app_ = std::make_unique<App>(*runtime_, options_.app);
+    guard_ = std::make_unique<engine::AlertGuard>(*runtime_);
     hearing_ = app_->gameEvents->listen([this](const GameEvent& event) { gameEvents_.push_back(event.toJson()); });
     gameNetworkSeen_ = 0;
+    openedSeen_ = 0;
     app_->start();
 }
 
 void Driver::end() {
     hearing_.reset();
+    guard_.reset();
     app_.reset();
     runtime_.reset();
 }
@@ -292,8 +295,7 @@ json Driver::touch(const json& command) {
     if (finger < 0 || finger >= kFingers) {
         throw CommandError("'finger' must be from 0 to " + std::to_string(kFingers - 1));
     }
-    runtime_->dispatchTouch(phase, coordinate(number(command, "x"), "x"), coordinate(number(command, "y"), "y"),
-                            finger);
+    guard_->touch(phase, coordinate(number(command, "x"), "x"), coordinate(number(command, "y"), "y"), finger);
     return ok();
 }
 
@@ -307,9 +309,9 @@ json Driver::tap(const json& command) {
     } else {
         at = {coordinate(number(command, "x"), "x"), coordinate(number(command, "y"), "y")};
     }
-    runtime_->dispatchTouch(engine::TouchPhase::began, at.x, at.y);
+    guard_->touch(engine::TouchPhase::began, at.x, at.y, 0);
     runtime_->stepInFrames(kTapMs);
-    runtime_->dispatchTouch(engine::TouchPhase::ended, at.x, at.y);
+    guard_->touch(engine::TouchPhase::ended, at.x, at.y, 0);
     return ok();
 }
 
@@ -334,21 +336,21 @@ json Driver::drag(const json& command) {
         for (const auto& value : list) points.push_back(point(value));
     }
     if (points.empty()) throw CommandError("a drag needs at least one point");
-    runtime_->dispatchTouch(engine::TouchPhase::began, points.front().x, points.front().y);
+    guard_->touch(engine::TouchPhase::began, points.front().x, points.front().y, 0);
     for (std::size_t i = 1; i < points.size(); ++i) {
         runtime_->stepInFrames(ms);
-        runtime_->dispatchTouch(engine::TouchPhase::moved, points[i].x, points[i].y);
+        guard_->touch(engine::TouchPhase::moved, points[i].x, points[i].y, 0);
     }
     runtime_->stepInFrames(ms);
-    runtime_->dispatchTouch(engine::TouchPhase::ended, points.back().x, points.back().y);
+    guard_->touch(engine::TouchPhase::ended, points.back().x, points.back().y, 0);
     return ok();
 }
 
 json Driver::key(const json& command) {
     auto name = text(command, "key");
     if (name != "back") throw CommandError("unknown key '" + name + "'");
-    runtime_->dispatchKey({name, true});
-    runtime_->dispatchKey({name, false});
+    guard_->backKey(true);
+    guard_->backKey(false);
     return ok();
 }
 
@@ -413,6 +415,16 @@ json Driver::gameNetworkSince() {
     return list;
 }
 
+json Driver::openedSince() {
+    auto list = json::array();
+    const auto& opened = runtime_->native().opened();
+    for (; openedSeen_ < opened.size(); ++openedSeen_) {
+        const auto& entry = opened[openedSeen_];
+        list.push_back({{"kind", entry.kind}, {"address", entry.address}, {"time", entry.time}});
+    }
+    return list;
+}
+
 json Driver::snapshot() {
     App& app = *app_;
     const std::string& scene = runtime_->scenes().currentName();
@@ -436,6 +448,7 @@ json Driver::snapshot() {
     s["music"] = app.sounds ? app.sounds->musicState() : json();
     s["http"] = sentRequests(runtime_->http().takeSent());
     s["gameNetwork"] = gameNetworkSince();
+    s["opened"] = openedSince();
     s["progress"] = app.progress ? app.progress->snapshot() : json();
     s["settings"] = app.settings ? app.settings->snapshot() : json();
     s["social"] = socialSnapshot(app);

@@ -13,8 +13,9 @@
 #include <nlohmann/json.hpp>
 
 #include "app/app.h"
+#include "core/game_event.h"
+#include "engine/alert_guard.h"
 #include "engine/runtime.h"
-#include "play/game_event.h"
 
 namespace glimmerly {
 
@@ -62,13 +63,17 @@ private:
     nlohmann::json snapshot();
     // The reports that reached the game network since the last snapshot.
     nlohmann::json gameNetworkSince();
+    // The addresses the game asked the platform to open since the last snapshot.
+    nlohmann::json openedSince();
 
     DriverOptions options_;
     std::unique_ptr<engine::Runtime> runtime_;
     std::unique_ptr<App> app_;
+    std::unique_ptr<engine::AlertGuard> guard_;
     GameEvents::Subscription hearing_;
     nlohmann::json gameEvents_ = nlohmann::json::array();
     std::size_t gameNetworkSeen_ = 0;
+    std::size_t openedSeen_ = 0;
 };
 
 }  // namespace glimmerly

@@ -1,8 +1,8 @@
 #include "app/skin.h"
 
-#include "lib/globals.h"
 #include "lib/colors.h"
 #include "lib/fonts.h"
+#include "lib/globals.h"
 
 namespace glimmerly::skin {
 

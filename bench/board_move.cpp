@@ -12,10 +12,10 @@
 
 #include "app/app.h"
 #include "bench_support.h"
+#include "core/board_state.h"
 #include "engine/runtime.h"
 #include "play/board.h"
-#include "play/board_state.h"
-#include "play/level.h"
+#include "meta/level.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "lib/popups.h"
 #include "lib/saver.h"
 #include "meta/catalogue_loader.h"
-#include "play/level.h"
+#include "meta/level.h"
 
 namespace {
 

@@ -22,9 +22,9 @@
 #include "engine/runtime.h"
 #include "lib/popups.h"
 #include "lib/saver.h"
-#include "play/level.h"
+#include "meta/friends_progress.h"
+#include "meta/level.h"
 #include "screens/scene_map.h"
-#include "social/friends_progress.h"
 
 namespace {
 

@@ -22,7 +22,7 @@
 #include "lib/popups.h"
 #include "meta/progress.h"
 #include "play/dot.h"
-#include "play/level.h"
+#include "meta/level.h"
 #include "play/scene_play.h"
 
 namespace {

@@ -16,9 +16,10 @@
 #include "engine/render.h"
 #include "engine/runtime.h"
 #include "lib/popups.h"
+#include "meta/level.h"
+#include "meta/play_popups.h"
 #include "meta/progress.h"
-#include "play/level.h"
-#include "play/play_popups.h"
+#include "play/level_outcome_step.h"
 #include "play/scene_play.h"
 
 namespace {
@@ -46,8 +47,12 @@ public:
         runtime_.reset();
     }
 
+    // The outcome step records the won play, then the popup shows it.
     void open(double score) {
-        app_->popupResultQuarn->showResult(&runtime_->scenes().current()->view(), true, score, {}, {}, {}, 0, 0);
+        glimmerly::LevelOutcomeStep step(*app_);
+        auto outcome = step.settle(*app_->currentLevel, {true, score});
+        step.record(*app_->currentLevel, outcome);
+        app_->popupResultQuarn->showResult(&runtime_->scenes().current()->view(), outcome, {}, {}, {});
     }
     void close() { app_->popups->popOffAll(); }
     // A best already stored above what the benchmark scores, so opening stores nothing.

@@ -6,9 +6,9 @@
 
 #include <random>
 
-#include "play/bots.h"
-#include "play/level.h"
-#include "play/simulator.h"
+#include "core/bots.h"
+#include "core/simulator.h"
+#include "meta/level.h"
 
 namespace {
 

@@ -49,7 +49,6 @@ std::vector<int> takeFinishedMixerChannels() {
     return std::exchange(finishedMixerChannels, {});
 }
 
-double engineNow() { return Runtime::exists() ? Runtime::current().now() : 0; }
 
 float clampVolume(float volume) { return std::clamp(volume, 0.0f, 1.0f); }
 
@@ -310,7 +309,7 @@ int Audio::play(const Sound& sound, const PlayOptions& options) {
         if (options.channel != 0) consoleLog("audio: no channel " + std::to_string(options.channel));
         return 0;
     }
-    double t = engineNow();
+    double t = Runtime::nowIfAny();
     impl_->endChannel(channel, t);
     Impl::Channel& c = impl_->at(channel);
     impl_->settleFade(c, t);
@@ -341,18 +340,18 @@ int Audio::playLowLatency(const Sound& sound, float volume) {
         Mix_Volume(voice, mixerLevel(volume));
         if (Mix_PlayChannel(voice, sound->chunk, 0) < 0) return 0;
     }
-    impl_->plays.push_back({sound->file, 0, clampVolume(volume), true, engineNow()});
+    impl_->plays.push_back({sound->file, 0, clampVolume(volume), true, Runtime::nowIfAny()});
     return voice + 1;
 }
 
 void Audio::stop(int channel) {
-    double t = engineNow();
+    double t = Runtime::nowIfAny();
     impl_->forChannels(channel, [&](int c) { impl_->endChannel(c, t); });
     if (channel == 0 && impl_->open) Mix_HaltGroup(kLowLatencyGroup);
 }
 
 void Audio::pause(int channel) {
-    double t = engineNow();
+    double t = Runtime::nowIfAny();
     impl_->forChannels(channel, [&](int ch) {
         Impl::Channel& c = impl_->at(ch);
         if (c.paused || !impl_->playingAt(ch, t)) return;
@@ -363,7 +362,7 @@ void Audio::pause(int channel) {
 }
 
 void Audio::resume(int channel) {
-    double t = engineNow();
+    double t = Runtime::nowIfAny();
     impl_->forChannels(channel, [&](int ch) {
         Impl::Channel& c = impl_->at(ch);
         if (!c.active || !c.paused) return;
@@ -379,7 +378,7 @@ void Audio::resume(int channel) {
 }
 
 void Audio::fadeOut(int channel, int ms) {
-    double t = engineNow();
+    double t = Runtime::nowIfAny();
     impl_->forChannels(channel, [&](int ch) {
         if (!impl_->playingAt(ch, t)) return;
         if (ms <= 0) return impl_->endChannel(ch, t);
@@ -391,7 +390,7 @@ void Audio::fadeOut(int channel, int ms) {
 }
 
 void Audio::fade(int channel, int ms, float volume) {
-    double t = engineNow();
+    double t = Runtime::nowIfAny();
     volume = clampVolume(volume);
     impl_->forChannels(channel, [&](int ch) {
         Impl::Channel& c = impl_->at(ch);
@@ -408,7 +407,7 @@ void Audio::fade(int channel, int ms, float volume) {
 
 void Audio::rewind(int channel) {
     if (!Impl::valid(channel)) return;
-    double t = engineNow();
+    double t = Runtime::nowIfAny();
     Impl::Channel& c = impl_->at(channel);
     if (!impl_->playingAt(channel, t)) return;
     c.endsAt = t + impl_->playLength(c);
@@ -421,7 +420,7 @@ void Audio::rewind(int channel) {
 }
 
 void Audio::setVolume(float volume, int channel) {
-    double t = engineNow();
+    double t = Runtime::nowIfAny();
     volume = clampVolume(volume);
     impl_->forChannels(channel, [&](int ch) {
         Impl::Channel& c = impl_->at(ch);
@@ -433,7 +432,7 @@ void Audio::setVolume(float volume, int channel) {
 }
 
 float Audio::getVolume(int channel) const {
-    double t = engineNow();
+    double t = Runtime::nowIfAny();
     if (channel == 0) {
         float sum = 0;
         for (int ch = 1; ch <= kChannels; ++ch) sum += impl_->volumeAt(impl_->at(ch), t);
@@ -443,11 +442,11 @@ float Audio::getVolume(int channel) const {
 }
 
 bool Audio::isChannelPlaying(int channel) const {
-    return Impl::valid(channel) && impl_->playingAt(channel, engineNow());
+    return Impl::valid(channel) && impl_->playingAt(channel, Runtime::nowIfAny());
 }
 
 int Audio::findFreeChannel() const {
-    double t = engineNow();
+    double t = Runtime::nowIfAny();
     for (int ch = impl_->reserved + 1; ch <= kChannels; ++ch)
         if (!impl_->playingAt(ch, t)) return ch;
     return 0;
@@ -456,8 +455,6 @@ int Audio::findFreeChannel() const {
 void Audio::reserveChannels(int n) { impl_->reserved = std::clamp(n, 0, kChannels); }
 
 std::vector<PlayRecord> Audio::takePlays() { return std::exchange(impl_->plays, {}); }
-
-bool Audio::deviceOpen() const { return impl_->open; }
 
 void Audio::Impl::pollClock(double t) {
     std::vector<int> ended;
@@ -501,7 +498,7 @@ void Audio::Impl::settleFades(double t) {
 }
 
 void Audio::poll() {
-    double t = engineNow();
+    double t = Runtime::nowIfAny();
     if (impl_->mixerEvents)
         impl_->pollMixer(t);
     else

@@ -72,7 +72,6 @@ public:
     std::vector<PlayRecord> takePlays();
     // Fires channel-finished callbacks on the main thread; called by the runtime.
     void poll();
-    bool deviceOpen() const;
 
 private:
     Sound decodeSound(const std::string& path);

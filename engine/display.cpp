@@ -356,12 +356,6 @@ void Text::setText(std::string text) {
     measure();
 }
 
-void Text::setFontSize(float size) {
-    if (size == fontSize_) return;
-    fontSize_ = size;
-    measure();
-}
-
 float Text::width() const { return measuredW_; }
 
 float Text::height() const { return measuredH_; }

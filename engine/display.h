@@ -315,7 +315,6 @@ public:
     const std::string& text() const { return text_; }
     const std::string& font() const { return font_; }
     float fontSize() const { return fontSize_; }
-    void setFontSize(float size);
     // Size of the rendered line in content units, measured independently of device scale.
     float width() const override;
     float height() const override;

@@ -24,7 +24,6 @@ bool curlReady() {
     return ready;
 }
 
-double engineNow() { return Runtime::exists() ? Runtime::current().now() : 0; }
 
 bool hasWebScheme(const std::string& url) {
     auto startsWith = [&](std::string_view prefix) {
@@ -310,7 +309,7 @@ RequestId Http::request(HttpRequest request, HttpCallback callback) {
     } else if (auto transfer = impl_->start(request, id, error)) {
         transfer->callback = std::move(callback);
         impl_->active.emplace(id, std::move(transfer));
-        impl_->sent.push_back({request.method, request.url, request.headers, request.body, engineNow()});
+        impl_->sent.push_back({request.method, request.url, request.headers, request.body, Runtime::nowIfAny()});
         return id;
     }
     HttpResponse response;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "engine/runtime.h"
 #include "engine/util.h"
 
 namespace engine {
@@ -59,12 +60,14 @@ void Native::cancelAlert(int id) {
     std::erase_if(alerts_, [id](const Alert& alert) { return alert.id == id; });
 }
 
-bool Native::openURL(const std::string& url) {
+bool Native::openURL(const std::string& url) { return open("url", url); }
+
+bool Native::open(const std::string& kind, const std::string& url) {
     if (!isOpenable(url)) {
         consoleLog("native: refused to open an address (only http, https and mailto are opened)");
         return false;
     }
-    opened_.push_back(url);
+    opened_.push_back({kind, url, Runtime::nowIfAny()});
     if (headless) return true;
     if (SDL_OpenURL(url.c_str()) != 0) {
         consoleLog(std::string("native: cannot open the address: ") + SDL_GetError());
@@ -76,7 +79,7 @@ bool Native::openURL(const std::string& url) {
 bool Native::showMail(const MailOptions& mail) {
     std::string url = "mailto:" + percentEncode(mail.to, "@,+") + "?subject=" + percentEncode(mail.subject) +
                       "&body=" + percentEncode(mail.body);
-    return openURL(url);
+    return open("mail", url);
 }
 
 }  // namespace engine

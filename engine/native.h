@@ -18,6 +18,13 @@ struct Alert {
     std::function<void(int button)> onComplete;
 };
 
+// An address the game asked the platform to open: a page ("url") or a mail ("mail",
+// its mailto address), at engine ms `time`.
+struct Opened {
+    std::string kind, address;
+    double time = 0;
+};
+
 struct MailOptions {
     std::string to, subject, body;
 };
@@ -36,7 +43,7 @@ public:
     bool openURL(const std::string& url);
     bool showMail(const MailOptions& mail);
     // Addresses asked to open, in order (the headless build opens nothing).
-    const std::vector<std::string>& openedURLs() const { return opened_; }
+    const std::vector<Opened>& opened() const { return opened_; }
 
     void requestExit() { exitRequested_ = true; }
     bool exitRequested() const { return exitRequested_; }
@@ -45,7 +52,9 @@ public:
 
 private:
     std::vector<Alert> alerts_;
-    std::vector<std::string> opened_;
+    bool open(const std::string& kind, const std::string& url);
+
+    std::vector<Opened> opened_;
     int nextId_ = 1;
     bool exitRequested_ = false;
 };

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/assets.h"
+#include "engine/frame_changes.h"
 #include "engine/native.h"
 #include "engine/runtime.h"
 #include "engine/shape_cache.h"
@@ -217,6 +218,15 @@ struct Renderer::Impl {
     std::vector<DrawCall> calls;
     LookHash look;
     std::optional<std::uint64_t> presentedLook;
+    // A window's frames are drawn into a canvas that keeps them, so a frame draws again only
+    // the pixels that changed (null: every frame is drawn whole, as into a screenshot).
+    SDL_Texture* canvas = nullptr;
+    bool keepsFrames = false;
+    bool canvasHoldsFrame = false;  // false after frames drawn straight into the window
+    std::vector<DrawLook> looks;  // this frame's draws, as compared
+    FrameChanges changes;
+    std::uint64_t alertsShown = 0;  // the look of the alerts over the kept frame
+    std::optional<SDL_Rect> redrawing;  // the pixels this frame draws again
 
     // Scratch buffers, kept to avoid allocating every frame.
     std::vector<SDL_Vertex> vertices, triangles;
@@ -232,13 +242,54 @@ struct Renderer::Impl {
 
     ~Impl() {
         for (auto& [serial, entry] : imageTextures) SDL_DestroyTexture(entry.texture);
+        if (canvas) SDL_DestroyTexture(canvas);
     }
 
     void setMetrics(const ContentMetrics& m) {
         if (m.imageSuffix() != metrics.imageSuffix()) objects.clear();  // pick variants afresh
         metrics = m;
         toPixel = {m.scale, 0, 0, m.scale, -m.screenOriginX * m.scale, -m.screenOriginY * m.scale};
+        redrawWhole();
+        if (canvas) SDL_DestroyTexture(canvas);
+        canvas = nullptr;  // made again at the new size
+    }
+
+    void redrawWhole() {
         presentedLook.reset();
+        changes.forget();
+    }
+
+    SDL_Rect screenBox() const { return {0, 0, metrics.pixelWidth, metrics.pixelHeight}; }
+
+    // Clips to a box (null: none) within the pixels this frame draws again.
+    void setClip(const SDL_Rect* box) {
+        if (!redrawing) {
+            SDL_RenderSetClipRect(sdl, box);
+            return;
+        }
+        SDL_Rect within = *redrawing;
+        if (box && !SDL_IntersectRect(box, &*redrawing, &within)) within = {redrawing->x, redrawing->y, 0, 0};
+        SDL_RenderSetClipRect(sdl, &within);
+    }
+
+    // The canvas of a window's frames, made when first needed; null where the renderer
+    // cannot draw into a texture.
+    SDL_Texture* frameCanvas() {
+        if (canvas || !keepsFrames) return canvas;
+        SDL_RendererInfo info{};
+        if (SDL_GetRendererInfo(sdl, &info) != 0 || !(info.flags & SDL_RENDERER_TARGETTEXTURE)) {
+            keepsFrames = false;
+            return nullptr;
+        }
+        canvas = SDL_CreateTexture(sdl, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, metrics.pixelWidth,
+                                   metrics.pixelHeight);
+        if (!canvas) {
+            keepsFrames = false;
+            return nullptr;
+        }
+        SDL_SetTextureBlendMode(canvas, SDL_BLENDMODE_NONE);
+        changes.forget();
+        return canvas;
     }
 
     // Recording ---------------------------------------------------------------
@@ -248,49 +299,93 @@ struct Renderer::Impl {
                        kind == DrawCall::embossedText;
         ObjectSlot* slot = picture ? &slotOf(object) : nullptr;
         calls.push_back({kind, &object, slot, world, alpha});
-        look.add(kind);
-        look.add(&object);
-        look.add(world);
-        look.add(alpha);
-        look.addBounds(object.localBounds());
-        look.addColor(object.fillColor);
+        LookHash shows;  // this draw's, apart from where and how opaque
+        shows.add(kind);
+        shows.add(&object);
+        shows.addBounds(object.localBounds());
+        shows.addColor(object.fillColor);
         switch (kind) {
             case DrawCall::image: {
                 const auto& image = static_cast<const Image&>(object);
-                look.add(imageOf(*slot, image.file(), image.baseDir()).serial);
+                shows.add(imageOf(*slot, image.file(), image.baseDir()).serial);
                 break;
             }
             case DrawCall::sprite: {
                 const auto& sprite = static_cast<const Sprite&>(object);
-                look.add(imageOf(*slot, sprite.sheet().file, BaseDir::resources).serial);
-                look.add(sprite.frame());
+                shows.add(imageOf(*slot, sprite.sheet().file, BaseDir::resources).serial);
+                shows.add(sprite.frame());
                 break;
             }
             case DrawCall::rect:
             case DrawCall::roundedRect:
             case DrawCall::circle: {
                 const auto& shape = static_cast<const Shape&>(object);
-                look.addColor(shape.strokeColor);
-                look.add(shape.strokeWidth);
-                if (kind == DrawCall::roundedRect) look.add(static_cast<const RoundedRect&>(object).cornerRadius);
-                if (kind == DrawCall::circle) look.add(static_cast<const Circle&>(object).radius);
+                shows.addColor(shape.strokeColor);
+                shows.add(shape.strokeWidth);
+                if (kind == DrawCall::roundedRect) shows.add(static_cast<const RoundedRect&>(object).cornerRadius);
+                if (kind == DrawCall::circle) shows.add(static_cast<const Circle&>(object).radius);
                 break;
             }
             case DrawCall::line: {
                 const auto& line = static_cast<const Line&>(object);
-                for (const Point& p : line.points) look.add(p);
-                look.add(line.strokeWidth);
-                look.addColor(line.strokeColor);
+                for (const Point& p : line.points) shows.add(p);
+                shows.add(line.strokeWidth);
+                shows.addColor(line.strokeColor);
                 break;
             }
             case DrawCall::embossedText: {
                 const auto& text = static_cast<const EmbossedText&>(object);
-                look.addColor(text.highlight);
-                look.addColor(text.shadow);
+                shows.addColor(text.highlight);
+                shows.addColor(text.shadow);
                 [[fallthrough]];
             }
-            case DrawCall::text: look.add(static_cast<const Text&>(object).version()); break;
+            case DrawCall::text: shows.add(static_cast<const Text&>(object).version()); break;
         }
+        noteLook(kind, object, world, alpha, shows.value());
+    }
+
+    // Where a draw lands and what it can touch, for comparing frames.
+    void noteLook(DrawCall::Kind kind, const DisplayObject& object, const Affine& world, float alpha,
+                  std::uint64_t what) {
+        DrawLook drawn;
+        drawn.what = what;
+        drawn.alpha = alpha;
+        LookHash whole;
+        whole.add(what);
+        whole.add(world);
+        whole.add(alpha);
+        drawn.whole = whole.value();
+        look.add(drawn.whole);
+        Affine m = toPixel * world;
+        Bounds box = object.localBounds();
+        drawn.place = m;
+        drawn.box = box;
+        auto cornersOf = [&m](const Bounds& b, Point* out) {
+            out[0] = m.apply(b.xMin, b.yMin), out[1] = m.apply(b.xMax, b.yMin);
+            out[2] = m.apply(b.xMin, b.yMax), out[3] = m.apply(b.xMax, b.yMax);
+        };
+        // Strokes straddle the outline; text is rendered a little past its measure, embossed
+        // text a unit further.
+        float margin = 0;
+        if (kind == DrawCall::text || kind == DrawCall::embossedText) margin = 0.25f * std::fabs(box.height()) + 1.5f;
+        else if (kind == DrawCall::rect || kind == DrawCall::roundedRect || kind == DrawCall::circle)
+            margin = static_cast<const Shape&>(object).strokeWidth / 2;
+        else if (kind == DrawCall::line) margin = static_cast<const Line&>(object).strokeWidth / 2;
+        Point reach[4];
+        cornersOf({std::min(box.xMin, box.xMax) - margin, std::min(box.yMin, box.yMax) - margin,
+                   std::max(box.xMin, box.xMax) + margin, std::max(box.yMin, box.yMax) + margin},
+                  reach);
+        float x0 = reach[0].x, x1 = reach[0].x, y0 = reach[0].y, y1 = reach[0].y;
+        for (const Point& p : reach) x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+        // A pixel of soft edge and one of rounding all round; far off screen is as good as the edge.
+        auto pixel = [](float v) { return std::clamp(v, -1e6f, 1e6f); };
+        SDL_Rect pixels{int(std::floor(pixel(x0))) - 2, int(std::floor(pixel(y0))) - 2, 0, 0};
+        pixels.w = int(std::ceil(pixel(x1))) + 2 - pixels.x;
+        pixels.h = int(std::ceil(pixel(y1))) + 2 - pixels.y;
+        if (!(x0 <= x1 && y0 <= y1)) pixels = screenBox();  // a transform gone wrong (NaN)
+        if (!clips.empty() && !SDL_IntersectRect(&clips.back(), &pixels, &drawn.reach)) drawn.reach = {0, 0, 0, 0};
+        else if (clips.empty()) drawn.reach = pixels;
+        looks.push_back(drawn);
     }
 
     // The window a clipping group sets, within any set by the groups around it.
@@ -319,10 +414,18 @@ struct Renderer::Impl {
         DrawCall call{DrawCall::clip, nullptr, nullptr, {}, 1};
         call.clipped = !clips.empty();
         if (call.clipped) call.clipBox = clips.back();
-        look.add(DrawCall::clip);
-        look.add(call.clipped);
-        look.add(call.clipBox.x), look.add(call.clipBox.y), look.add(call.clipBox.w), look.add(call.clipBox.h);
+        LookHash clip;
+        clip.add(DrawCall::clip);
+        clip.add(call.clipped);
+        clip.add(call.clipBox.x), clip.add(call.clipBox.y), clip.add(call.clipBox.w), clip.add(call.clipBox.h);
+        look.add(clip.value());
         calls.push_back(call);
+        // A clip changed, lifted or set anew changes what shows of the draws under it: the
+        // box it held (or the whole screen, when lifted) counts as its reach.
+        DrawLook drawn;
+        drawn.what = drawn.whole = clip.value();
+        drawn.reach = call.clipped ? call.clipBox : screenBox();
+        looks.push_back(drawn);
     }
 
     void recordAlerts(const std::vector<Alert>& alerts) {
@@ -335,7 +438,7 @@ struct Renderer::Impl {
 
     void replay(const DrawCall& call) {
         if (call.kind == DrawCall::clip) {
-            if (sdl) SDL_RenderSetClipRect(sdl, call.clipped ? &call.clipBox : nullptr);
+            if (sdl) setClip(call.clipped ? &call.clipBox : nullptr);
             return;
         }
         const DisplayObject& o = *call.object;
@@ -800,6 +903,7 @@ struct Renderer::Impl {
 
     void beginFrame() {
         calls.clear();
+        looks.clear();
         clips.clear();
         look = {};
     }
@@ -807,6 +911,13 @@ struct Renderer::Impl {
     bool finishFrame(const std::vector<Alert>& alerts) {
         recordAlerts(alerts);
         if (presentedLook == look.value()) return false;
+        if (sdl && frameCanvas()) return drawOnCanvas(alerts);
+        drawWhole(alerts);
+        presentedLook = look.value();
+        return true;
+    }
+
+    void drawWhole(const std::vector<Alert>& alerts) {
         if (sdl) {
             SDL_SetRenderDrawColor(sdl, 0, 0, 0, 255);
             SDL_RenderClear(sdl);
@@ -816,7 +927,54 @@ struct Renderer::Impl {
         if (sdl) SDL_RenderSetClipRect(sdl, nullptr);
         for (const Alert& alert : alerts) drawAlert(alert);
         if (sdl) SDL_RenderPresent(sdl);
+        endFrame();
+    }
+
+    // Draws again on the canvas what changed since the frame it holds, and presents it;
+    // false when nothing changed that shows.
+    bool drawOnCanvas(const std::vector<Alert>& alerts) {
+        // Alerts are drawn over everything: while they stay as they were, they are drawn
+        // again over what changed beneath; when they change, the frame is drawn whole.
+        LookHash shown;
+        for (const Alert& alert : alerts) {
+            shown.add(alert.title);
+            shown.add(alert.message);
+            for (const std::string& button : alert.buttons) shown.add(button);
+        }
+        if (shown.value() != alertsShown) changes.forget();
+        std::optional<SDL_Rect> changed = changes.changed(looks, screenBox());
+        if (!changed) return false;  // only slight moves: the frame kept still shows them well
         presentedLook = look.value();
+        changes.keep(looks);
+        alertsShown = shown.value();
+        if (changed->w <= 0 || changed->h <= 0) return false;
+        // Most of the screen changed (a turning backdrop): drawn straight into the window,
+        // the canvas left behind until a smaller change.
+        const SDL_Rect screen = screenBox();
+        if (std::int64_t(changed->w) * changed->h * 10 >= std::int64_t(screen.w) * screen.h * 7) {
+            canvasHoldsFrame = false;
+            drawWhole(alerts);
+            return true;
+        }
+        if (!canvasHoldsFrame) changed = screen;
+        canvasHoldsFrame = true;
+        SDL_SetRenderTarget(sdl, canvas);
+        redrawing = *changed;
+        setClip(nullptr);
+        SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(sdl, 0, 0, 0, 255);
+        SDL_RenderFillRect(sdl, &*changed);
+        SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_BLEND);
+        std::vector<DrawLook>& drawn = changes.keptLooks();
+        for (std::size_t i = 0; i < calls.size(); ++i)
+            if (calls[i].kind == DrawCall::clip || SDL_HasIntersection(&drawn[i].reach, &*changed)) replay(calls[i]);
+        setClip(nullptr);
+        for (const Alert& alert : alerts) drawAlert(alert);
+        redrawing.reset();
+        SDL_SetRenderTarget(sdl, nullptr);
+        SDL_RenderSetClipRect(sdl, nullptr);
+        SDL_RenderCopy(sdl, canvas, nullptr, nullptr);
+        SDL_RenderPresent(sdl);
         endFrame();
         return true;
     }
@@ -850,7 +1008,9 @@ bool Renderer::drawFrame(const Group& stage, const std::vector<Alert>& alerts) {
     return impl_->finishFrame(alerts);
 }
 
-void Renderer::redrawNextFrame() { impl_->presentedLook.reset(); }
+void Renderer::redrawNextFrame() { impl_->redrawWhole(); }
+
+void Renderer::keepFrames() { impl_->keepsFrames = true; }
 
 Renderer::CacheSizes Renderer::cacheSizes() const {
     const Impl& i = *impl_;

@@ -27,8 +27,11 @@ public:
     // Clears, draws the tree, the engine-drawn alerts on top, and presents; false (and
     // nothing drawn) when the frame would look as the one presented last.
     bool drawFrame(const Group& stage, const std::vector<Alert>& alerts);
-    // The next frame is drawn even if it looks the same (the window lost its pixels).
+    // The next frame is drawn whole even if it looks the same (the window lost its pixels).
     void redrawNextFrame();
+    // Frames are drawn into a canvas that keeps them, each drawing again only the pixels that
+    // changed since the one before (a window's renderer; screenshots draw each frame whole).
+    void keepFrames();
     void setMetrics(const ContentMetrics& metrics);
 
     // What the renderer's caches hold, for checks that they stay bounded.

@@ -26,7 +26,6 @@ namespace {
 Runtime* currentRuntime = nullptr;
 
 constexpr double kFrameMs = 1000.0 / 60;
-constexpr double kLongestStepMs = 100;
 // One wait on the network within a step; the loop waits again while requests are in flight.
 constexpr int kLongestNetworkWaitMs = 1000;
 // A loop at rest still wakes this often for the mixer's and the network's news.
@@ -144,6 +143,8 @@ Runtime& Runtime::current() {
 
 bool Runtime::exists() { return currentRuntime != nullptr; }
 
+double Runtime::nowIfAny() { return currentRuntime ? currentRuntime->now() : 0; }
+
 double Runtime::systemSeconds() const {
     if (options_.systemClock) return options_.systemClock();
     return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
@@ -203,6 +204,7 @@ void Runtime::openWindow() {
     window_->drawableSize(w, h);
     metrics_ = ContentMetrics::letterBox(w, h);
     renderer_ = std::make_unique<Renderer>(window_->sdlRenderer(), metrics_);
+    renderer_->keepFrames();
 }
 
 void Runtime::drawFrame() {
@@ -222,34 +224,6 @@ double Runtime::waitBeforeNextStep(double spentMs) const {
     std::optional<Micros> next = scheduler_->nextChange();
     double untilNext = next ? double(*next - now_) / 1000 : kLongestRestMs;
     return std::clamp(untilNext, restOfFrame, kLongestRestMs);
-}
-
-void Runtime::run() {
-    if (!window_) openWindow();
-    if (!window_->isOpen()) {
-        consoleLog("run: no window to run in");
-        return;
-    }
-    EventPump events(*this, *window_);
-    Uint64 frequency = SDL_GetPerformanceFrequency();
-    Uint64 last = SDL_GetPerformanceCounter();
-    double longestStep = kLongestStepMs;
-    while (events.pump() && !native_.exitRequested()) {
-        Uint64 start = SDL_GetPerformanceCounter();
-        double elapsed = double(start - last) * 1000 / frequency;
-        last = start;
-        step(std::min(elapsed, longestStep));
-        double spent = double(SDL_GetPerformanceCounter() - start) * 1000 / frequency;
-        double wait = waitBeforeNextStep(spent);
-        longestStep = kLongestStepMs;
-        if (framePresented_) {
-            SDL_Delay(Uint32(wait));
-        } else {
-            // At rest: nothing to draw until input, a timer or a transition.
-            SDL_WaitEventTimeout(nullptr, int(std::ceil(wait)));
-            longestStep += wait;
-        }
-    }
 }
 
 std::string Runtime::windowFailure() const { return window_ ? window_->failure() : std::string(); }

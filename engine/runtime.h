@@ -90,6 +90,8 @@ public:
 
     static Runtime& current();
     static bool exists();
+    // The current runtime's engine time, for records kept by its services; 0 without one.
+    static double nowIfAny();
 
     const RuntimeOptions& options() const { return options_; }
     bool headless() const { return options_.headless; }
@@ -152,7 +154,6 @@ public:
     void removeFrameListener(ListenerId id);
 
     // Services ----------------------------------------------------------------
-    Events& events() { return events_; }
     SceneManager& scenes() { return scenes_; }
     Files& files() { return *files_; }
     FileWriter& fileWriter() { return *fileWriter_; }
@@ -188,7 +189,6 @@ private:
     GroupPtr stage_;
     ContentMetrics metrics_;
     std::unique_ptr<Scheduler> scheduler_;
-    Events events_;
     SceneManager scenes_;
     std::unique_ptr<Files> files_;
     std::unique_ptr<FileWriter> fileWriter_;

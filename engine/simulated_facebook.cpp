@@ -326,7 +326,6 @@ void SimulatedFacebook::sendRequests(const FacebookParams& params) {
 }
 
 void SimulatedFacebook::publishInstall(const std::string& appId) {
-    ++installsPublished_;
     consoleLog("facebook: install published for app " + appId);
 }
 

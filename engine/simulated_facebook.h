@@ -45,7 +45,6 @@ public:
     void showDialog(const std::string& method, const FacebookParams& params) override;
     void publishInstall(const std::string& appId) override;
 
-    int installsPublished() const { return installsPublished_; }
     const SimulatedFacebookOptions& options() const { return options_; }
 
 private:
@@ -79,7 +78,6 @@ private:
     Session session_;
     bool sessionLoaded_ = false;
     bool sessionConfirmed_ = false;  // checked with the service in this run
-    int installsPublished_ = 0;
     std::set<RequestId> inFlight_;
     std::set<int> alerts_;
     std::vector<TimerHandle> pending_;

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cctype>
 #include <string_view>
-#include <utility>
 
 #include "engine/render.h"
 #include "engine/runtime.h"
@@ -116,7 +115,7 @@ bool EventPump::pump() {
                 break;
             case SDL_KEYDOWN:
             case SDL_KEYUP:
-                if (isBackKey(event.key.keysym.sym) && !event.key.repeat) backKey(event.type == SDL_KEYDOWN);
+                if (isBackKey(event.key.keysym.sym) && !event.key.repeat) guard_.backKey(event.type == SDL_KEYDOWN);
                 break;
             case SDL_WINDOWEVENT:
                 if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
@@ -126,6 +125,10 @@ bool EventPump::pump() {
                 } else if (event.window.event == SDL_WINDOWEVENT_EXPOSED && runtime_.renderer()) {
                     runtime_.renderer()->redrawNextFrame();  // the window's pixels may be lost
                 }
+                break;
+            case SDL_RENDER_TARGETS_RESET:
+            case SDL_RENDER_DEVICE_RESET:
+                if (runtime_.renderer()) runtime_.renderer()->redrawNextFrame();  // the kept frame is lost
                 break;
             default: break;
         }
@@ -163,30 +166,7 @@ void EventPump::finger(std::uint32_t type, const SDL_TouchFingerEvent& event) {
 
 void EventPump::touch(TouchPhase phase, int id, Point pixel) {
     Point content = runtime_.metrics().pixelToContent(pixel.x, pixel.y);
-    Native& native = runtime_.native();
-    if (!native.alerts().empty()) {
-        // An open alert takes every touch; the game's touches in progress are cancelled.
-        for (int inGame : std::exchange(inGame_, {})) runtime_.dispatchTouch(TouchPhase::cancelled, content.x, content.y, inGame);
-        if (phase == TouchPhase::ended) {
-            int button = alertButtonAt(native.alerts().back(), content.x, content.y);
-            if (button > 0) native.pressAlertButton(button);
-        }
-        return;
-    }
-    if (phase == TouchPhase::began) inGame_.insert(id);
-    else if (!inGame_.contains(id)) return;  // began on an alert that has closed since
-    if (phase == TouchPhase::ended) inGame_.erase(id);
-    runtime_.dispatchTouch(phase, content.x, content.y, id);
-}
-
-void EventPump::backKey(bool down) {
-    Native& native = runtime_.native();
-    if (!native.alerts().empty()) {
-        // The back key closes an open alert, as on the phones.
-        if (!down) native.dismissAlert();
-        return;
-    }
-    runtime_.dispatchKey({"back", down});
+    guard_.touch(phase, content.x, content.y, id);
 }
 
 }  // namespace engine

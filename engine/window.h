@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <map>
 #include <memory>
-#include <set>
 #include <string>
 
+#include "engine/alert_guard.h"
 #include "engine/display.h"
 #include "engine/geometry.h"
 
@@ -56,7 +56,7 @@ class EventPump {
 public:
     static constexpr int kMouseTouch = 0;
 
-    EventPump(Runtime& runtime, const Window& window) : runtime_(runtime), window_(window) {}
+    EventPump(Runtime& runtime, const Window& window) : runtime_(runtime), window_(window), guard_(runtime) {}
     // Handles every queued event; false once the window was closed.
     bool pump();
 
@@ -64,13 +64,12 @@ private:
     void mouse(TouchPhase phase, int windowX, int windowY);
     void finger(std::uint32_t type, const SDL_TouchFingerEvent& event);
     void touch(TouchPhase phase, int id, Point pixel);
-    void backKey(bool down);
 
     Runtime& runtime_;
     const Window& window_;
     bool pressed_ = false;
     std::map<std::int64_t, int> fingers_;  // SDL's finger id to the touch id it is given
-    std::set<int> inGame_;                 // touches that began in the game and go on there
+    AlertGuard guard_;
 };
 
 }  // namespace engine

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "core/settings_defaults.h"
 #include "meta/progress.h"
 #include "meta/settings.h"
 #include "support/loopback_server.h"
@@ -28,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     t.app->start();
     auto& settings = *t.app->settings;
     testing_support::waitUntil(*t.runtime, [&] { return settings.getInternetLatency() != glimmerly::Settings::kNoLatency; });
-    for (const auto& [key, fallback] : glimmerly::Settings::defaults().items()) {
+    for (const auto& [key, fallback] : glimmerly::settingsDefaults().items()) {
         settings.get(key);
         settings.getBool(key);
         settings.getNumber(key);

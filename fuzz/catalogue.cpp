@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "engine/util.h"
-#include "play/level.h"
+#include "meta/level.h"
 #include "play/scene_play.h"
 #include "support/test_app.h"
 

@@ -2,8 +2,8 @@
 
 #include <utility>
 
-#include "app/app.h"
 #include "lib/analytics.h"
+#include "lib/lib_context.h"
 #include "lib/saver.h"
 #include "lib/utils.h"
 
@@ -23,7 +23,7 @@ std::string Accessibility::symbolImageFile(int color) {
     }
 }
 
-Accessibility::Accessibility(App& app) : app_(app) {
+Accessibility::Accessibility(LibContext& app) : app_(app) {
     load();
     if (app_.utils) app_.utils->calmMotion(reducedMotion_);
 }

@@ -9,7 +9,7 @@
 
 namespace glimmerly {
 
-class App;
+struct LibContext;
 
 class Accessibility {
 public:
@@ -17,7 +17,7 @@ public:
     // square, 4 red a heart, 5 yellow a star.
     static std::string symbolImageFile(int color);
 
-    explicit Accessibility(App& app);
+    explicit Accessibility(LibContext& app);
 
     bool colorBlind() const { return colorBlind_; }
     bool reducedMotion() const { return reducedMotion_; }
@@ -28,7 +28,7 @@ public:
 private:
     void load();
     void save() const;
-    App& app_;
+    LibContext& app_;
     bool colorBlind_ = false;
     bool reducedMotion_ = false;
 };

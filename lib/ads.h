@@ -4,13 +4,13 @@
 
 namespace glimmerly {
 
-class App;
+struct LibContext;
 
 enum class AdMoment { startup, betweenLevels, exit };
 
 class Ads {
 public:
-    explicit Ads(App& app) {}
+    explicit Ads(LibContext& app) {}
     // Whether an advertisement was shown at this moment.
     bool show(AdMoment moment) { return false; }
     // A level was won for the first time; nothing here listens.

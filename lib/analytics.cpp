@@ -4,7 +4,7 @@
 
 namespace glimmerly {
 
-Analytics::Analytics(App& app) {}
+Analytics::Analytics(LibContext& app) {}
 
 void Analytics::logEvent(const std::string& name) {
     engine::consoleLog("analytics: " + name);

@@ -8,11 +8,11 @@
 
 namespace glimmerly {
 
-class App;
+struct LibContext;
 
 class Analytics {
 public:
-    explicit Analytics(App& app);
+    explicit Analytics(LibContext& app);
     void logEvent(const std::string& name);
     const std::vector<std::string>& logged() const { return logged_; }
 

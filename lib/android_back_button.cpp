@@ -1,14 +1,14 @@
 #include "lib/android_back_button.h"
 
-#include "app/app.h"
 #include "engine/runtime.h"
 #include "lib/ads.h"
 #include "lib/analytics.h"
+#include "lib/lib_context.h"
 #include "lib/popups.h"
 
 namespace glimmerly {
 
-AndroidBackButton::AndroidBackButton(App& app) : app_(app) {
+AndroidBackButton::AndroidBackButton(LibContext& app) : app_(app) {
     listener_ = app_.runtime.addKeyListener([this](const engine::KeyEvent& event) { return onKeyEvent(event); });
 }
 

@@ -11,11 +11,11 @@ struct KeyEvent;
 
 namespace glimmerly {
 
-class App;
+struct LibContext;
 
 class AndroidBackButton {
 public:
-    explicit AndroidBackButton(App& app);
+    explicit AndroidBackButton(LibContext& app);
     ~AndroidBackButton();
 
     // The key listener: true when the event was consumed.
@@ -27,7 +27,7 @@ public:
 private:
     void showExitDialog();
 
-    App& app_;
+    LibContext& app_;
     engine::ListenerId listener_ = 0;
     bool downSeen_ = false;
     int exitAlert_ = 0;

@@ -5,9 +5,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/app.h"
 #include "engine/runtime.h"
 #include "engine/util.h"
+#include "lib/lib_context.h"
 #include "lib/record_values.h"
 #include "lib/saver.h"
 
@@ -35,7 +35,7 @@ std::optional<std::int64_t> countOf(const nlohmann::json& value) { return record
 
 }  // namespace
 
-Bsi::Bsi(App& app) {
+Bsi::Bsi(LibContext& app) {
     auto record = app.saver->Load(kFile).value_or(nlohmann::json::object());
     if (!record.is_object()) {
         app.saver->keepDamagedCopy(kFile, "not an object, starting a new record");

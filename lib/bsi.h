@@ -8,11 +8,11 @@
 
 namespace glimmerly {
 
-class App;
+struct LibContext;
 
 class Bsi {
 public:
-    explicit Bsi(App& app);
+    explicit Bsi(LibContext& app);
 
     std::int64_t getFirstTimeUse() const { return firstTimeUse_; }
     std::int64_t getSessionNumber() const { return sessionNumber_; }

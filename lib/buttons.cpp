@@ -4,9 +4,9 @@
 #include <map>
 #include <type_traits>
 
-#include "app/app.h"
 #include "engine/runtime.h"
 #include "lib/fonts.h"
+#include "lib/lib_context.h"
 #include "lib/log.h"
 #include "lib/screen.h"
 
@@ -243,7 +243,7 @@ void Button::onLongPressCheck() {
 
 // Buttons ------------------------------------------------------------------
 
-Buttons::Buttons(App& app) : app(app) {}
+Buttons::Buttons(LibContext& app) : app(app) {}
 
 ButtonPtr Buttons::newPlainText(std::string text, ButtonAction action, ButtonOptions options) {
     if (text.empty() && options.text) text = *options.text;

@@ -18,7 +18,7 @@
 
 namespace glimmerly {
 
-class App;
+struct LibContext;
 class Buttons;
 
 using ButtonAction = std::function<void()>;
@@ -141,7 +141,7 @@ public:
     static constexpr double kShortPressDelayMs = 30;
     static constexpr float kDragAbortInches = 0.06f;
 
-    explicit Buttons(App& app);
+    explicit Buttons(LibContext& app);
 
     // A button created without an action is drawn but listens to no touches.
     ButtonPtr newPlainText(std::string text, ButtonAction action, ButtonOptions options = {});
@@ -156,7 +156,7 @@ public:
     bool buttonsDisabled() const { return allDisabled_; }
     void killLongPressCheckTimer();
 
-    App& app;
+    LibContext& app;
 
 private:
     friend class Button;

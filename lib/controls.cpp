@@ -2,10 +2,12 @@
 
 #include <algorithm>
 
-#include "app/app.h"
+#include "engine/native.h"
 #include "engine/runtime.h"
 #include "lib/buttons.h"
+#include "lib/lib_context.h"
 #include "lib/popups.h"
+#include "lib/screen.h"
 
 namespace glimmerly {
 
@@ -43,10 +45,16 @@ void collect(const engine::DisplayPtr& object, std::optional<engine::Bounds> win
 
 }  // namespace
 
-std::vector<Control> reachableControls(App& app) {
+std::vector<Control> reachableControls(LibContext& app) {
     std::vector<Control> found;
+    // An open alert takes every touch.
+    if (!app.runtime.native().alerts().empty()) return found;
+    // A control off the screen (a map page scrolled aside) is beyond a finger too.
+    std::optional<engine::Bounds> screen;
+    if (app.screen) screen = engine::Bounds{app.screen->screenLeft, app.screen->screenTop, app.screen->screenRight,
+                                            app.screen->screenBottom};
     if (auto popup = app.popups->getTopPopup()) {
-        if (popup->isShown()) collect(popup, std::nullopt, found);
+        if (popup->isShown()) collect(popup, screen, found);
         // What lies in front of the top popup takes taps too (the leaderboard strip under
         // a level's popups).
         if (auto* parent = popup->parent()) {
@@ -54,17 +62,17 @@ std::vector<Control> reachableControls(App& app) {
             auto in = std::find(siblings.begin(), siblings.end(), popup);
             if (in != siblings.end()) {
                 for (++in; in != siblings.end(); ++in)
-                    if ((*in)->isShown()) collect(*in, std::nullopt, found);
+                    if ((*in)->isShown()) collect(*in, screen, found);
             }
         }
         return found;
     }
     auto* scene = app.runtime.scenes().current();
-    if (scene && scene->viewPtr()->isShown()) collect(scene->viewPtr(), std::nullopt, found);
+    if (scene && scene->viewPtr()->isShown()) collect(scene->viewPtr(), screen, found);
     return found;
 }
 
-nlohmann::json controlsSnapshot(App& app) {
+nlohmann::json controlsSnapshot(LibContext& app) {
     auto list = nlohmann::json::array();
     for (const auto& control : reachableControls(app)) {
         auto centre = control.centre();
@@ -78,7 +86,7 @@ nlohmann::json controlsSnapshot(App& app) {
     return list;
 }
 
-std::optional<Control> findControl(App& app, const std::string& id) {
+std::optional<Control> findControl(LibContext& app, const std::string& id) {
     for (auto& control : reachableControls(app)) {
         if (control.id == id) return control;
     }

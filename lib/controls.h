@@ -1,7 +1,8 @@
 #pragma once
 
 // What a tap can reach now, for the automation driver: the top popup's controls, or
-// the current scene's when no popup shows. A control is a kit button, or any other
+// the current scene's when no popup shows, on the screen; nothing while a native alert
+// is open. A control is a kit button, or any other
 // object that listens to touches and carries a name (enabled unless it is a
 // TappableControl that says otherwise).
 
@@ -16,7 +17,7 @@
 
 namespace glimmerly {
 
-class App;
+struct LibContext;
 
 // A control that is not a kit button (a powerup button, ...) says whether a tap on it
 // does anything now.
@@ -38,10 +39,10 @@ struct Control {
     }
 };
 
-std::vector<Control> reachableControls(App& app);
+std::vector<Control> reachableControls(LibContext& app);
 // [{"id", "x", "y", "w", "h", "enabled"}]: centre and size in content coordinates.
-nlohmann::json controlsSnapshot(App& app);
+nlohmann::json controlsSnapshot(LibContext& app);
 // The reachable control with this id, where the driver's tap goes; nothing when none.
-std::optional<Control> findControl(App& app, const std::string& id);
+std::optional<Control> findControl(LibContext& app, const std::string& id);
 
 }  // namespace glimmerly

@@ -1,10 +1,10 @@
 #include "lib/fonts.h"
 
-#include "app/app.h"
+#include "lib/lib_context.h"
 
 namespace glimmerly {
 
-Fonts::Fonts(App& app) {
+Fonts::Fonts(LibContext& app) {
     const Platform& platform = app.device.platform;
     if (platform.android) {
         systemOffset_ = -0.04f;
@@ -21,7 +21,7 @@ const std::string& Fonts::ttf_font(int slot) const { return slot == kGameFont ? 
 
 float Fonts::ttf_font_offset(int slot) const { return slot == kGameFont ? gameOffset_ : systemOffset_; }
 
-engine::TextOptions defaultFontText(const App& app, std::string text, float fontSize, engine::Color color,
+engine::TextOptions defaultFontText(const LibContext& app, std::string text, float fontSize, engine::Color color,
                                     float x, float y) {
     int slot = app.globals.defaultFont;
     engine::TextOptions options;

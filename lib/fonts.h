@@ -10,14 +10,14 @@
 
 namespace glimmerly {
 
-class App;
+struct LibContext;
 
 class Fonts {
 public:
     static constexpr int kSystemFont = 0;
     static constexpr int kGameFont = 1;
 
-    explicit Fonts(App& app);
+    explicit Fonts(LibContext& app);
 
     // The font file of a slot (empty: the system font). Unknown slots give the system font.
     const std::string& ttf_font(int slot) const;
@@ -32,7 +32,7 @@ private:
 };
 
 // Options of a text in the game's default font, moved down by that font's offset.
-engine::TextOptions defaultFontText(const App& app, std::string text, float fontSize, engine::Color color,
+engine::TextOptions defaultFontText(const LibContext& app, std::string text, float fontSize, engine::Color color,
                                     float x = 0, float y = 0);
 
 }  // namespace glimmerly

@@ -2,9 +2,9 @@
 
 #include <utility>
 
+#include "engine/runtime.h"
 #include "lib/config.h"
 #include "lib/device_profile.h"
-#include "engine/runtime.h"
 
 namespace glimmerly {
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/app_id.h"
 #include "engine/geometry.h"
 #include "lib/device_profile.h"
 
@@ -53,7 +54,7 @@ struct Globals {
 
     static constexpr int APP_VERSION = 147;
     static constexpr const char* APP_NAME = "Glimmerly";
-    static constexpr const char* APP_ID = "quarn";
+    static constexpr const char* APP_ID = kAppId;
     static constexpr const char* PACKAGE_NAME = "com.ambervane.quarn";
     static constexpr bool DONT_LOGIN_TO_GPGS_ON_FIRST_RUN = true;
     static constexpr int ACH_FB_FRIENDS_NUMBER = 3;

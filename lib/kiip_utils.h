@@ -4,11 +4,11 @@
 
 namespace glimmerly {
 
-class App;
+struct LibContext;
 
 class KiipUtils {
 public:
-    explicit KiipUtils(App& app) {}
+    explicit KiipUtils(LibContext& app) {}
     // Whether the network has saved a reward moment for the player.
     bool hasSavedMoment() const { return false; }
 };

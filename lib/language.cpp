@@ -1,8 +1,8 @@
 #include "lib/language.h"
 
-#include "app/app.h"
 #include "engine/runtime.h"
 #include "engine/util.h"
+#include "lib/lib_context.h"
 #include "lib/log.h"
 #include "lib/saver.h"
 #include "lib/smart_file_loader.h"
@@ -15,7 +15,7 @@ constexpr const char* kFile = "language.txt";
 
 }  // namespace
 
-Language::Language(App& app) : app_(app) {
+Language::Language(LibContext& app) : app_(app) {
     auto record = app_.saver->Load(kFile).value_or(nlohmann::json::object());
     if (!record.is_object()) {
         app_.saver->keepDamagedCopy(kFile, "not an object, starting a new record");

@@ -13,14 +13,14 @@
 
 namespace glimmerly {
 
-class App;
+struct LibContext;
 
 class Language {
 public:
     static constexpr const char* kTable = "language.jsp";
     static constexpr std::int64_t kTableTtl = 7200;
 
-    explicit Language(App& app);
+    explicit Language(LibContext& app);
 
     // The table's entry for key in that language (default the locale's), else its
     // "en" entry, else the key itself.
@@ -35,7 +35,7 @@ private:
     // Takes text as the table when it is one.
     bool takeTable(const std::optional<std::string>& text);
 
-    App& app_;
+    LibContext& app_;
     std::string languageWhenInstalled_, lastLanguage_;
     nlohmann::json table_ = nlohmann::json::object();
 };

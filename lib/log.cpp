@@ -1,14 +1,14 @@
 #include "lib/log.h"
 
-#include "app/app.h"
 #include "engine/runtime.h"
 #include "engine/util.h"
 #include "lib/fonts.h"
+#include "lib/lib_context.h"
 #include "lib/screen.h"
 
 namespace glimmerly {
 
-Log::Log(App& app) : app_(app) {}
+Log::Log(LibContext& app) : app_(app) {}
 
 Log::~Log() {
     for (const auto& label : labels_) {

@@ -15,7 +15,7 @@
 
 namespace glimmerly {
 
-class App;
+struct LibContext;
 
 struct LogOptions {
     engine::Color textColor = colors::white;
@@ -32,7 +32,7 @@ public:
     static constexpr int kRows = 18;
     static constexpr int kGearRows = 8;
 
-    explicit Log(App& app);
+    explicit Log(LibContext& app);
     ~Log();
 
     void show(const std::string& text, const LogOptions& options = {});
@@ -51,7 +51,7 @@ private:
         std::weak_ptr<engine::Group> group;
     };
 
-    App& app_;
+    LibContext& app_;
     std::vector<Label> labels_;
     int lastNumber_ = 0;
     int lastRow_ = 0;

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "app/app.h"
 #include "engine/runtime.h"
 #include "lib/buttons.h"
 #include "lib/fonts.h"
+#include "lib/lib_context.h"
 #include "lib/log.h"
 #include "lib/screen.h"
 #include "lib/string_extensions.h"
@@ -35,7 +35,7 @@ void shrinkToFit(engine::DisplayObject& picture, const Screen& screen) {
 // Lays the message popup's blocks out top-down from the screen's centre line.
 class MessageLayout {
 public:
-    MessageLayout(App& app, const MessagePopupOptions& o, PopupGroup& popup, engine::Group& content)
+    MessageLayout(LibContext& app, const MessagePopupOptions& o, PopupGroup& popup, engine::Group& content)
         : app_(app),
           o_(o),
           popup_(popup),
@@ -159,7 +159,7 @@ private:
             options);
     }
 
-    App& app_;
+    LibContext& app_;
     const MessagePopupOptions& o_;
     PopupGroup& popup_;
     engine::Group& content_;
@@ -187,7 +187,7 @@ void PopupGroup::close() { popups_.pop(); }
 
 // Popups -------------------------------------------------------------------
 
-Popups::Popups(App& app) : app(app) {}
+Popups::Popups(LibContext& app) : app(app) {}
 
 void Popups::push(PopupPtr group) { popupStack_.push_back(std::move(group)); }
 

@@ -16,7 +16,7 @@
 
 namespace glimmerly {
 
-class App;
+struct LibContext;
 class Popups;
 
 // A display group on the popup stack. Popups never hide one another: each brings
@@ -87,7 +87,7 @@ struct MessagePopupOptions {
 
 class Popups {
 public:
-    explicit Popups(App& app);
+    explicit Popups(LibContext& app);
 
     void push(PopupPtr group);
     void pop(bool usedHardwareBackButton = false);
@@ -104,7 +104,7 @@ public:
     // The stack, bottom first: [{"module", "type"}].
     nlohmann::json snapshot() const;
 
-    App& app;
+    LibContext& app;
 
 private:
     std::vector<PopupPtr> popupStack_;

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cctype>
 
-#include "app/app.h"
 #include "engine/file_writer.h"
 #include "engine/files.h"
 #include "engine/runtime.h"
 #include "engine/util.h"
+#include "lib/lib_context.h"
 
 namespace glimmerly {
 
@@ -22,7 +22,7 @@ void note(std::string_view name, std::string_view what) {
 
 }  // namespace
 
-Saver::Saver(App& app)
+Saver::Saver(LibContext& app)
     : Saver(app.runtime.files().documentsDir(), app.config.saveDigestPrefix, app.config.saveDigestSuffix,
             &app.runtime.fileWriter()) {
     // Nothing is written yet in this run, so every temporary file is a leftover.

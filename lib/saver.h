@@ -37,7 +37,7 @@ class FileWriter;
 
 namespace glimmerly {
 
-class App;
+struct LibContext;
 
 class Saver {
 public:
@@ -47,7 +47,7 @@ public:
     // if the app had been ended there.
     using StepObserver = std::function<bool(Step step, const std::filesystem::path& directory)>;
 
-    explicit Saver(App& app);
+    explicit Saver(LibContext& app);
     // Without a writer, every save is written before Save returns.
     Saver(std::filesystem::path documentsDir, std::string digestPrefix, std::string digestSuffix,
           engine::FileWriter* writer = nullptr);

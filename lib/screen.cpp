@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "app/app.h"
 #include "engine/runtime.h"
+#include "lib/lib_context.h"
 #include "lib/string_extensions.h"
 
 namespace glimmerly {
@@ -12,7 +12,7 @@ namespace {
 constexpr float kTabletInches = 6.33f;
 }
 
-Screen::Screen(App& app) : Screen(app.runtime.metrics(), app.device) {}
+Screen::Screen(LibContext& app) : Screen(app.runtime.metrics(), app.device) {}
 
 Screen::Screen(const engine::ContentMetrics& metrics, const DeviceProfile& device) {
     W = metrics.contentWidth;

@@ -10,12 +10,12 @@ struct ContentMetrics;
 
 namespace glimmerly {
 
-class App;
+struct LibContext;
 struct DeviceProfile;
 
 class Screen {
 public:
-    explicit Screen(App& app);
+    explicit Screen(LibContext& app);
     Screen(const engine::ContentMetrics& metrics, const DeviceProfile& device);
 
     float centerX = 0, centerY = 0;

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "app/app.h"
 #include "engine/runtime.h"
+#include "lib/lib_context.h"
 #include "lib/popups.h"
 #include "lib/screen.h"
 
@@ -52,7 +52,7 @@ float inheritedAlpha(const engine::DisplayObject& object) {
 
 }  // namespace
 
-nlohmann::json textsSnapshot(App& app) {
+nlohmann::json textsSnapshot(LibContext& app) {
     auto found = nlohmann::json::array();
     if (!app.screen) return found;
     const Screen& screen = *app.screen;

@@ -7,9 +7,9 @@
 
 namespace glimmerly {
 
-class App;
+struct LibContext;
 
 // [{"text", "x", "y", "size", "color": [r, g, b]}]: centre and size in content units.
-nlohmann::json textsSnapshot(App& app);
+nlohmann::json textsSnapshot(LibContext& app);
 
 }  // namespace glimmerly

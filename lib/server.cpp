@@ -2,10 +2,10 @@
 
 #include <memory>
 
-#include "app/app.h"
 #include "engine/runtime.h"
 #include "engine/util.h"
 #include "lib/bsi.h"
+#include "lib/lib_context.h"
 #include "lib/log.h"
 #include "lib/string_extensions.h"
 
@@ -37,7 +37,7 @@ Server::Fields& Server::Fields::addPlain(std::string_view key, std::string_view 
     return *this;
 }
 
-Server::Server(App& app) : app_(app) {}
+Server::Server(LibContext& app) : app_(app) {}
 
 Server::~Server() {
     for (auto id : inFlight_) app_.runtime.http().cancel(id);

@@ -16,7 +16,7 @@
 
 namespace glimmerly {
 
-class App;
+struct LibContext;
 
 // What the remote settings add to every request: the scheme, and the three exchange
 // counters among the common parameters. The settings module loads after the envelope
@@ -56,7 +56,7 @@ public:
         std::string text_;
     };
 
-    explicit Server(App& app);
+    explicit Server(LibContext& app);
     ~Server();
     Server(const Server&) = delete;
     Server& operator=(const Server&) = delete;
@@ -83,7 +83,7 @@ public:
 private:
     void failAtOnce(engine::HttpCallback callback);
 
-    App& app_;
+    LibContext& app_;
     const ServerSettings* settings_ = nullptr;
     std::set<engine::RequestId> inFlight_;
     std::vector<engine::TimerHandle> pendingFailures_;

@@ -1,15 +1,15 @@
 #include "lib/smart_file_loader.h"
 
-#include "app/app.h"
 #include "engine/runtime.h"
 #include "engine/util.h"
 #include "lib/colors.h"
+#include "lib/lib_context.h"
 #include "lib/server.h"
 #include "lib/toast.h"
 
 namespace glimmerly {
 
-SmartFileLoader::SmartFileLoader(App& app) : app_(app) {}
+SmartFileLoader::SmartFileLoader(LibContext& app) : app_(app) {}
 
 SmartFileLoader::~SmartFileLoader() {
     for (auto& [name, record] : records_) record.timeLimit.cancel();

@@ -15,7 +15,7 @@
 
 namespace glimmerly {
 
-class App;
+struct LibContext;
 
 class SmartFileLoader {
 public:
@@ -28,7 +28,7 @@ public:
     // Whether a downloaded text may replace the copy on the device.
     using Check = std::function<bool(const std::string& text)>;
 
-    explicit SmartFileLoader(App& app);
+    explicit SmartFileLoader(LibContext& app);
     ~SmartFileLoader();
     SmartFileLoader(const SmartFileLoader&) = delete;
     SmartFileLoader& operator=(const SmartFileLoader&) = delete;
@@ -61,7 +61,7 @@ private:
     void onTimeLimit(Record& record);
     void hideToast(const Record& record) const;
 
-    App& app_;
+    LibContext& app_;
     std::map<std::string, Record> records_;
 };
 

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <random>
 
-#include "app/app.h"
 #include "engine/runtime.h"
 #include "engine/util.h"
 #include "lib/analytics.h"
+#include "lib/lib_context.h"
 #include "lib/saver.h"
 
 namespace glimmerly {
@@ -15,13 +15,13 @@ namespace {
 
 constexpr const char* kSaveFile = "sound.txt";
 
-std::string soundPath(App& app, const std::string& file) {
+std::string soundPath(LibContext& app, const std::string& file) {
     return app.runtime.files().resourcePath("sounds/" + file).string();
 }
 
 }  // namespace
 
-Sounds::Sounds(App& app) : app_(app) {
+Sounds::Sounds(LibContext& app) : app_(app) {
     load();
     addFast("_button_click_fast", "button_click.wav");
 }

@@ -18,7 +18,7 @@
 
 namespace glimmerly {
 
-class App;
+struct LibContext;
 
 // One loaded effect. Its identity keys the repeat guard, so both play paths share it.
 struct SoundEffect {
@@ -41,7 +41,7 @@ public:
         bool musicOn = true;
     };
 
-    explicit Sounds(App& app);
+    explicit Sounds(LibContext& app);
     ~Sounds();
 
     // Filling the table. The library's own click comes with the module; the game's set
@@ -85,7 +85,7 @@ private:
     void save() const;
     void load();
 
-    App& app_;
+    LibContext& app_;
     SavedData savedData_;
     std::map<std::string, std::vector<SoundRef>> table_;
     std::vector<std::string> bgMusic_;

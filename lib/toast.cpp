@@ -1,9 +1,9 @@
 #include "lib/toast.h"
 
-#include "app/app.h"
 #include "engine/runtime.h"
 #include "lib/colors.h"
 #include "lib/fonts.h"
+#include "lib/lib_context.h"
 #include "lib/popups.h"
 #include "lib/screen.h"
 #include "lib/utils.h"
@@ -26,7 +26,7 @@ T resolve(const std::optional<T>& option, const std::optional<T>& skin, T builtI
 
 }  // namespace
 
-Toast::Toast(App& app) : app_(app) {}
+Toast::Toast(LibContext& app) : app_(app) {}
 
 Toast::~Toast() { removeNow(); }
 

@@ -15,7 +15,7 @@
 
 namespace glimmerly {
 
-class App;
+struct LibContext;
 
 // Absent values fall back to the skin, then to the built-in default.
 struct ToastOptions {
@@ -40,7 +40,7 @@ public:
     static constexpr double kGrowMs = 200;
     static constexpr float kGrowFrom = 0.1f;
 
-    explicit Toast(App& app);
+    explicit Toast(LibContext& app);
     ~Toast();
 
     void show(const std::string& text, const ToastOptions& options = {});
@@ -58,7 +58,7 @@ public:
 private:
     void removeNow();
 
-    App& app_;
+    LibContext& app_;
     std::shared_ptr<engine::Group> toast_;
     std::string text_;
     engine::Color textColor_;

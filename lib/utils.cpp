@@ -5,11 +5,11 @@
 #include <cmath>
 #include <cstdio>
 
-#include "app/app.h"
 #include "engine/assets.h"
 #include "engine/runtime.h"
 #include "engine/util.h"
 #include "lib/fonts.h"
+#include "lib/lib_context.h"
 #include "lib/sounds.h"
 
 namespace glimmerly {
@@ -82,7 +82,7 @@ void WrappedText::setTextColor(engine::Color color) {
 
 // Utils ------------------------------------------------------------------------
 
-Utils::Utils(App& app) : app_(app) {}
+Utils::Utils(LibContext& app) : app_(app) {}
 
 Utils::~Utils() {
     cancelAllTimersAndTransitions();

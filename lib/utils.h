@@ -16,7 +16,7 @@
 
 namespace glimmerly {
 
-class App;
+struct LibContext;
 
 // Per-object animation values. Callers set the tuning fields they want before
 // starting an animation; the running handles are kept here too.
@@ -46,7 +46,7 @@ private:
 
 class Utils {
 public:
-    explicit Utils(App& app);
+    explicit Utils(LibContext& app);
     ~Utils();
 
     std::map<std::string, engine::TimerHandle> timerStash;
@@ -108,7 +108,7 @@ private:
     bool endless(const engine::DisplayPtr& object, Endless kind, std::function<void(const engine::DisplayPtr&)> start,
                  std::function<void(const engine::DisplayPtr&)> stop);
 
-    App& app_;
+    LibContext& app_;
     bool calm_ = false;
     std::map<std::pair<const engine::DisplayObject*, Endless>, EndlessAnimation> endless_;
     std::map<const engine::DisplayObject*, std::pair<std::weak_ptr<engine::DisplayObject>, AnimationFields>>

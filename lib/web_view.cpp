@@ -1,15 +1,15 @@
 #include "lib/web_view.h"
 
-#include "app/app.h"
 #include "engine/runtime.h"
 #include "lib/buttons.h"
 #include "lib/colors.h"
 #include "lib/fonts.h"
+#include "lib/lib_context.h"
 #include "lib/utils.h"
 
 namespace glimmerly {
 
-std::shared_ptr<engine::Group> newWebView(App& app, engine::Group* parent, float x, float top, float w,
+std::shared_ptr<engine::Group> newWebView(LibContext& app, engine::Group* parent, float x, float top, float w,
                                           float h, const std::string& url) {
     constexpr float kAddressSize = 11;
     auto view = engine::Group::create(parent);

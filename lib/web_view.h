@@ -11,10 +11,10 @@
 
 namespace glimmerly {
 
-class App;
+struct LibContext;
 
 // A view w by h in parent, its top edge centred on (x, top).
-std::shared_ptr<engine::Group> newWebView(App& app, engine::Group* parent, float x, float top, float w,
+std::shared_ptr<engine::Group> newWebView(LibContext& app, engine::Group* parent, float x, float top, float w,
                                           float h, const std::string& url);
 
 }  // namespace glimmerly

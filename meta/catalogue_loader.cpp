@@ -2,7 +2,6 @@
 
 #include <utility>
 
-#include "app/app.h"
 #include "engine/runtime.h"
 #include "engine/util.h"
 #include "lib/colors.h"
@@ -10,7 +9,8 @@
 #include "lib/saver.h"
 #include "lib/server.h"
 #include "lib/toast.h"
-#include "play/level.h"
+#include "meta/meta_context.h"
+#include "meta/level.h"
 
 namespace glimmerly {
 
@@ -30,7 +30,7 @@ const char* sourceName(CatalogueLoader::Source source) {
 
 }  // namespace
 
-CatalogueLoader::CatalogueLoader(App& app) : app_(app) {}
+CatalogueLoader::CatalogueLoader(MetaContext& app) : app_(app) {}
 
 CatalogueLoader::~CatalogueLoader() { timeLimit_.cancel(); }
 

@@ -17,7 +17,7 @@
 
 namespace glimmerly {
 
-class App;
+struct MetaContext;
 
 class CatalogueLoader {
 public:
@@ -32,7 +32,7 @@ public:
     // Where the catalogue in memory came from; `driver` for one the automation driver gave.
     enum class Source { server, cache, package, driver };
 
-    explicit CatalogueLoader(App& app);
+    explicit CatalogueLoader(MetaContext& app);
     ~CatalogueLoader();
     CatalogueLoader(const CatalogueLoader&) = delete;
     CatalogueLoader& operator=(const CatalogueLoader&) = delete;
@@ -62,7 +62,7 @@ private:
     void runLocalFallback();
     void complete();
 
-    App& app_;
+    MetaContext& app_;
     double lastNetworkLoad_ = 0;  // wall seconds; 0 until a fetch of this run succeeded
     bool answered_ = false;
     bool timedOut_ = false;

@@ -2,14 +2,14 @@
 
 #include <algorithm>
 
-#include "app/app.h"
 #include "engine/util.h"
 #include "lib/server.h"
+#include "meta/meta_context.h"
 #include "meta/settings.h"
 
 namespace glimmerly {
 
-LevelStats::LevelStats(App& app) : app_(app) {}
+LevelStats::LevelStats(MetaContext& app) : app_(app) {}
 
 void LevelStats::recordAndPossiblyUpload(const std::string& levelId, const Result& result) {
     auto it = std::find_if(data_.begin(), data_.end(), [&](const auto& entry) { return entry.first == levelId; });

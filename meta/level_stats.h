@@ -12,7 +12,7 @@
 
 namespace glimmerly {
 
-class App;
+struct MetaContext;
 
 class LevelStats {
 public:
@@ -33,7 +33,7 @@ public:
                      total3Stars = 0;
     };
 
-    explicit LevelStats(App& app);
+    explicit LevelStats(MetaContext& app);
 
     // levelId: "L_" + the level index.
     void recordAndPossiblyUpload(const std::string& levelId, const Result& result);
@@ -43,7 +43,7 @@ public:
 private:
     void upload();
 
-    App& app_;
+    MetaContext& app_;
     std::vector<std::pair<std::string, Entry>> data_;  // in order of first result
     int numEntriesBuffered_ = 0;
 };

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/app.h"
 #include "engine/runtime.h"
 #include "lib/colors.h"
 #include "lib/screen.h"
 #include "lib/sounds.h"
+#include "meta/meta_context.h"
 #include "meta/progress.h"
-#include "play/level.h"
+#include "meta/level.h"
 
 namespace glimmerly {
 
@@ -74,7 +74,7 @@ int MapData::layoutNumberOfStage(int stage) {
     return number == 0 ? kNumLayouts : number;
 }
 
-MapData::MapData(App& app)
+MapData::MapData(MetaContext& app)
     : CIRCLES_FULL(kNumLayouts, "images/map_circle_full.png"),
       CIRCLES_EMPTY(kNumLayouts, "images/map_circle_empty.png"),
       HORIZONTAL_LINES_FULL(numbered("images/path_horizontal_", kNumLineStyles)),
@@ -135,7 +135,7 @@ void MapData::attachChoice(const std::shared_ptr<MapCircle>& circle, std::functi
     circle->name = "level_" + std::to_string(circle->levelIndex);
     auto state = std::make_shared<ChoiceState>();
     std::weak_ptr<MapCircle> weak = circle;
-    App& app = app_;
+    MetaContext& app = app_;
     circle->setTouchListener([&app, weak, state, onChosen = std::move(onChosen)](const engine::TouchEvent& event) {
         auto self = weak.lock();
         if (!self) return false;

@@ -18,7 +18,7 @@
 
 namespace glimmerly {
 
-class App;
+struct MetaContext;
 
 // A level's circle on the map, grouped with whatever the map puts on it (its number).
 class MapCircle : public engine::Group {
@@ -62,7 +62,7 @@ public:
     static const Layout& layout(int number);
     static int layoutNumberOfStage(int stage);
 
-    explicit MapData(App& app);
+    explicit MapData(MetaContext& app);
 
     // Grid measures of this screen, worked out once.
     float CIRCLE_SPACING_X = 0;
@@ -96,7 +96,7 @@ private:
                                                      int style, bool reached) const;
     void attachChoice(const std::shared_ptr<MapCircle>& circle, std::function<void(int)> onChosen) const;
 
-    App& app_;
+    MetaContext& app_;
 };
 
 }  // namespace glimmerly

@@ -1,18 +1,21 @@
 #include "meta/progress.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cerrno>
 #include <charconv>
+#include <cstdlib>
 #include <cmath>
 
-#include "app/app.h"
 #include "engine/runtime.h"
 #include "engine/util.h"
 #include "lib/analytics.h"
 #include "lib/log.h"
 #include "lib/record_values.h"
 #include "lib/saver.h"
+#include "meta/gamenetwork_utils.h"
+#include "meta/meta_context.h"
 #include "meta/settings.h"
-#include "social/gamenetwork_utils.h"
 
 namespace glimmerly {
 
@@ -117,9 +120,15 @@ bool sanitize(json& record) {
 std::optional<double> numericValue(const json& id) {
     if (id.is_number()) return id.get<double>();
     const auto& text = id.get_ref<const std::string&>();
-    double value = 0;
-    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    // strtod with from_chars' rules (no space, sign or hex before the digits): the browser's
+    // C++ library reads no floating-point number with from_chars.
+    bool plain = !text.empty() && (std::isdigit(static_cast<unsigned char>(text[0])) || text[0] == '-' || text[0] == '.') &&
+                 text.find_first_of("xX") == std::string::npos;
+    if (!plain) return std::nullopt;
+    char* end = nullptr;
+    errno = 0;
+    double value = std::strtod(text.c_str(), &end);
+    if (errno == ERANGE || end != text.c_str() + text.size()) return std::nullopt;
     return value;
 }
 
@@ -129,7 +138,7 @@ json toJson(const Progress::TicketId& id) {
 
 }  // namespace
 
-Progress::Progress(App& app) : app_(app) {
+Progress::Progress(MetaContext& app) : app_(app) {
     if (auto loaded = app_.saver->Load(kFile)) {
         if (loaded->is_object()) {
             record_ = std::move(*loaded);

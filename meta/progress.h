@@ -13,11 +13,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/level.h"
 #include "engine/timer.h"
 
 namespace glimmerly {
 
-class App;
+struct MetaContext;
 
 // Whatever shows a powerup stock on screen (the powerup buttons): the stock setters
 // tell it the new count when they are handed one.
@@ -31,7 +32,7 @@ protected:
 
 class Progress {
 public:
-    static constexpr int kLevelsPerStage = 15;
+    static constexpr int kLevelsPerStage = glimmerly::kLevelsPerStage;
     // Far beyond any catalogue: an absurd num_stages_free from the server or count of
     // finished levels in a record cannot keep a walk over the stages going.
     static constexpr int kMaxStages = 1000;
@@ -47,7 +48,7 @@ public:
     // A friend's Facebook user id, or -k for the k-th ticket granted by time.
     using TicketId = std::variant<std::string, std::int64_t>;
 
-    explicit Progress(App& app);
+    explicit Progress(MetaContext& app);
     ~Progress();
     Progress(const Progress&) = delete;
     Progress& operator=(const Progress&) = delete;
@@ -129,7 +130,7 @@ private:
     nlohmann::json& tickets(int stage);
     std::optional<std::string> stageAchievementId(std::int64_t stage) const;
 
-    App& app_;
+    MetaContext& app_;
     nlohmann::json record_ = nlohmann::json::object();  // scoresSavedData
     bool loaded_ = false;
     engine::TimerHandle completion_;

@@ -19,7 +19,7 @@
 
 namespace glimmerly {
 
-class App;
+struct MetaContext;
 
 class Settings : public ServerSettings {
 public:
@@ -41,7 +41,7 @@ public:
     static constexpr double kTimeLimitMs = 3500;
     static constexpr std::int64_t kNoLatency = 9999999;
 
-    explicit Settings(App& app);
+    explicit Settings(MetaContext& app);
     ~Settings();
     Settings(const Settings&) = delete;
     Settings& operator=(const Settings&) = delete;
@@ -50,9 +50,6 @@ public:
     // time limit. A later answer is still applied.
     void callServer(std::function<void()> onDone, CallServerOptions options = {});
     std::int64_t getInternetLatency() const { return latency_; }
-
-    // Every key with its default: the library's and the game's.
-    static const nlohmann::json& defaults();
 
     const nlohmann::json& t() const { return t_; }
     const SavedData& savedData() const { return savedData_; }
@@ -80,7 +77,7 @@ private:
     // The value of key when it has the type the check asks for, else its default.
     const nlohmann::json& typed(const std::string& key, bool (nlohmann::json::*check)() const noexcept) const;
 
-    App& app_;
+    MetaContext& app_;
     nlohmann::json t_ = nlohmann::json::object();
     SavedData savedData_;
     std::int64_t latency_ = kNoLatency;

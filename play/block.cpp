@@ -1,9 +1,8 @@
 #include "play/block.h"
 
-#include "app/app.h"
-#include "lib/log.h"
 #include "lib/sounds.h"
 #include "play/gameplay_utils.h"
+#include "play/play_context.h"
 
 namespace glimmerly {
 
@@ -29,17 +28,12 @@ void Block::showLook() {
 }
 
 void Block::incrementThickness() {
-    if (thickness >= kMaxThickness) {
-        thickness = kMaxThickness;
-        module_.app_.log->show("Error: block " + std::to_string(index) + " is too thick");
-    } else {
-        ++thickness;
-    }
+    addLayer(module_.app(), *this, thickness, kMaxThickness, "block");
     showLook();
 }
 
 bool Block::decrementThickness() {
-    module_.app_.sounds->play("block_break", 3);
+    module_.app().sounds->play("block_break", 3);
     --thickness;
     showLook();
     if (thickness > 0) return false;
@@ -48,31 +42,17 @@ bool Block::decrementThickness() {
 }
 
 void Block::remove(double time) {
-    if (module_.blocks.peek(index) != this) return;
-    module_.blocks.set(index, nullptr);
-    fadeOutAndRemove(time, kFadedAlpha);
+    if (leaveRegistry()) fadeOutAndRemove(time, kFadedAlpha);
 }
 
-BlockModule::BlockModule(App& app) : app_(app) {}
-
 std::shared_ptr<Block> BlockModule::create(engine::Group& boardGroup, const CellSpec& spec) {
-    auto block = makePiece<Block>(boardGroup, *this);
-    block->placeOn(app_, spec.index);
+    auto block = place(boardGroup, spec.index);
     float size = app_.gameplayUtils->dotSize();
     block->sprite_ = engine::Sprite::create(block.get(), kSheet, sequences());
     block->sprite_->w = size;
     block->sprite_->h = size;
     block->sprite_->setFrame(1);
-    blocks.set(spec.index, block);
     return block;
-}
-
-std::shared_ptr<Block> BlockModule::getBlock(int column, int row) const {
-    return app_.gameplayUtils->pieceAt(blocks, column, row);
-}
-
-void BlockModule::remove_all(double time) {
-    blocks.removeAll(time);
 }
 
 }  // namespace glimmerly

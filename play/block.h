@@ -7,16 +7,14 @@
 #include <vector>
 
 #include "engine/display.h"
-#include "play/board_piece.h"
-#include "play/cell_registry.h"
 #include "play/empty.h"
+#include "play/piece_module.h"
 
 namespace glimmerly {
 
-class App;
 class BlockModule;
 
-class Block : public BoardPiece {
+class Block : public PieceOf<Block> {
 public:
     static constexpr int kMaxThickness = 3;
     static constexpr float kFrameSize = 192;
@@ -36,26 +34,21 @@ private:
     template <class T, class... Args>
     friend std::shared_ptr<T> makePiece(engine::Group&, Args&&...);
     friend class BlockModule;
-    explicit Block(BlockModule& module) : module_(module) {}
+    explicit Block(PieceModule<Block>& module) : PieceOf(module) {}
     void showLook();
-    BlockModule& module_;
     std::shared_ptr<engine::Sprite> sprite_;
 };
 
-class BlockModule {
+class BlockModule : public LayeredPieceModule<Block, BlockModule> {
 public:
-    explicit BlockModule(App& app);
-
-    CellRegistry<Block> blocks;
+    static constexpr PieceKind kKind = PieceKind::block;
+    using LayeredPieceModule::LayeredPieceModule;
 
     std::shared_ptr<Block> create(engine::Group& boardGroup, const CellSpec& spec);
-    std::shared_ptr<Block> getBlock(int column, int row) const;
-    void remove_all(double time);
-    std::vector<std::shared_ptr<Block>> blocksInIndexOrder() const { return blocks.inIndexOrder(); }
 
-private:
-    friend class Block;
-    App& app_;
+    PieceKind kind() const override { return kKind; }
+    AtTheEnd atTheEnd() const override { return AtTheEnd::stays; }
+    const char* snapshotName() const override { return "blocks"; }
 };
 
 }  // namespace glimmerly

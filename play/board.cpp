@@ -1,6 +1,6 @@
 #include "play/board.h"
 
-#include "app/app.h"
+#include "core/game_event.h"
 #include "engine/display.h"
 #include "engine/timer.h"
 #include "engine/transition.h"
@@ -16,8 +16,8 @@
 #include "play/dot.h"
 #include "play/drop_obj.h"
 #include "play/empty.h"
-#include "play/game_event.h"
 #include "play/gameplay_utils.h"
+#include "play/play_context.h"
 
 namespace glimmerly {
 
@@ -29,8 +29,19 @@ constexpr float kPieceClipMargin = 0.12f;  // of a cell
 
 }  // namespace
 
-Board::Board(App& app)
-    : app_(app), level_(std::make_shared<LevelSpec>()), state_(std::make_unique<BoardState>(*level_, app.random)) {}
+Board::Board(PlayContext& app)
+    : app_(app), level_(std::make_shared<LevelSpec>()), state_(std::make_unique<BoardState>(*level_, app.random)) {
+    // Every kind of piece the board shows, once.
+    registerPieces(std::make_unique<CaptureObjModule>(app));
+    registerPieces(std::make_unique<DropObjModule>(app));
+    registerPieces(std::make_unique<EmptyModule>(app));
+    registerPieces(std::make_unique<BubbleModule>(app));
+    registerPieces(std::make_unique<BlockModule>(app));
+}
+
+void Board::registerPieces(std::unique_ptr<PieceView> module) {
+    pieces_[static_cast<std::size_t>(module->kind())] = std::move(module);
+}
 
 Board::~Board() = default;
 
@@ -39,11 +50,11 @@ void Board::begin(engine::Group& group) {
     // Dots and what travels with them lie in a layer clipped to the board, so a dot
     // falling in or dealt again never shows over the tips or the footer; bubbles lie
     // over the dots.
-    pieces_ = engine::Group::create(&group);
+    dotLayer_ = engine::Group::create(&group);
     const auto& utils = *app_.gameplayUtils;
     const float cell = utils.dotSize(), margin = cell * kPieceClipMargin;
-    pieces_->clip = engine::Bounds{-margin, -margin, utils.columns() * cell + margin, utils.rows() * cell + margin};
-    cover_ = engine::Group::create(&group);
+    dotLayer_->clip = engine::Bounds{-margin, -margin, utils.columns() * cell + margin, utils.rows() * cell + margin};
+    coverLayer_ = engine::Group::create(&group);
     if (app_.currentLevel) level_ = app_.currentLevel;
     state_ = std::make_unique<BoardState>(*level_, app_.random, static_cast<BoardView*>(this));
 }
@@ -112,7 +123,8 @@ void Board::clearAtEnd() {
 
 void Board::removeAll() {
     clear({0, 0, 0});
-    app_.block->remove_all(0);
+    for (const auto& pieces : pieces_)
+        if (pieces->atTheEnd() == PieceView::AtTheEnd::stays) pieces->remove_all(0);
     app_.chain->reset();
 }
 
@@ -120,33 +132,38 @@ void Board::clear(const Times& times) {
     app_.chain->clear();
     state_->clear();
     app_.dot->remove_all(times.dots);
-    app_.captureObj->remove_all(times.animals);
-    app_.dropObj->remove_all(0);
-    app_.empty->remove_all(times.obstacles);
-    app_.bubble->remove_all(times.obstacles);
+    for (const auto& pieces : pieces_) {
+        switch (pieces->atTheEnd()) {
+            case PieceView::AtTheEnd::withTheAnimals: pieces->remove_all(times.animals); break;
+            case PieceView::AtTheEnd::atOnce: pieces->remove_all(0); break;
+            case PieceView::AtTheEnd::withTheObstacles: pieces->remove_all(times.obstacles); break;
+            case PieceView::AtTheEnd::stays: break;
+        }
+    }
 }
 
 // The pieces on screen -----------------------------------------------------------------------------
 
-void Board::emptyCellMarked(int cell) {
-    if (auto group = group_.lock()) app_.empty->create(*group, {cell});
+void Board::piecePlaced(PieceKind kind, int cell, int type) {
+    if (auto group = group_.lock()) piecesOf(kind).placed(layerFor(kind, *group), cell, type);
 }
 
-void Board::blockLayerAdded(int cell) {
-    auto group = group_.lock();
-    if (!group) return;
-    auto block = app_.block->blocks.get(cell);
-    if (!block) block = app_.block->create(*group, {cell});
-    block->incrementThickness();
+engine::Group& Board::layerFor(PieceKind kind, engine::Group& board) const {
+    switch (kind) {
+        case PieceKind::animal:
+        case PieceKind::cupcake: return dotLayer_ ? *dotLayer_ : board;
+        case PieceKind::bubble: return coverLayer_ ? *coverLayer_ : board;
+        default: return board;
+    }
 }
 
-void Board::bubbleLayerAdded(int cell) {
-    auto group = group_.lock();
-    if (!group) return;
-    auto bubble = app_.bubble->bubbles.get(cell);
-    if (!bubble) bubble = app_.bubble->create(cover_ ? *cover_ : *group, {cell});
-    bubble->incrementThickness();
-}
+void Board::pieceLayerLost(PieceKind kind, int cell, int layersLeft) { piecesOf(kind).layerLost(cell, layersLeft); }
+
+void Board::pieceRemoved(PieceKind kind, int cell, double time) { piecesOf(kind).removed(cell, time); }
+
+void Board::pieceFell(PieceKind kind, int from, int to) { piecesOf(kind).fell(from, to); }
+
+void Board::pieceCollected(PieceKind kind, int cell) { piecesOf(kind).collected(cell); }
 
 void Board::dealingAnew(Deal deal) {
     if (deal == Deal::animatedReshuffle) app_.sounds->play("reshuffle", 3, true);
@@ -160,7 +177,7 @@ void Board::dealingAnew(Deal deal) {
 void Board::dotDealt(int cell, int color, DotEntry entry) {
     auto group = group_.lock();
     if (!group) return;
-    auto dot = app_.dot->create(pieces_ ? *pieces_ : *group, cell, color);
+    auto dot = app_.dot->create(dotLayer_ ? *dotLayer_ : *group, cell, color);
     switch (entry) {
         case DotEntry::fromTop:
             dot->dropFromTop(DotModule::kDropFromTopDelayPerRow, DotModule::kFallTime);
@@ -194,38 +211,6 @@ void Board::dotShrunk(int cell, double time, float rotation) {
 void Board::dotBurst(int cell, double time, BurstSound sound) {
     if (sound == BurstSound::forcedPop) app_.sounds->play("pop", 1, true);
     if (auto dot = app_.dot->dots.get(cell)) dot->popAndRemove(time, sound == BurstSound::pop);
-}
-
-void Board::blockLayerLost(int cell, int) {
-    if (auto block = app_.block->blocks.get(cell)) block->decrementThickness();
-}
-
-void Board::bubbleLayerLost(int cell, int) {
-    if (auto bubble = app_.bubble->bubbles.get(cell)) bubble->decrementThickness();
-}
-
-void Board::animalPlaced(int cell, int type) {
-    if (auto group = group_.lock()) app_.captureObj->create(pieces_ ? *pieces_ : *group, {cell, type});
-}
-
-void Board::animalRemoved(int cell, double time) {
-    if (auto animal = app_.captureObj->capture_objs.get(cell)) animal->remove(time);
-}
-
-void Board::cupcakePlaced(int cell, int type) {
-    if (auto group = group_.lock()) app_.dropObj->create(pieces_ ? *pieces_ : *group, {cell, type});
-}
-
-void Board::cupcakeFell(int from, int to) {
-    auto cupcake = app_.dropObj->drop_objs.get(from);
-    if (!cupcake) return;
-    cupcake->setXandY(to);
-    cupcake->moveFrom((state_->rows() - cupcake->oldRow) * DotModule::kDropDelayPerRow, DotModule::kFallTime,
-                      cupcake->oldX, cupcake->oldY);
-}
-
-void Board::cupcakeCollected(int cell) {
-    if (auto cupcake = app_.dropObj->drop_objs.get(cell)) cupcake->remove(kCupcakeCollectTime);
 }
 
 void Board::pieceListUsedUp() { app_.log->print("ERROR in createNewFromLevelSpec - no more specified in level"); }

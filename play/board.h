@@ -5,26 +5,29 @@
 // reshuffle of a board left without moves, the powers of the powerups and the Popper's
 // gameEvent, and the one way everything on it is taken away.
 
+#include <array>
 #include <memory>
 #include <optional>
 
-#include "play/board_state.h"
-#include "play/level.h"
+#include "core/board_state.h"
+#include "meta/level.h"
+#include "play/piece_module.h"
 
-#include "engine/display.h"
+namespace engine {
+class Group;
+}
 
 namespace glimmerly {
 
-class App;
+struct PlayContext;
 
 class Board : private BoardView {
 public:
     static constexpr double kEndDotsTime = 500;      // dots spin away, animals fade
     static constexpr double kEndObstaclesTime = 400;  // empties and bubbles fade
     static constexpr double kPopTime = 100;
-    static constexpr double kCupcakeCollectTime = 300;
 
-    explicit Board(App& app);
+    explicit Board(PlayContext& app);
     ~Board() override;
 
     // Draws the backdrop of the current level into `group`, then sets its board up (see
@@ -57,37 +60,44 @@ public:
     // Everything goes at once, blocks too, and the touch on the board is forgotten.
     void removeAll();
 
+    // The module of the pieces of one kind (EmptyModule, BlockModule, ...), and all of them.
+    template <class Module>
+    Module& pieces() const {
+        return static_cast<Module&>(*pieces_[static_cast<std::size_t>(Module::kKind)]);
+    }
+    const std::array<std::unique_ptr<PieceView>, kPieceKinds>& pieceViews() const { return pieces_; }
+
 private:
     struct Times {
         double dots, animals, obstacles;
     };
     void clear(const Times& times);
     bool reshuffleIfDeadlocked();
+    void registerPieces(std::unique_ptr<PieceView> module);
+    PieceView& piecesOf(PieceKind kind) const { return *pieces_[static_cast<std::size_t>(kind)]; }
+    // Where pieces of that kind lie on the board.
+    engine::Group& layerFor(PieceKind kind, engine::Group& board) const;
 
     // BoardView: the pieces on screen follow the rules.
-    void emptyCellMarked(int cell) override;
-    void blockLayerAdded(int cell) override;
-    void bubbleLayerAdded(int cell) override;
+    void piecePlaced(PieceKind kind, int cell, int type) override;
+    void pieceLayerLost(PieceKind kind, int cell, int layersLeft) override;
+    void pieceRemoved(PieceKind kind, int cell, double time) override;
+    void pieceFell(PieceKind kind, int from, int to) override;
+    void pieceCollected(PieceKind kind, int cell) override;
     void dealingAnew(Deal deal) override;
     void dotDealt(int cell, int color, DotEntry entry) override;
     void dotFell(int from, int to) override;
     void dotShrunk(int cell, double time, float rotation) override;
     void dotBurst(int cell, double time, BurstSound sound) override;
-    void blockLayerLost(int cell, int thicknessLeft) override;
-    void bubbleLayerLost(int cell, int thicknessLeft) override;
-    void animalPlaced(int cell, int type) override;
-    void animalRemoved(int cell, double time) override;
-    void cupcakePlaced(int cell, int type) override;
-    void cupcakeFell(int from, int to) override;
-    void cupcakeCollected(int cell) override;
     void pieceListUsedUp() override;
 
-    App& app_;
+    PlayContext& app_;
+    std::array<std::unique_ptr<PieceView>, kPieceKinds> pieces_;
     LevelSpecPtr level_;  // the level the state works on, kept alive with it
     std::unique_ptr<BoardState> state_;
     std::weak_ptr<engine::Group> group_;
     // The layer of the dots, animals and cupcakes, and the one of the bubbles over it.
-    std::shared_ptr<engine::Group> pieces_, cover_;
+    std::shared_ptr<engine::Group> dotLayer_, coverLayer_;
 };
 
 }  // namespace glimmerly

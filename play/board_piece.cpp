@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
-#include "app/app.h"
 #include "lib/utils.h"
 #include "play/gameplay_utils.h"
+#include "play/play_context.h"
 
 namespace glimmerly {
 
-void BoardPiece::placeOn(App& app, int cell, float yOffset) {
+void BoardPiece::placeOn(PlayContext& app, int cell, float yOffset) {
     const auto& utils = *app.gameplayUtils;
     index = cell;
     auto [c, r] = utils.getMatrixColumnRow(cell);
@@ -30,7 +30,7 @@ void BoardPiece::fadeOutAndRemove(double time, float alpha) {
     engine::transition::toThenRemove(ptr(), fade);
 }
 
-void addPulsingPicture(App& app, BoardPiece& piece, const std::vector<std::string>& images, int type) {
+void addPulsingPicture(PlayContext& app, BoardPiece& piece, const std::vector<std::string>& images, int type) {
     float size = app.gameplayUtils->dotSize() * 0.75f;
     const auto& file = images[static_cast<std::size_t>(std::clamp(type, 1, static_cast<int>(images.size())) - 1)];
     engine::Image::create(&piece, {file, engine::BaseDir::resources, size, size});

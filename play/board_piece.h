@@ -10,18 +10,18 @@
 
 #include "engine/display.h"
 #include "engine/transition.h"
-#include "play/level.h"
+#include "meta/level.h"
 
 namespace glimmerly {
 
-class App;
+struct PlayContext;
 
 class BoardPiece : public engine::Group {
 public:
     int index = 0, column = 0, row = 0;
 
     // Takes the cell and moves the piece to its centre (raised by `yOffset` units).
-    void placeOn(App& app, int index, float yOffset = 0);
+    void placeOn(PlayContext& app, int index, float yOffset = 0);
 
 protected:
     BoardPiece() = default;
@@ -31,7 +31,7 @@ protected:
 
 // The picture of an animal or cupcake type (1 to 4, in the order of `images`): three
 // quarters of a cell, pulsing for as long as the piece lives.
-void addPulsingPicture(App& app, BoardPiece& piece, const std::vector<std::string>& images, int type);
+void addPulsingPicture(PlayContext& app, BoardPiece& piece, const std::vector<std::string>& images, int type);
 
 // Runs an object from the point (x, y) of its parent to where it stands now.
 engine::TransitionHandle moveFromPoint(engine::DisplayObject& object, double delay, double time, float fromX,

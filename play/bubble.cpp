@@ -3,11 +3,10 @@
 #include <cmath>
 #include <random>
 
-#include "app/app.h"
 #include "engine/transition.h"
-#include "lib/log.h"
 #include "lib/utils.h"
 #include "play/gameplay_utils.h"
+#include "play/play_context.h"
 
 namespace glimmerly {
 
@@ -33,20 +32,15 @@ void Bubble::showLook() {
 }
 
 void Bubble::incrementThickness() {
-    if (thickness >= kMaxThickness) {
-        thickness = kMaxThickness;
-        module_.app_.log->show("Error: bubble " + std::to_string(index) + " is too thick");
-    } else {
-        ++thickness;
-    }
+    addLayer(module_.app(), *this, thickness, kMaxThickness, "bubble");
     showLook();
 }
 
 void Bubble::floatGhost() {
     auto* board = parent();
     if (!board) return;
-    auto& random = module_.app_.cosmeticRandom;
-    float size = module_.app_.gameplayUtils->dotSize();
+    auto& random = module_.app().cosmeticRandom;
+    float size = module_.app().gameplayUtils->dotSize();
     auto ghost = engine::Image::create(board, {kImage, engine::BaseDir::resources, size, size});
     ghost->x = x;
     ghost->y = y;
@@ -74,17 +68,13 @@ bool Bubble::decrementThickness() {
 }
 
 void Bubble::remove(double time) {
-    if (module_.bubbles.peek(index) != this) return;
-    module_.bubbles.set(index, nullptr);
+    if (!leaveRegistry()) return;
     turning_.cancel();
     fadeOutAndRemove(time, 0);
 }
 
-BubbleModule::BubbleModule(App& app) : app_(app) {}
-
 std::shared_ptr<Bubble> BubbleModule::create(engine::Group& boardGroup, const CellSpec& spec) {
-    auto bubble = makePiece<Bubble>(boardGroup, *this);
-    bubble->placeOn(app_, spec.index);
+    auto bubble = place(boardGroup, spec.index);
     float size = app_.gameplayUtils->dotSize();
     bubble->image_ = engine::Image::create(bubble.get(), {kImage, engine::BaseDir::resources, size, size});
     auto& random = app_.cosmeticRandom;
@@ -99,16 +89,7 @@ std::shared_ptr<Bubble> BubbleModule::create(engine::Group& boardGroup, const Ce
             Bubble::kTurnEveryMs, [raw](int) { raw->rotation += static_cast<float>(raw->rotationStep); }, 0,
             bubble->weak());
     }
-    bubbles.set(spec.index, bubble);
     return bubble;
-}
-
-std::shared_ptr<Bubble> BubbleModule::getBubble(int column, int row) const {
-    return app_.gameplayUtils->pieceAt(bubbles, column, row);
-}
-
-void BubbleModule::remove_all(double time) {
-    bubbles.removeAll(time);
 }
 
 }  // namespace glimmerly

@@ -8,16 +8,14 @@
 
 #include "engine/display.h"
 #include "engine/timer.h"
-#include "play/board_piece.h"
-#include "play/cell_registry.h"
 #include "play/empty.h"
+#include "play/piece_module.h"
 
 namespace glimmerly {
 
-class App;
 class BubbleModule;
 
-class Bubble : public BoardPiece {
+class Bubble : public PieceOf<Bubble> {
 public:
     static constexpr int kMaxThickness = 2;
     static constexpr double kTurnEveryMs = 50;
@@ -36,28 +34,23 @@ private:
     template <class T, class... Args>
     friend std::shared_ptr<T> makePiece(engine::Group&, Args&&...);
     friend class BubbleModule;
-    explicit Bubble(BubbleModule& module) : module_(module) {}
+    explicit Bubble(PieceModule<Bubble>& module) : PieceOf(module) {}
     void showLook();
     void floatGhost();
-    BubbleModule& module_;
     std::shared_ptr<engine::Image> image_;
     engine::TimerHandle turning_;
 };
 
-class BubbleModule {
+class BubbleModule : public LayeredPieceModule<Bubble, BubbleModule> {
 public:
-    explicit BubbleModule(App& app);
-
-    CellRegistry<Bubble> bubbles;
+    static constexpr PieceKind kKind = PieceKind::bubble;
+    using LayeredPieceModule::LayeredPieceModule;
 
     std::shared_ptr<Bubble> create(engine::Group& boardGroup, const CellSpec& spec);
-    std::shared_ptr<Bubble> getBubble(int column, int row) const;
-    void remove_all(double time);
-    std::vector<std::shared_ptr<Bubble>> bubblesInIndexOrder() const { return bubbles.inIndexOrder(); }
 
-private:
-    friend class Bubble;
-    App& app_;
+    PieceKind kind() const override { return kKind; }
+    AtTheEnd atTheEnd() const override { return AtTheEnd::withTheObstacles; }
+    const char* snapshotName() const override { return "bubbles"; }
 };
 
 }  // namespace glimmerly

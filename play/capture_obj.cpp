@@ -1,13 +1,11 @@
 #include "play/capture_obj.h"
 
-#include "app/app.h"
+#include "play/play_context.h"
 
 namespace glimmerly {
 
 void CaptureObj::remove(double time) {
-    if (module_.capture_objs.peek(index) != this) return;
-    module_.capture_objs.set(index, nullptr);
-    fadeOutAndRemove(time, 0);
+    if (leaveRegistry()) fadeOutAndRemove(time, 0);
 }
 
 const std::vector<std::string>& CaptureObjModule::imageSets() {
@@ -16,17 +14,15 @@ const std::vector<std::string>& CaptureObjModule::imageSets() {
     return images;
 }
 
-CaptureObjModule::CaptureObjModule(App& app) : app_(app) {}
-
 CaptureObjPtr CaptureObjModule::create(engine::Group& boardGroup, const PieceEntry& spec) {
-    auto animal = makePiece<CaptureObj>(boardGroup, *this);
+    auto animal = place(boardGroup, spec.index);
     animal->type = spec.type;
-    animal->placeOn(app_, spec.index);
     addPulsingPicture(app_, *animal, imageSets(), spec.type);
-    capture_objs.set(spec.index, animal);
     return animal;
 }
 
-void CaptureObjModule::remove_all(double time) { capture_objs.removeAll(time); }
+void CaptureObjModule::removed(int cell, double time) {
+    if (auto animal = pieces.get(cell)) animal->remove(time);
+}
 
 }  // namespace glimmerly

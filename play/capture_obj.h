@@ -8,16 +8,13 @@
 #include <vector>
 
 #include "engine/display.h"
-#include "play/board_piece.h"
-#include "play/cell_registry.h"
-#include "play/level.h"
+#include "meta/level.h"
+#include "play/piece_module.h"
 
 namespace glimmerly {
 
-class App;
-class CaptureObjModule;
 
-class CaptureObj : public BoardPiece {
+class CaptureObj : public PieceOf<CaptureObj> {
 public:
     int type = 0;
     void remove(double time);
@@ -25,13 +22,12 @@ public:
 private:
     template <class T, class... Args>
     friend std::shared_ptr<T> makePiece(engine::Group&, Args&&...);
-    explicit CaptureObj(CaptureObjModule& module) : module_(module) {}
-    CaptureObjModule& module_;
+    explicit CaptureObj(PieceModule<CaptureObj>& module) : PieceOf(module) {}
 };
 
 using CaptureObjPtr = std::shared_ptr<CaptureObj>;
 
-class CaptureObjModule {
+class CaptureObjModule : public PieceModule<CaptureObj> {
 public:
     static constexpr int TYPE_MONKEY = 1;
     static constexpr int TYPE_PANDA = 2;
@@ -40,18 +36,18 @@ public:
     // One picture per type, in type order.
     static const std::vector<std::string>& imageSets();
 
-    explicit CaptureObjModule(App& app);
-
-    CellRegistry<CaptureObj> capture_objs;
+    static constexpr PieceKind kKind = PieceKind::animal;
+    using PieceModule::PieceModule;
 
     // The animal of spec.type on the cell spec.index.
     CaptureObjPtr create(engine::Group& boardGroup, const PieceEntry& spec);
-    std::vector<CaptureObjPtr> captureObjsInIndexOrder() const { return capture_objs.inIndexOrder(); }
-    void remove_all(double time);
 
-private:
-    friend class CaptureObj;
-    App& app_;
+    PieceKind kind() const override { return kKind; }
+    AtTheEnd atTheEnd() const override { return AtTheEnd::withTheAnimals; }
+    void placed(engine::Group& board, int cell, int type) override { create(board, {cell, type}); }
+    void removed(int cell, double time) override;
+    const char* snapshotName() const override { return "animals"; }
+    nlohmann::json snapshot() const override { return toJson(pieceRefs(inIndexOrder())); }
 };
 
 }  // namespace glimmerly

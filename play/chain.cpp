@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "app/app.h"
-#include "play/board_state.h"
+#include "core/board_state.h"
 #include "play/dot.h"
 #include "play/line.h"
+#include "play/play_context.h"
 
 namespace glimmerly {
 
@@ -14,7 +14,7 @@ namespace {
 constexpr std::size_t kShortestLoopStart = 4;
 }  // namespace
 
-Chain::Chain(App& app) : app_(app) {}
+Chain::Chain(PlayContext& app) : app_(app) {}
 
 bool Chain::contains(const Dot& dot) const {
     return std::any_of(dots.begin(), dots.end(), [&](const std::shared_ptr<Dot>& d) { return d.get() == &dot; });

@@ -14,13 +14,13 @@
 
 namespace glimmerly {
 
-class App;
+struct PlayContext;
 class Connector;
 class Dot;
 
 class Chain {
 public:
-    explicit Chain(App& app);
+    explicit Chain(PlayContext& app);
 
     // _currentDotsInSequence: the dots joined so far, in order; a dot is listed twice
     // once the chain has run into it again.
@@ -60,7 +60,7 @@ public:
     void reset();
 
 private:
-    App& app_;
+    PlayContext& app_;
     std::weak_ptr<Connector> fingerLine_;
     std::optional<int> holder_;  // the finger whose touch holds the board
     std::set<int> turnedAway_;   // fingers whose touches the board ignores until they end

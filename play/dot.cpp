@@ -5,20 +5,22 @@
 #include <numbers>
 #include <random>
 
-#include "app/app.h"
 #include "engine/runtime.h"
 #include "lib/accessibility.h"
 #include "lib/analytics.h"
 #include "lib/colors.h"
+#include "lib/dot_pictures.h"
 #include "lib/sounds.h"
 #include "lib/utils.h"
+#include "meta/powerup_button.h"
 #include "meta/progress.h"
 #include "play/board.h"
 #include "play/board_piece.h"
 #include "play/chain.h"
 #include "play/gameplay_utils.h"
+#include "play/piece_module.h"
 #include "play/line.h"
-#include "play/powerup_button.h"
+#include "play/play_context.h"
 
 namespace glimmerly {
 
@@ -54,7 +56,7 @@ bool orthogonalNeighbours(const Dot& a, const Dot& b) {
 
 // The dot ---------------------------------------------------------------------------
 
-Dot::Dot(App& app, int colour) : color(colour), app_(app) {}
+Dot::Dot(PlayContext& app, int colour) : color(colour), app_(app) {}
 
 std::shared_ptr<Dot> Dot::self() { return std::static_pointer_cast<Dot>(shared_from_this()); }
 
@@ -361,15 +363,15 @@ void Dot::showChainLook(bool chained, bool lit) {
 
 // The module --------------------------------------------------------------------------
 
-DotModule::DotModule(App& app) : app_(app) {}
+DotModule::DotModule(PlayContext& app) : app_(app) {}
 
-DotPtr DotModule::getDot(int column, int row) const { return app_.gameplayUtils->pieceAt(dots, column, row); }
+DotPtr DotModule::getDot(int column, int row) const { return dots.get(cellAt(app_, column, row)); }
 
 DotPtr DotModule::create(engine::Group& group, int cell, int colour) {
     DotPtr dot(new Dot(app_, colour));
     group.insert(dot);
     const float size = app_.gameplayUtils->dotSize();
-    dot->image_ = engine::Image::create(dot.get(), {GameplayUtils::dotImageFile(colour), engine::BaseDir::resources,
+    dot->image_ = engine::Image::create(dot.get(), {dotImageFile(colour), engine::BaseDir::resources,
                                                     size, size});
     if (app_.accessibility->colorBlind())
         dot->symbol_ = engine::Image::create(

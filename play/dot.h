@@ -14,7 +14,7 @@
 
 namespace glimmerly {
 
-class App;
+struct PlayContext;
 class Chain;
 class Connector;
 class DotModule;
@@ -66,7 +66,7 @@ public:
 
 private:
     friend class DotModule;
-    Dot(App& app, int color);
+    Dot(PlayContext& app, int color);
     bool leaveBoard(double time);
     void leaveScreenWith(engine::TransitionOptions options);
     void onMoved();
@@ -78,7 +78,7 @@ private:
     void sparks(engine::Group& layer, engine::Point at);
     std::shared_ptr<Dot> self();
 
-    App& app_;
+    PlayContext& app_;
     std::shared_ptr<engine::Image> image_, symbol_;
     std::shared_ptr<engine::Image> chainGlow_, loopGlow_;
     engine::TransitionHandle move_;
@@ -93,7 +93,7 @@ public:
     static constexpr double kDropFromTopDelayPerRow = 50;
     static constexpr double kAppearTime = 200;
 
-    explicit DotModule(App& app);
+    explicit DotModule(PlayContext& app);
 
     CellRegistry<Dot> dots;
     int lastBeepIndex = -1;
@@ -121,7 +121,7 @@ private:
     void setAlphaOfAllDots(float alpha);
     void flashAlong(const Chain& chain);
     bool loopShown_ = false;
-    App& app_;
+    PlayContext& app_;
 };
 
 }  // namespace glimmerly

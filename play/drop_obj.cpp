@@ -1,6 +1,7 @@
 #include "play/drop_obj.h"
 
-#include "app/app.h"
+#include "play/play_context.h"
+#include "play/dot.h"
 #include "play/gameplay_utils.h"
 
 namespace glimmerly {
@@ -16,10 +17,10 @@ void DropObj::setXandY(int cell) {
     oldRow = row;
     oldX = x;
     oldY = y;
-    auto keepAlive = module_.drop_objs.get(index);
-    module_.drop_objs.eraseIf(index, this);
-    placeOn(module_.app_, cell, kRaise);
-    module_.drop_objs.set(index, std::static_pointer_cast<DropObj>(shared_from_this()));
+    auto keepAlive = module_.pieces.get(index);
+    module_.pieces.eraseIf(index, this);
+    placeOn(module_.app(), cell, kRaise);
+    module_.pieces.set(index, std::static_pointer_cast<DropObj>(shared_from_this()));
 }
 
 void DropObj::moveFrom(double delay, double time, float fromX, float fromY) {
@@ -28,14 +29,13 @@ void DropObj::moveFrom(double delay, double time, float fromX, float fromY) {
 }
 
 void DropObj::remove(double time) {
-    if (module_.drop_objs.peek(index) != this) return;
-    module_.drop_objs.set(index, nullptr);
+    if (!leaveRegistry()) return;
     fall_.cancel();
     if (time <= 0) {
         removeSelf();
         return;
     }
-    placeOn(module_.app_, index, kRaise);
+    placeOn(module_.app(), index, kRaise);
     engine::TransitionOptions slide;
     slide.y = y + kSlideDown;
     slide.alpha = kGoneAlpha;
@@ -49,21 +49,23 @@ const std::vector<std::string>& DropObjModule::imageSets() {
     return images;
 }
 
-DropObjModule::DropObjModule(App& app) : app_(app) {}
-
 DropObjPtr DropObjModule::create(engine::Group& boardGroup, const PieceEntry& spec) {
-    auto cupcake = makePiece<DropObj>(boardGroup, *this);
+    auto cupcake = place(boardGroup, spec.index, DropObj::kRaise);
     cupcake->type = spec.type;
-    cupcake->placeOn(app_, spec.index, DropObj::kRaise);
     addPulsingPicture(app_, *cupcake, imageSets(), spec.type);
-    drop_objs.set(spec.index, cupcake);
     return cupcake;
 }
 
-DropObjPtr DropObjModule::getDropObj(int column, int row) const {
-    return app_.gameplayUtils->pieceAt(drop_objs, column, row);
+void DropObjModule::fell(int from, int to) {
+    auto cupcake = pieces.get(from);
+    if (!cupcake) return;
+    cupcake->setXandY(to);
+    cupcake->moveFrom((app_.gameplayUtils->rows() - cupcake->oldRow) * DotModule::kDropDelayPerRow,
+                      DotModule::kFallTime, cupcake->oldX, cupcake->oldY);
 }
 
-void DropObjModule::remove_all(double time) { drop_objs.removeAll(time); }
+void DropObjModule::collected(int cell) {
+    if (auto cupcake = pieces.get(cell)) cupcake->remove(kCollectTime);
+}
 
 }  // namespace glimmerly

@@ -10,16 +10,13 @@
 
 #include "engine/display.h"
 #include "engine/transition.h"
-#include "play/board_piece.h"
-#include "play/cell_registry.h"
-#include "play/level.h"
+#include "meta/level.h"
+#include "play/piece_module.h"
 
 namespace glimmerly {
 
-class App;
-class DropObjModule;
 
-class DropObj : public BoardPiece {
+class DropObj : public PieceOf<DropObj> {
 public:
     static constexpr float kRaise = 3;  // drawn this far above the cell's centre
 
@@ -35,14 +32,13 @@ public:
 private:
     template <class T, class... Args>
     friend std::shared_ptr<T> makePiece(engine::Group&, Args&&...);
-    explicit DropObj(DropObjModule& module) : module_(module) {}
-    DropObjModule& module_;
+    explicit DropObj(PieceModule<DropObj>& module) : PieceOf(module) {}
     engine::TransitionHandle fall_;
 };
 
 using DropObjPtr = std::shared_ptr<DropObj>;
 
-class DropObjModule {
+class DropObjModule : public PieceModule<DropObj> {
 public:
     static constexpr int TYPE_BEE = 1;
     static constexpr int TYPE_FISH = 2;
@@ -50,19 +46,21 @@ public:
     static constexpr int TYPE_LOLLIPOP = 4;
     static const std::vector<std::string>& imageSets();
 
-    explicit DropObjModule(App& app);
-
-    CellRegistry<DropObj> drop_objs;
+    static constexpr PieceKind kKind = PieceKind::cupcake;
+    static constexpr double kCollectTime = 300;
+    using PieceModule::PieceModule;
 
     // The cupcake of spec.type on the cell spec.index.
     DropObjPtr create(engine::Group& boardGroup, const PieceEntry& spec);
-    DropObjPtr getDropObj(int column, int row) const;
-    std::vector<DropObjPtr> dropObjsInIndexOrder() const { return drop_objs.inIndexOrder(); }
-    void remove_all(double time);
 
-private:
-    friend class DropObj;
-    App& app_;
+    PieceKind kind() const override { return kKind; }
+    AtTheEnd atTheEnd() const override { return AtTheEnd::atOnce; }
+    void placed(engine::Group& board, int cell, int type) override { create(board, {cell, type}); }
+    // Falls with the dots, and slides away when collected.
+    void fell(int from, int to) override;
+    void collected(int cell) override;
+    const char* snapshotName() const override { return "cupcakes"; }
+    nlohmann::json snapshot() const override { return toJson(pieceRefs(inIndexOrder())); }
 };
 
 }  // namespace glimmerly

@@ -6,42 +6,37 @@
 #include <memory>
 #include <vector>
 
-#include "play/board_piece.h"
-#include "play/cell_registry.h"
+#include "play/piece_module.h"
 
 namespace glimmerly {
 
-class App;
-class EmptyModule;
 
-class Empty : public BoardPiece {
+class Empty : public PieceOf<Empty> {
 public:
     void remove(double time);
 
 private:
     template <class T, class... Args>
     friend std::shared_ptr<T> makePiece(engine::Group&, Args&&...);
-    explicit Empty(EmptyModule& module) : module_(module) {}
-    EmptyModule& module_;
+    explicit Empty(PieceModule<Empty>& module) : PieceOf(module) {}
 };
 
 struct CellSpec {
     int index = 0;
 };
 
-class EmptyModule {
+class EmptyModule : public PieceModule<Empty> {
 public:
-    explicit EmptyModule(App& app);
-
-    CellRegistry<Empty> empties;
+    static constexpr PieceKind kKind = PieceKind::empty;
+    using PieceModule::PieceModule;
 
     std::shared_ptr<Empty> create(engine::Group& boardGroup, const CellSpec& spec);
-    void remove_all(double time);
-    std::vector<std::shared_ptr<Empty>> emptiesInIndexOrder() const { return empties.inIndexOrder(); }
 
-private:
-    friend class Empty;
-    App& app_;
+    PieceKind kind() const override { return kKind; }
+    AtTheEnd atTheEnd() const override { return AtTheEnd::withTheObstacles; }
+    void placed(engine::Group& board, int cell, int) override { create(board, {cell}); }
+    const char* snapshotName() const override { return "empties"; }
+    nlohmann::json snapshot() const override;
 };
 
 }  // namespace glimmerly

@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "app/app.h"
 #include "lib/utils.h"
-#include "play/level.h"
+#include "meta/level.h"
+#include "play/play_context.h"
 
 namespace glimmerly {
 
@@ -21,22 +21,7 @@ constexpr float kOuterEdgeGap = 2;
 
 }  // namespace
 
-std::string_view GameplayUtils::powerupName(int type) {
-    switch (type) {
-        case POWERUP_TYPE_RESHUFFLER: return "reshuffler";
-        case POWERUP_TYPE_POPPER: return "popper";
-        case POWERUP_TYPE_YINYANG: return "yinyang";
-        default: return "";
-    }
-}
-
-std::optional<int> GameplayUtils::powerupType(std::string_view name) {
-    for (int type = POWERUP_TYPE_RESHUFFLER; type <= POWERUP_TYPE_YINYANG; ++type)
-        if (powerupName(type) == name) return type;
-    return std::nullopt;
-}
-
-GameplayUtils::GameplayUtils(App& app) : app_(app) {}
+GameplayUtils::GameplayUtils(PlayContext& app) : app_(app) {}
 
 const LevelSpec& GameplayUtils::level() const {
     static const LevelSpec none;
@@ -119,34 +104,6 @@ engine::Color GameplayUtils::getDotColor(int id) {
 }
 
 engine::Color GameplayUtils::getBgDefaultColorForPlaySetup() { return rgb(235, 235, 255); }
-engine::Color GameplayUtils::getTextColorForLockedLevelNumber() { return rgb(190, 190, 190); }
-engine::Color GameplayUtils::getTextColorForUnlockedLevelNumber() { return rgb(255, 241, 148); }
-
-std::string GameplayUtils::dotImageFile(int id) {
-    switch (id) {
-        case 1: return "images/dot_blue.png";
-        case 2: return "images/dot_green.png";
-        case 3: return "images/dot_purple.png";
-        case 4: return "images/dot_red.png";
-        default: return "images/dot_yellow.png";
-    }
-}
-
-std::string GameplayUtils::starsImageFile(int n) {
-    return "images/stars_" + std::to_string(std::clamp(n, 0, 3)) + ".png";
-}
-
-std::string GameplayUtils::starsImageForMapFile(int n) { return "images/stars_map_" + std::to_string(n) + ".png"; }
-
-std::shared_ptr<engine::Image> GameplayUtils::getStarsImage(engine::Group* parent, int n, float width,
-                                                            float height) const {
-    return engine::Image::create(parent, {starsImageFile(n), engine::BaseDir::resources, width, height});
-}
-
-std::shared_ptr<engine::Image> GameplayUtils::getStarsImageForMap(engine::Group* parent, int n) const {
-    if (n < 1 || n > 3) return nullptr;
-    return engine::Image::create(parent, {starsImageForMapFile(n), engine::BaseDir::resources, 58, 21});
-}
 
 float GameplayUtils::distance(float x1, float y1, float x2, float y2) { return Utils::distance(x1, y1, x2, y2); }
 

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
-#include "app/app.h"
+#include "core/count_text.h"
 #include "engine/runtime.h"
 #include "lib/colors.h"
 #include "lib/fonts.h"
 #include "lib/sounds.h"
 #include "lib/utils.h"
-#include "play/play_text.h"
+#include "play/play_context.h"
 
 namespace glimmerly {
 
@@ -51,14 +51,11 @@ void GuageBox::build() {
     updateGuage();
 }
 
-void GuageBox::setValue(double value) {
-    currentValue = value;
-    updateGuage();
-}
+double GuageBox::getValue() const { return round_.value(type) - climbLeft_; }
 
 void GuageBox::updateGuage() {
     if (!value_) return;
-    value_->setText(formatCount(currentValue));
+    value_->setText(formatCount(getValue()));
     value_->setFillColor(valueColor());
     fitLabel();
 }
@@ -66,12 +63,11 @@ void GuageBox::updateGuage() {
 // A long value makes the label smaller rather than letting the two run together.
 void GuageBox::fitLabel() {
     const float room = boxWidth() - kLabelInset - kValueInset - kLabelValueGap - value_->width();
-    float size = kLabelSize;
-    label_->setFontSize(size);
-    while (label_->width() > room && size > kSmallestLabel) label_->setFontSize(--size);
+    const float fit = std::clamp(room / std::max(label_->width(), 1.0f), kSmallestLabel / kLabelSize, 1.0f);
+    label_->xScale = label_->yScale = fit;
 }
 
-engine::Color GuageBox::valueColor() const { return Guage::valueColorOf(type, currentValue); }
+engine::Color GuageBox::valueColor() const { return Guage::valueColorOf(type, getValue()); }
 
 const std::string& GuageBox::valueText() const {
     static const std::string none;
@@ -80,7 +76,8 @@ const std::string& GuageBox::valueText() const {
 
 void GuageBox::climbToValue(double target, std::function<void()> onDone) {
     climb_.cancel();
-    setValue(0);
+    climbLeft_ = std::max(target, 0.0);
+    updateGuage();
     if (target <= 0) {
         if (onDone) onDone();
         return;
@@ -90,23 +87,24 @@ void GuageBox::climbToValue(double target, std::function<void()> onDone) {
         Guage::climbInterval(target),
         [this, target, onDone](int) {
             app_.sounds->playEntry("dotBeeps", 12, 2, true);
-            setValue(currentValue + 1);
-            if (currentValue >= target && onDone) onDone();
+            climbLeft_ -= 1;
+            updateGuage();
+            if (getValue() >= target && onDone) onDone();
         },
         steps, weak());
 }
 
 void GuageBox::gameEvent(const GameEvent& event) {
-    const double change = Guage::changeOf(type, event);
-    currentValue += change;
-    if (type == Guage::TYPE_TIME && change == -1 && currentValue >= 1 && currentValue <= 5) {
+    const double change = Round::changeOf(type, event);
+    const double shown = getValue();
+    if (type == Guage::TYPE_TIME && change == -1 && shown >= 1 && shown <= 5) {
         app_.sounds->play("tick", 1);
     }
     if (type != Guage::TYPE_SCORE && change > 0) app_.utils->pop(ptr(), 200, 1.2f);
     updateGuage();
 }
 
-bool GuageBox::shouldEndGame() const { return Guage::endsGame(type, currentValue); }
+bool GuageBox::shouldEndGame() const { return Round::endsLevel(type, getValue()); }
 
 void GuageBox::destroy() {
     climb_.cancel();
@@ -118,12 +116,11 @@ void GuageBox::destroy() {
 
 // Guage -------------------------------------------------------------------------------
 
-Guage::Guage(App& app) : app_(app) {}
+Guage::Guage(PlayContext& app) : app_(app) {}
 
-GuageBoxPtr Guage::create(engine::Group& parent, int type, double currentValue) {
-    GuageBoxPtr gauge(new GuageBox(app_));
+GuageBoxPtr Guage::create(engine::Group& parent, int type, const Round& round) {
+    GuageBoxPtr gauge(new GuageBox(app_, round));
     gauge->type = type;
-    gauge->currentValue = currentValue;
     parent.insert(gauge);
     gauge->build();
     std::weak_ptr<GuageBox> weakGauge = gauge;
@@ -132,16 +129,6 @@ GuageBoxPtr Guage::create(engine::Group& parent, int type, double currentValue) 
     });
     return gauge;
 }
-
-double Guage::changeOf(int type, const GameEvent& event) {
-    switch (type) {
-        case TYPE_SCORE: return event.points.value_or(0);
-        case TYPE_TIME: return event.time.value_or(0);
-        default: return event.moves.value_or(0);
-    }
-}
-
-bool Guage::endsGame(int type, double value) { return type != TYPE_SCORE && value <= 0; }
 
 float Guage::widthOf(int type) { return type == TYPE_SCORE ? 115 : 90; }
 

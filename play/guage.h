@@ -1,19 +1,20 @@
 #pragma once
 
-// The score, time and moves gauges at the top of the play screen: they add what each
-// gameEvent carries, colour their number by how little is left, count up at the start
-// of a level and tell the play scene when time or moves are used up.
+// The score, time and moves gauges at the top of the play screen: each shows one count of
+// the play's Round after every gameEvent, colours its number by how little is left,
+// counts up to it at the start of a level and tells when time or moves are used up.
 
 #include <functional>
 #include <memory>
 
+#include "core/game_event.h"
+#include "core/round.h"
 #include "engine/display.h"
 #include "engine/timer.h"
-#include "play/game_event.h"
 
 namespace glimmerly {
 
-class App;
+struct PlayContext;
 
 // One gauge; its (0, 0) is the centre of its box.
 class GuageBox : public engine::Group {
@@ -21,12 +22,12 @@ public:
     ~GuageBox() override { climb_.cancel(); }
 
     int type = 0;
-    double currentValue = 0;
 
-    double getValue() const { return currentValue; }
-    void setValue(double value);
+    // What it shows: the round's count, less what a count-up still has to climb.
+    double getValue() const;
     void updateGuage();
-    // Counts up from 0 to target, one step at a time, then calls onDone.
+    // Counts up from 0 to target (the round's count as the play starts), one step at a
+    // time, then calls onDone.
     void climbToValue(double target, std::function<void()> onDone);
     void gameEvent(const GameEvent& event);
     bool shouldEndGame() const;
@@ -38,11 +39,13 @@ public:
 
 private:
     friend class Guage;
-    explicit GuageBox(App& app) : app_(app) {}
+    GuageBox(PlayContext& app, const Round& round) : app_(app), round_(round) {}
     void build();
     void fitLabel();
 
-    App& app_;
+    PlayContext& app_;
+    const Round& round_;
+    double climbLeft_ = 0;
     GameEvents::Subscription listening_;
     engine::TimerHandle climb_;
     std::shared_ptr<engine::Text> value_, label_;
@@ -52,21 +55,17 @@ using GuageBoxPtr = std::shared_ptr<GuageBox>;
 
 class Guage {
 public:
-    static constexpr int TYPE_SCORE = 1;
-    static constexpr int TYPE_TIME = 2;
-    static constexpr int TYPE_MOVES = 3;
+    static constexpr int TYPE_SCORE = Round::kScore;
+    static constexpr int TYPE_TIME = Round::kTime;
+    static constexpr int TYPE_MOVES = Round::kMoves;
     static constexpr float HEIGHT = 26;
     static constexpr float STROKE_WIDTH = 2;
 
-    explicit Guage(App& app);
+    explicit Guage(PlayContext& app);
 
-    // Builds a gauge into parent, starts its listening for gameEvent and draws its value.
-    GuageBoxPtr create(engine::Group& parent, int type, double currentValue = 0);
-
-    // The rules of a gauge, the play scene's and the simulator's alike: what an event
-    // adds to a gauge of that type, and whether its value ends the level.
-    static double changeOf(int type, const GameEvent& event);
-    static bool endsGame(int type, double value);
+    // Builds a gauge of the round's count `type` into parent, starts its listening for
+    // gameEvent (after the round's own counting) and draws its value.
+    GuageBoxPtr create(engine::Group& parent, int type, const Round& round);
 
     static float widthOf(int type);
     static const char* labelOf(int type);
@@ -75,7 +74,7 @@ public:
     static double climbInterval(double target);
 
 private:
-    App& app_;
+    PlayContext& app_;
 };
 
 }  // namespace glimmerly

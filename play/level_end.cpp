@@ -4,22 +4,24 @@
 #include <cmath>
 #include <string>
 
-#include "app/app.h"
+#include "core/shortfall.h"
 #include "engine/runtime.h"
 #include "lib/analytics.h"
 #include "lib/popups.h"
 #include "lib/screen.h"
 #include "lib/sounds.h"
+#include "meta/gamenetwork_utils.h"
+#include "meta/leaderboards.h"
+#include "meta/play_popups.h"
 #include "meta/progress.h"
 #include "play/board.h"
 #include "play/guage.h"
-#include "play/level.h"
+#include "meta/level.h"
 #include "play/objective.h"
 #include "play/pending_work.h"
-#include "play/play_popups.h"
+#include "play/play_context.h"
 #include "play/scene_play.h"
 #include "play/tips.h"
-#include "social/gamenetwork_utils.h"
 
 namespace glimmerly {
 
@@ -33,66 +35,31 @@ constexpr double kAllDoneGrowTime = 300, kAllDoneFadeDelay = 500, kAllDoneFadeTi
 constexpr float kFrenzyWidth = 229, kFrenzyHeight = 81;
 constexpr float kFrenzyOffScreen = 200;
 constexpr double kFrenzySlideTime = 500, kFrenzySlideOutDelay = 2500;
-// The frenzy shares about 8 s among what is left, 250 to 500 ms a step.
-constexpr double kFrenzySpan = 8000, kFrenzyShortestStep = 250, kFrenzyLongestStep = 500;
 constexpr double kFrenzyDecisionPad = 500;
 constexpr double kDecisionWithoutFrenzy = 1;
-constexpr double kPointsAchievement = 2000;
-constexpr double kAchieved = 100;  // percent
 
 int stageOfLevel(int index) { return (index + Progress::kLevelsPerStage - 1) / Progress::kLevelsPerStage; }
 
 }  // namespace
 
-LevelEnd::LevelEnd(App& app, ScenePlay& scene, PendingWork& pending, engine::TimerHandle& clock)
-    : app_(app), scene_(scene), pending_(pending), clock_(clock) {}
+LevelEnd::LevelEnd(PlayContext& app, ScenePlay& scene, PendingWork& pending, engine::TimerHandle& clock)
+    : app_(app), scene_(scene), pending_(pending), clock_(clock), outcomeStep_(app) {}
 
 void LevelEnd::reset() {
     result_.reset();
     frenzyRunning_ = false;
 }
 
-bool LevelEnd::isOver(const PlayTally& tally) {
-    if (tally.objectives > 0 && (tally.allObjectivesMet || tally.oneObjectiveFailed)) return true;
-    if (tally.movesLeft && Guage::endsGame(Guage::TYPE_MOVES, *tally.movesLeft)) return true;
-    return tally.timeLeft && Guage::endsGame(Guage::TYPE_TIME, *tally.timeLeft);
-}
-
-std::optional<FrenzyPlan> LevelEnd::frenzyPlan(const LevelSpec& level, const PlayTally& tally) {
-    if (!tally.allObjectivesMet) return std::nullopt;
-    std::optional<FrenzyPlan> plan;
-    if (tally.timeLeft && *tally.timeLeft > 0) plan = FrenzyPlan{false, static_cast<int>(*tally.timeLeft), 0, level.bonusPointsForExtraTime};
-    if (tally.movesLeft && *tally.movesLeft > 0) plan = FrenzyPlan{true, static_cast<int>(*tally.movesLeft), 0, level.bonusPointsForExtraMoves};
-    if (plan) plan->interval = std::clamp(std::ceil(kFrenzySpan / plan->units), kFrenzyShortestStep, kFrenzyLongestStep);
-    return plan;
-}
-
-bool LevelEnd::isWon(const LevelSpec& level, double score, bool objectivesMet) {
-    const double firstThreshold = level.star_thresholds.empty() ? 0 : level.star_thresholds.front();
-    return score >= firstThreshold && objectivesMet;
-}
-
-PlayTally LevelEnd::tally() const {
-    const auto& objectives = *app_.objective;
-    PlayTally tally;
-    tally.objectives = objectives.numObjectives();
-    tally.allObjectivesMet = objectives.areAllObjectivesCompleted();
-    tally.oneObjectiveFailed = objectives.hasOneObjectiveFailedPermanently();
-    if (auto* moves = scene_.movesGuage()) tally.movesLeft = moves->getValue();
-    if (auto* time = scene_.timeGuage()) tally.timeLeft = time->getValue();
-    return tally;
-}
-
 void LevelEnd::check() {
-    if (isOver(tally())) endGame(true);
+    if (scene_.round().isOver()) endGame(true);
 }
 
 void LevelEnd::endGame(bool ranItsCourse) {
     if (!app_.inPlay) return;
     app_.inPlay = false;
     clock_.pause();
-    auto& objectives = *app_.objective;
-    if (ranItsCourse && objectives.numObjectives() > 0 && objectives.areAllObjectivesCompleted()) {
+    const auto& round = scene_.round();
+    if (ranItsCourse && !round.objectives().empty() && round.allObjectivesMet()) {
         app_.sounds->play("dingding", 1, true);
         showAllDoneBanner();
     }
@@ -127,8 +94,7 @@ void LevelEnd::endSequence(bool ranItsCourse) {
         return;
     }
     app_.analytics->logEvent("Game end");
-    leftOver_ = {};
-    if (auto plan = frenzyPlan(*app_.currentLevel, tally())) {
+    if (auto plan = scene_.round().startFrenzy()) {
         runFrenzy(*plan);
         return;
     }
@@ -154,21 +120,15 @@ void LevelEnd::runFrenzy(const FrenzyPlan& plan) {
     slideOut.easing = engine::Easing::inQuad;
     pending_.animateAway(banner, slideOut);
 
-    if (plan.onMoves) {
-        leftOver_.movesLeft = plan.units;
-    } else {
-        leftOver_.timeLeft = plan.units;
-    }
     auto* gauge = plan.onMoves ? scene_.movesGuage() : scene_.timeGuage();
-    const double bonusPerUnit = plan.bonusPerUnit;
     pending_.later(
         plan.interval,
-        [this, gauge, bonusPerUnit] {
-            auto* score = scene_.scoreGuage();
+        [this, gauge, plan] {
             app_.sounds->play("pop", 1);
-            score->setValue(score->getValue() + bonusPerUnit);
-            gauge->setValue(gauge->getValue() - 1);
-            app_.board->frenzyBurst(static_cast<int>(bonusPerUnit));
+            scene_.round().frenzyBurst(plan);
+            scene_.scoreGuage()->updateGuage();
+            gauge->updateGuage();
+            app_.board->frenzyBurst(static_cast<int>(plan.bonusPerUnit));
         },
         plan.units);
     pending_.later(plan.units * plan.interval + kFrenzyDecisionPad, [this] {
@@ -178,22 +138,21 @@ void LevelEnd::runFrenzy(const FrenzyPlan& plan) {
 }
 
 void LevelEnd::decide() {
-    const double score = scene_.scoreGuage()->getValue();
-    result_ = leftOver_;
-    result_->score = score;
-    result_->won = isWon(*app_.currentLevel, score, app_.objective->areAllObjectivesCompleted());
+    result_ = scene_.round().decide();
+    const auto& level = scene_.round().level();
+    outcome_ = outcomeStep_.settle(level, *result_);
+    if (!outcome_.won) outcome_.missing = whatWasMissing(scene_.round().objectives(), level, outcome_.score);
+    // The game vouches for what its own rules decided; only such a score is reported.
+    if (outcome_.won) app_.leaderboards->vouchForScore(levelId(level), outcome_.score);
     tearDownBoard();
+    outcomeStep_.record(level, outcome_);
     showResult();
-    if (score >= kPointsAchievement)
-        app_.gamenetworkUtils->sendAchievementProgress(app_.globals.ACH_ID_POINTS_2000, kAchieved);
-    app_.progress->incrementNumGamesPlayed();
     app_.analytics->logEvent("Game played");
 }
 
 void LevelEnd::showResult() {
     resultPopup_ = app_.popupResultQuarn->showResult(
-        &scene_.view(), result_->won, result_->score, [this] { retry(); }, [this] { next(); }, [this] { close(); },
-        result_->timeLeft, result_->movesLeft);
+        &scene_.view(), outcome_, [this] { retry(); }, [this] { next(); }, [this] { close(); });
 }
 
 void LevelEnd::leave() {

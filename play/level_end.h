@@ -2,64 +2,33 @@
 
 // The end of a level: the end check after every gameEvent, _endGame, the all-done
 // banner, the popping frenzy that turns the moves or seconds left into points, the
-// decision, and the Retry, Next and Close the decided level offers. The result is shown
-// in one place, showResult, with those three actions.
+// decision (the round's, vouched for, then recorded once by the outcome step), and the
+// Retry, Next and Close the decided level offers. The outcome is shown in one place,
+// showResult, with those three actions.
 
 #include <memory>
 #include <optional>
 
+#include "core/round.h"
 #include "engine/timer.h"
+#include "play/level_outcome_step.h"
 
 namespace glimmerly {
 
-class App;
+struct PlayContext;
 class GuageBox;
 class PendingWork;
 class PopupGroup;
 class ScenePlay;
-
-struct LevelSpec;
-
-// How a level that ran its course was decided.
-struct PlayResult {
-    bool won = false;
-    double score = 0;
-    double timeLeft = 0;   // 0 unless a frenzy ran on the time gauge
-    double movesLeft = 0;  // 0 unless a frenzy ran on the moves gauge
-};
-
-// What the end check weighs after every gameEvent.
-struct PlayTally {
-    int objectives = 0;
-    bool allObjectivesMet = true;
-    bool oneObjectiveFailed = false;
-    std::optional<double> movesLeft;  // none without a moves gauge
-    std::optional<double> timeLeft;   // none without a time gauge
-};
-
-// The popping frenzy of a level won with moves or seconds left.
-struct FrenzyPlan {
-    bool onMoves = false;  // the moves gauge, else the time gauge
-    int units = 0;         // r: what is left, one burst each
-    double interval = 0;   // ms between two bursts
-    double bonusPerUnit = 0;
-};
 
 class LevelEnd {
 public:
     static constexpr double END_CHECK_DELAY = 1;
     static constexpr double END_SEQUENCE_DELAY = 700;
 
-    // The rules of the end, the play scene's and the simulator's alike: whether the level
-    // is over (its objectives all met or one failed for good, or the moves or time used
-    // up); the frenzy a level that ran its course gets, if any; and whether it is won.
-    static bool isOver(const PlayTally& tally);
-    static std::optional<FrenzyPlan> frenzyPlan(const LevelSpec& level, const PlayTally& tally);
-    static bool isWon(const LevelSpec& level, double score, bool objectivesMet);
-
     // Works on the scene's gauges, board and overlay with the scene's pending work;
     // `clock` is the scene's game clock, paused at the end and cancelled at teardown.
-    LevelEnd(App& app, ScenePlay& scene, PendingWork& pending, engine::TimerHandle& clock);
+    LevelEnd(PlayContext& app, ScenePlay& scene, PendingWork& pending, engine::TimerHandle& clock);
 
     // A new showing of the scene: nothing is decided yet.
     void reset();
@@ -84,7 +53,6 @@ public:
 private:
     void endSequence(bool ranItsCourse);
     void showAllDoneBanner();
-    PlayTally tally() const;
     void runFrenzy(const FrenzyPlan& plan);
     void decide();
     // Shows the decided result with the three actions.
@@ -92,12 +60,13 @@ private:
     void tearDownBoard();
     void goToMap(std::optional<int> levelToShow);
 
-    App& app_;
+    PlayContext& app_;
     ScenePlay& scene_;
     PendingWork& pending_;
     engine::TimerHandle& clock_;
+    LevelOutcomeStep outcomeStep_;
+    LevelOutcome outcome_;
     bool frenzyRunning_ = false;
-    PlayResult leftOver_;  // what the frenzy turned into points
     std::optional<PlayResult> result_;
     std::weak_ptr<PopupGroup> resultPopup_;  // its buttons call back into this scene
 };

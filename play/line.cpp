@@ -1,8 +1,8 @@
 #include "play/line.h"
 
-#include "app/app.h"
 #include "play/dot.h"
 #include "play/gameplay_utils.h"
+#include "play/play_context.h"
 
 namespace glimmerly {
 
@@ -18,7 +18,7 @@ void Connector::remove() {
     removeSelf();
 }
 
-LineModule::LineModule(App& app) : app_(app) {}
+LineModule::LineModule(PlayContext& app) : app_(app) {}
 
 bool LineModule::isLineAlreadyInSequence(int indexA, int indexB) const {
     for (const auto& [number, connector] : lines) {

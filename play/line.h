@@ -11,7 +11,7 @@
 
 namespace glimmerly {
 
-class App;
+struct PlayContext;
 class Dot;
 class LineModule;
 
@@ -42,7 +42,7 @@ class LineModule {
 public:
     static constexpr float STROKE_WIDTH = 4;
 
-    explicit LineModule(App& app);
+    explicit LineModule(PlayContext& app);
 
     std::map<int, ConnectorPtr> lines;
     int count = 0;
@@ -53,7 +53,7 @@ public:
     void remove_all();
 
 private:
-    App& app_;
+    PlayContext& app_;
 };
 
 }  // namespace glimmerly

@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/app.h"
+#include "core/count_text.h"
+#include "core/objectives.h"
 #include "engine/transition.h"
 #include "lib/accessibility.h"
 #include "lib/colors.h"
+#include "lib/dot_pictures.h"
 #include "lib/fonts.h"
 #include "lib/screen.h"
 #include "lib/sounds.h"
@@ -14,7 +16,7 @@
 #include "play/capture_obj.h"
 #include "play/drop_obj.h"
 #include "play/gameplay_utils.h"
-#include "play/play_text.h"
+#include "play/play_context.h"
 
 namespace glimmerly {
 
@@ -35,74 +37,12 @@ constexpr float kPopScale = 1.3f;
 constexpr double kPopTime = 150;
 constexpr float kSymbolBadgeSize = 17, kSymbolBadgeX = 10, kSymbolBadgeY = 5;
 
-// Pieces of one type among those an event carries.
-double countOfType(const std::optional<PieceRefs>& pieces, std::optional<int> type) {
-    if (!pieces || !type) return 0;
-    return static_cast<double>(
-        std::count_if(pieces->begin(), pieces->end(), [&](const PieceRef& piece) { return piece.type == *type; }));
-}
-
-// An objective's dimension filter against the event's, which an event without
-// dimensions never passes.
-bool sameDimension(const std::optional<double>& wanted, const std::optional<int>& actual) {
-    return !wanted || (actual && *actual == *wanted);
-}
-
 std::string pieceImage(const std::vector<std::string>& images, std::optional<int> type) {
     if (!type || *type < 1 || *type > static_cast<int>(images.size())) return images.empty() ? "" : images.front();
     return images[static_cast<std::size_t>(*type - 1)];
 }
 
-bool hasColor(const ObjectiveSpec& spec) { return spec.color >= 1 && spec.color <= 5; }
-
-bool passesFilters(const ObjectiveSpec& spec, const GameEvent& event) {
-    if (hasColor(spec) && event.color != spec.color) return false;
-    if (spec.minChainLength && event.chainLength && *spec.minChainLength > *event.chainLength) return false;
-    return sameDimension(spec.chainHeight, event.chainHeight) && sameDimension(spec.chainWidth, event.chainWidth);
-}
-
-double amountOf(const ObjectiveSpec& spec, const GameEvent& event) {
-    switch (spec.type) {
-        case ObjectiveSpec::TYPE_LOOPS: return event.loops.value_or(0);
-        case ObjectiveSpec::TYPE_DOTS: return event.dots.value_or(0);
-        case ObjectiveSpec::TYPE_CHAINS: return event.chains.value_or(0);
-        case ObjectiveSpec::TYPE_BUBBLE: return event.bubbles.value_or(0);
-        case ObjectiveSpec::TYPE_DEADLOCK: return event.deadlocks.value_or(0);
-        case ObjectiveSpec::TYPE_BONUSTIME: return event.bonustime.value_or(0);
-        case ObjectiveSpec::TYPE_CAPTURES: return countOfType(event.captured, spec.capture_obj);
-        case ObjectiveSpec::TYPE_DROPS: return countOfType(event.drops, spec.drop_obj);
-        default: return 0;
-    }
-}
-
 }  // namespace
-
-// The rules -----------------------------------------------------------------------------
-
-std::optional<double> countGameEvent(ObjectiveSpec& spec, const GameEvent& event) {
-    if (!passesFilters(spec, event)) return std::nullopt;
-    const double amount = amountOf(spec, event);
-    spec.currentValue += amount;
-    return amount;
-}
-
-bool isObjectiveCompleted(const ObjectiveSpec& spec) {
-    if (!spec.targetValue) return true;
-    const double current = spec.currentValue, target = *spec.targetValue;
-    switch (spec.targetValueType) {
-        case ObjectiveSpec::TARGET_VALUE_MIN: return current >= target;
-        case ObjectiveSpec::TARGET_VALUE_EXACT: return current == target;
-        case ObjectiveSpec::TARGET_VALUE_MAX: return current <= target;
-        default: return true;
-    }
-}
-
-bool hasObjectiveFailedPermanently(const ObjectiveSpec& spec) {
-    if (!spec.targetValue) return false;
-    const int kind = spec.targetValueType;
-    return (kind == ObjectiveSpec::TARGET_VALUE_EXACT || kind == ObjectiveSpec::TARGET_VALUE_MAX) &&
-           spec.currentValue > *spec.targetValue;
-}
 
 // ObjectiveBox --------------------------------------------------------------------------
 
@@ -124,10 +64,10 @@ void ObjectiveBox::build() {
     auto image = engine::Image::create(this, iconOptions);
     image->x = kIconOffsetX;
     if (icon.tinted) image->setFillColor(GameplayUtils::getDotColor(spec.color));
-    if (hasColor(spec) && app_.accessibility->colorBlind()) addSymbol(*image);
+    if (objectiveHasColor(spec) && app_.accessibility->colorBlind()) addSymbol(*image);
 
     if (spec.type == ObjectiveSpec::TYPE_CHAINS && spec.minChainLength) {
-        auto color = hasColor(spec) ? GameplayUtils::getDotColor(spec.color) : colors::white;
+        auto color = objectiveHasColor(spec) ? GameplayUtils::getDotColor(spec.color) : colors::white;
         const std::string text = formatCount(*spec.minChainLength) + "+";
         chip(text, kMinLengthChipX, kMinLengthChipY, kChipHeight + 2 * static_cast<float>(text.size()), kChipWood,
              color, colors::lightgray);
@@ -158,7 +98,7 @@ void ObjectiveBox::addSymbol(const engine::Image& icon) {
     const float size = onADot ? Objective::ICON_SIZE : kSymbolBadgeSize;
     const float x = icon.x + (onADot ? 0 : kSymbolBadgeX), y = icon.y + (onADot ? 0 : kSymbolBadgeY);
     if (!onADot) {
-        auto badge = engine::Image::create(this, {GameplayUtils::dotImageFile(spec.color), engine::BaseDir::resources,
+        auto badge = engine::Image::create(this, {dotImageFile(spec.color), engine::BaseDir::resources,
                                                   size, size});
         badge->x = x;
         badge->y = y;
@@ -170,13 +110,14 @@ void ObjectiveBox::addSymbol(const engine::Image& icon) {
     symbol_ = symbol;
 }
 
-void ObjectiveBox::gameEvent(const GameEvent& event) {
-    // A filter that turns the event away leaves everything as it was, redraw included.
-    const auto amount = countGameEvent(spec, event);
-    if (!amount) return;
-    if (spec.playSound && *amount != 0) app_.sounds->play("objectiveIncrement", 2, true);
+void ObjectiveBox::gameEvent(const GameEvent&) {
+    // An event the round did not count for it leaves everything as it was.
+    const double counted = round_.objectives()[slot_].currentValue;
+    if (counted == spec.currentValue) return;
+    spec.currentValue = counted;
+    if (spec.playSound) app_.sounds->play("objectiveIncrement", 2, true);
     updateGuage();
-    if (*amount != 0 && !removing) pop();
+    if (!removing) pop();
 }
 
 void ObjectiveBox::pop() { app_.utils->pop(ptr(), kPopTime, kPopScale); }
@@ -238,7 +179,7 @@ engine::Color ObjectiveBox::countColor() const { return count_ ? count_->fillCol
 
 // Objective ------------------------------------------------------------------------------
 
-Objective::Objective(App& app) : app_(app) {}
+Objective::Objective(PlayContext& app) : app_(app) {}
 
 Objective::~Objective() {
     for (auto& box : objectives)
@@ -246,10 +187,10 @@ Objective::~Objective() {
 }
 
 Objective::Icon Objective::iconFor(const ObjectiveSpec& spec) {
-    const bool colored = hasColor(spec);
+    const bool colored = objectiveHasColor(spec);
     switch (spec.type) {
         case ObjectiveSpec::TYPE_DOTS:
-            return colored ? Icon{GameplayUtils::dotImageFile(spec.color), false}
+            return colored ? Icon{dotImageFile(spec.color), false}
                            : Icon{"images/objective_dot_any.png", false};
         case ObjectiveSpec::TYPE_CHAINS:
             return colored ? Icon{"images/objective_chain.png", true} : Icon{"images/objective_chain_any.png", false};
@@ -264,9 +205,9 @@ Objective::Icon Objective::iconFor(const ObjectiveSpec& spec) {
     }
 }
 
-ObjectiveBoxPtr Objective::create(engine::Group& parent, const ObjectiveSpec& spec) {
-    ObjectiveBoxPtr box(new ObjectiveBox(app_));
-    box->spec = spec;
+ObjectiveBoxPtr Objective::create(engine::Group& parent, const Round& round, std::size_t slot) {
+    ObjectiveBoxPtr box(new ObjectiveBox(app_, round, slot));
+    box->spec = round.objectives()[slot];
     box->index = static_cast<int>(objectives.size()) + 1;
     parent.insert(box);
     box->build();
@@ -278,14 +219,13 @@ ObjectiveBoxPtr Objective::create(engine::Group& parent, const ObjectiveSpec& sp
     return box;
 }
 
-void Objective::createObjectivesFromLevelData(engine::Group& parent, float topY) {
+void Objective::createObjectivesFromLevelData(engine::Group& parent, float topY, const Round& round) {
     maxY = topY;
-    if (!app_.currentLevel) return;
     auto group = engine::Group::create(&parent);
     int visible = 0;
-    for (const auto& spec : app_.currentLevel->objectives) {
-        auto box = create(*group, spec);
-        if (!spec.visible) continue;
+    for (std::size_t slot = 0; slot < round.objectives().size(); ++slot) {
+        auto box = create(*group, round, slot);
+        if (!box->spec.visible) continue;
         const int k = ++visible;
         const int row = (k - 1) / 3, column = (k - 1) % 3;
         box->x = column * (WIDTH + COLUMN_GAP) + WIDTH / 2;
@@ -299,20 +239,6 @@ void Objective::createObjectivesFromLevelData(engine::Group& parent, float topY)
     group->x = app_.screen->centerX - width / 2;
     group->y = topY + HEIGHT / 2;
     maxY = topY + height;
-}
-
-int Objective::numObjectives() const {
-    return static_cast<int>(std::count_if(objectives.begin(), objectives.end(), [](const auto& o) { return o != nullptr; }));
-}
-
-bool Objective::areAllObjectivesCompleted() const {
-    return std::all_of(objectives.begin(), objectives.end(),
-                       [](const auto& o) { return !o || o->isObjectiveCompleted(); });
-}
-
-bool Objective::hasOneObjectiveFailedPermanently() const {
-    return std::any_of(objectives.begin(), objectives.end(),
-                       [](const auto& o) { return o && o->hasObjectiveFailedPermanently(); });
 }
 
 void Objective::remove_all(double time) {

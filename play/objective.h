@@ -1,8 +1,7 @@
 #pragma once
 
-// The objectives of the level being played: one box per objective showing its count
-// against its target, counting from every gameEvent, and the judgement of whether all
-// are met or one has failed for good.
+// The objectives of the level being played: one box per objective of the play's Round,
+// showing its count against its target after every gameEvent.
 
 #include <memory>
 #include <optional>
@@ -11,23 +10,17 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/game_event.h"
+#include "core/level.h"
+#include "core/round.h"
 #include "engine/display.h"
-#include "play/game_event.h"
-#include "play/level.h"
 
 namespace glimmerly {
 
-class App;
-
-// The rules of an objective on its record, the play scene's and the simulator's alike.
-// The event passes the filters (colour, minimum length, height, width) or is turned
-// away whole; an event that passes adds its amount to the count, which is returned.
-std::optional<double> countGameEvent(ObjectiveSpec& spec, const GameEvent& event);
-bool isObjectiveCompleted(const ObjectiveSpec& spec);
-bool hasObjectiveFailedPermanently(const ObjectiveSpec& spec);
+struct PlayContext;
 
 // One objective. Its record is the level entry with the defaults filled in;
-// `spec.currentValue` is the count.
+// `spec.currentValue` is the count it shows, the round's.
 class ObjectiveBox : public engine::Group {
 public:
     int index = 0;  // 1-based place in the module's list
@@ -49,7 +42,7 @@ public:
 
 private:
     friend class Objective;
-    explicit ObjectiveBox(App& app) : app_(app) {}
+    ObjectiveBox(PlayContext& app, const Round& round, std::size_t slot) : app_(app), round_(round), slot_(slot) {}
     void build();
     void addSymbol(const engine::Image& icon);
     // A small rounded label centred on (x, y).
@@ -57,7 +50,9 @@ private:
               engine::Color outline);
     void pop();
 
-    App& app_;
+    PlayContext& app_;
+    const Round& round_;
+    std::size_t slot_;  // in the round's objectives
     GameEvents::Subscription listening_;
     std::shared_ptr<engine::Text> count_;
     std::weak_ptr<engine::Image> symbol_;
@@ -74,17 +69,15 @@ public:
     static constexpr float COLUMN_GAP = 10;
     static constexpr float ROW_PITCH = 32;
 
-    explicit Objective(App& app);
+    explicit Objective(PlayContext& app);
     ~Objective();
 
-    // Builds the current level's objectives in order and lays out the visible ones
-    // from topY down, centred on the screen.
-    void createObjectivesFromLevelData(engine::Group& parent, float topY);
-    // Builds one objective, appends it to the list and starts its counting.
-    ObjectiveBoxPtr create(engine::Group& parent, const ObjectiveSpec& spec);
-    int numObjectives() const;
-    bool areAllObjectivesCompleted() const;
-    bool hasOneObjectiveFailedPermanently() const;
+    // Builds the round's objectives in order and lays out the visible ones from topY
+    // down, centred on the screen.
+    void createObjectivesFromLevelData(engine::Group& parent, float topY, const Round& round);
+    // Builds the box of the round's objective at `slot`, appends it to the list and starts
+    // its listening for gameEvent (after the round's own counting).
+    ObjectiveBoxPtr create(engine::Group& parent, const Round& round, std::size_t slot);
     void remove_all(double time);
 
     // The icon picture of an objective and whether it is tinted with the objective's colour.
@@ -105,7 +98,7 @@ public:
 
 private:
     friend class ObjectiveBox;
-    App& app_;
+    PlayContext& app_;
 };
 
 }  // namespace glimmerly

@@ -1,19 +1,15 @@
 #include "play/play_snapshot.h"
 
-#include "app/app.h"
-#include "play/block.h"
-#include "play/bubble.h"
-#include "play/capture_obj.h"
+#include "core/game_event.h"
+#include "play/board.h"
 #include "play/chain.h"
 #include "play/dot.h"
-#include "play/drop_obj.h"
-#include "play/empty.h"
-#include "play/game_event.h"
 #include "play/gameplay_utils.h"
 #include "play/guage.h"
-#include "play/level.h"
+#include "meta/level.h"
 #include "play/level_end.h"
 #include "play/objective.h"
+#include "play/play_context.h"
 #include "play/scene_play.h"
 #include "play/tips.h"
 
@@ -22,13 +18,6 @@ namespace glimmerly {
 namespace {
 
 using nlohmann::json;
-
-template <class Piece>
-json thicknessList(const std::vector<std::shared_ptr<Piece>>& pieces) {
-    json list = json::array();
-    for (const auto& piece : pieces) list.push_back({{"index", piece->index}, {"thickness", piece->thickness}});
-    return list;
-}
 
 json dotList(const DotModule& dots) {
     json list = json::array();
@@ -40,12 +29,6 @@ json dotList(const DotModule& dots) {
 json chainList(const Chain& chain) {
     json list = json::array();
     for (const auto& dot : chain.dots) list.push_back(dot->index);
-    return list;
-}
-
-json emptyList(const EmptyModule& empties) {
-    json list = json::array();
-    for (const auto& empty : empties.emptiesInIndexOrder()) list.push_back(empty->index);
     return list;
 }
 
@@ -61,21 +44,16 @@ json resultOf(const std::optional<PlayResult>& result) {
 
 }  // namespace
 
-json playSnapshot(const App& app, const ScenePlay& scene) {
+json playSnapshot(const PlayContext& app, const ScenePlay& scene) {
     if (!app.currentLevel) return nullptr;
     const auto& level = *app.currentLevel;
-    return {{"inPlay", app.inPlay},
+    json play = {{"inPlay", app.inPlay},
             {"popperMode", app.inPopperMode},
             {"level", {{"index", level.index}, {"name", level.name}}},
             {"columns", level.columns},
             {"rows", level.rows},
             {"dotSize", app.gameplayUtils->dotSize()},
             {"dots", dotList(*app.dot)},
-            {"empties", emptyList(*app.empty)},
-            {"blocks", thicknessList(app.block->blocksInIndexOrder())},
-            {"bubbles", thicknessList(app.bubble->bubblesInIndexOrder())},
-            {"animals", toJson(pieceRefs(app.captureObj->captureObjsInIndexOrder()))},
-            {"cupcakes", toJson(pieceRefs(app.dropObj->dropObjsInIndexOrder()))},
             {"chain", chainList(*app.chain)},
             {"gauges",
              {{"score", gaugeValue(scene.scoreGuage())},
@@ -85,6 +63,8 @@ json playSnapshot(const App& app, const ScenePlay& scene) {
             {"tips", app.tips->shown()},
             {"pointer", scene.pointerShown()},
             {"result", resultOf(scene.levelEnd().result())}};
+    for (const auto& pieces : app.board->pieceViews()) play[pieces->snapshotName()] = pieces->snapshot();
+    return play;
 }
 
 }  // namespace glimmerly

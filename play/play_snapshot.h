@@ -8,9 +8,9 @@
 
 namespace glimmerly {
 
-class App;
+struct PlayContext;
 class ScenePlay;
 
-nlohmann::json playSnapshot(const App& app, const ScenePlay& scene);
+nlohmann::json playSnapshot(const PlayContext& app, const ScenePlay& scene);
 
 }  // namespace glimmerly

@@ -5,7 +5,6 @@
 #include <sstream>
 #include <utility>
 
-#include "app/app.h"
 #include "engine/runtime.h"
 #include "lib/analytics.h"
 #include "lib/buttons.h"
@@ -16,16 +15,18 @@
 #include "lib/sounds.h"
 #include "lib/toast.h"
 #include "lib/utils.h"
+#include "meta/play_popups.h"
+#include "meta/powerup_button.h"
 #include "meta/progress.h"
 #include "play/board.h"
 #include "play/chain.h"
+#include "play/direct_level.h"
 #include "play/dot.h"
 #include "play/gameplay_utils.h"
 #include "play/guage.h"
-#include "play/level.h"
+#include "meta/level.h"
 #include "play/objective.h"
-#include "play/play_popups.h"
-#include "play/powerup_button.h"
+#include "play/play_context.h"
 #include "play/tips.h"
 #include "play/tutorial_pointer.h"
 
@@ -53,7 +54,7 @@ constexpr double kPointsRiseDelay = 150, kPointsRiseTime = 600;
 
 }  // namespace
 
-ScenePlay::ScenePlay(App& app) : app_(app), scoring_(app), levelEnd_(app, *this, pending_, clock_) {}
+ScenePlay::ScenePlay(PlayContext& app) : app_(app), scoring_(app), levelEnd_(app, *this, pending_, clock_) {}
 
 ScenePlay::~ScenePlay() = default;
 
@@ -95,6 +96,9 @@ void ScenePlay::show(engine::ScenePhase phase, const nlohmann::json&) {
     auto& screen = *app_.screen;
     app_.inPlay = false;
     levelEnd_.reset();
+    // The round counts every event before anything shows it.
+    round_.emplace(level);
+    counting_ = app_.gameEvents->listen([this](const GameEvent& event) { round_->count(event); });
 
     layOutGuages();
 
@@ -109,7 +113,8 @@ void ScenePlay::show(engine::ScenePhase phase, const nlohmann::json&) {
     header_->toFront();
 
     objectiveGroup_ = engine::Group::create(header_.get());
-    app_.objective->createObjectivesFromLevelData(*objectiveGroup_, screen.screenTop + HEADER_BAND + kObjectivesGap);
+    app_.objective->createObjectivesFromLevelData(*objectiveGroup_, screen.screenTop + HEADER_BAND + kObjectivesGap,
+                                                  *round_);
     // The first count-up to finish starts the level. A later finish (the other gauge, or
     // one that a loop's bonus pushed past its limit) would start a level already over.
     startAsked_ = false;
@@ -130,7 +135,7 @@ void ScenePlay::layOutGuages() {
     const auto& level = *app_.currentLevel;
     auto& screen = *app_.screen;
     const float y = screen.screenTop + kGuageY;
-    scoreGuage_ = app_.guage->create(*header_, Guage::TYPE_SCORE);
+    scoreGuage_ = app_.guage->create(*header_, Guage::TYPE_SCORE, *round_);
     scoreGuage_->x = screen.centerX;
     scoreGuage_->y = y;
     auto placeRight = [&](GuageBox& gauge) {
@@ -138,11 +143,11 @@ void ScenePlay::layOutGuages() {
         gauge.y = y;
     };
     if (level.time_limit) {
-        timeGuage_ = app_.guage->create(*header_, Guage::TYPE_TIME);
+        timeGuage_ = app_.guage->create(*header_, Guage::TYPE_TIME, *round_);
         placeRight(*timeGuage_);
     }
     if (level.moves_limit) {
-        movesGuage_ = app_.guage->create(*header_, Guage::TYPE_MOVES);
+        movesGuage_ = app_.guage->create(*header_, Guage::TYPE_MOVES, *round_);
         placeRight(*movesGuage_);
     }
 }
@@ -181,6 +186,7 @@ void ScenePlay::hide(engine::ScenePhase phase) {
     app_.inPlay = false;
     app_.inPopperMode = false;
     levelEnd_.leave();
+    counting_.reset();
     listening_.reset();
     pending_.cancelAll();
     for (auto* gauge : {&scoreGuage_, &timeGuage_, &movesGuage_}) {
@@ -206,7 +212,7 @@ void ScenePlay::destroy() {}
 
 // Starting ------------------------------------------------------------------------------
 
-bool ScenePlay::startLevel(App& app, int index, engine::Group* parent) {
+bool ScenePlay::startLevel(PlayContext& app, int index, engine::Group* parent) {
     auto level = app.level->getLevel(index);
     if (!level) return false;
     app.currentLevel = level;
@@ -221,7 +227,7 @@ bool ScenePlay::startLevel(App& app, int index, engine::Group* parent) {
     return true;
 }
 
-bool ScenePlay::openDirectLevel(App& app, const DirectLevel& direct) {
+bool ScenePlay::openDirectLevel(PlayContext& app, const DirectLevel& direct) {
     std::ifstream file(direct.catalogueFile);
     std::stringstream text;
     text << file.rdbuf();
@@ -234,7 +240,7 @@ bool ScenePlay::openDirectLevel(App& app, const DirectLevel& direct) {
     return true;
 }
 
-ScenePlay* ScenePlay::onScreen(App& app) {
+ScenePlay* ScenePlay::onScreen(PlayContext& app) {
     auto& scenes = app.runtime.scenes();
     return scenes.currentName() == NAME ? dynamic_cast<ScenePlay*>(scenes.current()) : nullptr;
 }

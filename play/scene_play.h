@@ -2,7 +2,7 @@
 
 // The play scene: runs one level from its start to its end. It lays out the screen,
 // sets up the board, runs the clock, turns the touches on the board into chains and
-// every lifted finger into a scored move (Scoring), applies the powerups, and hands
+// every lifted finger into a scored move (PlayScoring), applies the powerups, and hands
 // the end of the level to LevelEnd, which decides it and leaves for the map.
 
 #include <memory>
@@ -11,16 +11,17 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/game_event.h"
+#include "core/round.h"
 #include "engine/scene.h"
 #include "engine/timer.h"
-#include "play/game_event.h"
 #include "play/level_end.h"
 #include "play/pending_work.h"
 #include "play/scoring.h"
 
 namespace glimmerly {
 
-class App;
+struct PlayContext;
 struct DirectLevel;
 class GuageBox;
 class PowerupButtonBox;
@@ -35,7 +36,7 @@ public:
     static constexpr double CLOCK_INTERVAL = 1000;
     static constexpr double POINTER_DELAY = 450;
 
-    explicit ScenePlay(App& app);
+    explicit ScenePlay(PlayContext& app);
     ~ScenePlay() override;
 
     void create(const nlohmann::json& params) override;
@@ -46,12 +47,12 @@ public:
     // Makes catalogue level `index` current and goes to the play scene, as the start
     // button of the level briefing does; with no lives the out-of-lives popup opens over
     // parent (the current scene when null) instead. False when the catalogue has no such level.
-    static bool startLevel(App& app, int index, engine::Group* parent = nullptr);
+    static bool startLevel(PlayContext& app, int index, engine::Group* parent = nullptr);
     // --level-file FILE --level N: builds the catalogue from the document and starts
     // level N. False (with a log line) when the file or the level cannot be played.
-    static bool openDirectLevel(App& app, const DirectLevel& level);
+    static bool openDirectLevel(PlayContext& app, const DirectLevel& level);
     // The play scene when it is on screen, else null.
-    static ScenePlay* onScreen(App& app);
+    static ScenePlay* onScreen(PlayContext& app);
 
     // The finger-lift step: judges the chain, scores it when it counts, and empties it.
     void onFingerLifted();
@@ -61,6 +62,9 @@ public:
 
     // The centre of a board cell in content coordinates (none for a cell outside the board).
     std::optional<engine::Point> cellCentre(int index) const;
+    // The play being shown; valid from the first showing on.
+    const Round& round() const { return *round_; }
+    Round& round() { return *round_; }
     GuageBox* scoreGuage() const { return scoreGuage_.get(); }
     GuageBox* timeGuage() const { return timeGuage_.get(); }
     GuageBox* movesGuage() const { return movesGuage_.get(); }
@@ -80,7 +84,7 @@ private:
     void placeBoard();
     void showPointsText(int points, int color, const engine::Point& at);
 
-    App& app_;
+    PlayContext& app_;
     std::shared_ptr<engine::Image> background_;
     std::shared_ptr<engine::Group> header_;
     std::shared_ptr<engine::Group> boardGroup_;
@@ -96,10 +100,11 @@ private:
 
     PendingWork pending_;
     engine::TimerHandle clock_;
-    Scoring scoring_;
+    PlayScoring scoring_;
     bool startAsked_ = false;  // a count-up has finished since the scene was shown
     LevelEnd levelEnd_;
-    GameEvents::Subscription listening_;
+    std::optional<Round> round_;
+    GameEvents::Subscription counting_, listening_;
 };
 
 }  // namespace glimmerly

@@ -2,15 +2,15 @@
 
 #include <random>
 
-#include "app/app.h"
 #include "lib/colors.h"
 #include "lib/fonts.h"
 #include "lib/screen.h"
-#include "play/level.h"
+#include "meta/level.h"
+#include "play/play_context.h"
 
 namespace glimmerly {
 
-Tips::Tips(App& app) : app_(app) {}
+Tips::Tips(PlayContext& app) : app_(app) {}
 
 void Tips::drawTips(engine::Group& parent, float topY, float bottomY) {
     removeTips();

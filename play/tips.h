@@ -11,14 +11,14 @@
 
 namespace glimmerly {
 
-class App;
+struct PlayContext;
 
 class Tips {
 public:
     static constexpr float FONT_SIZE = 16;
     static constexpr float LINE_PITCH = 18;
 
-    explicit Tips(App& app);
+    explicit Tips(PlayContext& app);
 
     // Draws the current level's tips into parent, centred between the two heights.
     void drawTips(engine::Group& parent, float topY, float bottomY);
@@ -27,7 +27,7 @@ public:
     std::vector<std::string> shown() const;
 
 private:
-    App& app_;
+    PlayContext& app_;
     std::weak_ptr<engine::Group> group_;
 };
 

@@ -1,11 +1,11 @@
 #include "play/tutorial_pointer.h"
 
-#include "app/app.h"
 #include "play/dot.h"
+#include "play/play_context.h"
 
 namespace glimmerly {
 
-TutorialHand::TutorialHand(App& app, engine::Group& boardGroup, std::vector<int> path)
+TutorialHand::TutorialHand(PlayContext& app, engine::Group& boardGroup, std::vector<int> path)
     : app_(app), path_(std::move(path)) {
     if (!path_.empty()) firstDot_ = app_.dot->dots.get(path_.front());
     engine::ImageOptions options;
@@ -69,7 +69,7 @@ void TutorialHand::destroy() {
 
 bool TutorialHand::shown() const { return image_ && !image_->removed(); }
 
-TutorialPointer::TutorialPointer(App& app) : app_(app) {}
+TutorialPointer::TutorialPointer(PlayContext& app) : app_(app) {}
 
 std::shared_ptr<TutorialHand> TutorialPointer::create(engine::Group& boardGroup, std::vector<int> path) {
     std::shared_ptr<TutorialHand> hand(new TutorialHand(app_, boardGroup, std::move(path)));

@@ -12,7 +12,7 @@
 
 namespace glimmerly {
 
-class App;
+struct PlayContext;
 class Dot;
 
 class TutorialHand {
@@ -34,11 +34,11 @@ public:
 
 private:
     friend class TutorialPointer;
-    TutorialHand(App& app, engine::Group& boardGroup, std::vector<int> path);
+    TutorialHand(PlayContext& app, engine::Group& boardGroup, std::vector<int> path);
     void run();
     void placeAt(const Dot& dot);
 
-    App& app_;
+    PlayContext& app_;
     std::vector<int> path_;
     std::weak_ptr<Dot> firstDot_;
     std::shared_ptr<engine::Image> image_;
@@ -48,12 +48,12 @@ private:
 
 class TutorialPointer {
 public:
-    explicit TutorialPointer(App& app);
+    explicit TutorialPointer(PlayContext& app);
     // Makes the pointer for a path of cell indices and starts its first run at once.
     std::shared_ptr<TutorialHand> create(engine::Group& boardGroup, std::vector<int> path);
 
 private:
-    App& app_;
+    PlayContext& app_;
 };
 
 }  // namespace glimmerly

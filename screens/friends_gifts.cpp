@@ -1,9 +1,9 @@
 #include "screens/friends_gifts.h"
 
-#include "app/app.h"
+#include "lib/popup_parts.h"
+#include "meta/friend_requests.h"
 #include "meta/progress.h"
-#include "screens/popup_parts.h"
-#include "social/friend_requests.h"
+#include "screens/screens_context.h"
 
 namespace glimmerly {
 
@@ -14,7 +14,7 @@ const PillButton kAcceptButton{"images/button_accept.png", 87.5f, 35, "Accept", 
 
 }  // namespace
 
-bool fetchFriendsGifts(App& app, engine::Group* parent, bool forceCheck) {
+bool fetchFriendsGifts(ScreensContext& app, engine::Group* parent, bool forceCheck) {
     InboxOptions options;
     options.acceptLifeFn = [&app] { app.progress->addLives(1); };
     options.acceptTicketFn = [&app](const std::string& senderId) {

@@ -10,9 +10,9 @@ class Group;
 
 namespace glimmerly {
 
-class App;
+struct ScreensContext;
 
 // forceCheck fetches even within a minute of the last fetch; true when a fetch was sent.
-bool fetchFriendsGifts(App& app, engine::Group* parent, bool forceCheck);
+bool fetchFriendsGifts(ScreensContext& app, engine::Group* parent, bool forceCheck);
 
 }  // namespace glimmerly

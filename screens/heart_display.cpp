@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdio>
 
-#include "app/app.h"
 #include "engine/runtime.h"
 #include "engine/transition.h"
 #include "lib/colors.h"
@@ -13,6 +12,7 @@
 #include "lib/sounds.h"
 #include "lib/utils.h"
 #include "meta/progress.h"
+#include "screens/screens_context.h"
 
 namespace glimmerly {
 
@@ -31,7 +31,7 @@ constexpr double kPopMs = 150;
 constexpr engine::Color kEmbossHighlight = colors::rgba255(0, 0, 0, 200);
 constexpr engine::Color kTimeHighlight = colors::rgba255(255, 255, 255, 200);
 
-engine::TextOptions gameFontText(const App& app, std::string text, float size, engine::Color color, float x) {
+engine::TextOptions gameFontText(const ScreensContext& app, std::string text, float size, engine::Color color, float x) {
     engine::TextOptions options;
     options.text = std::move(text);
     options.font = app.fonts->ttf_font(Fonts::kGameFont);

@@ -16,7 +16,7 @@
 
 namespace glimmerly {
 
-class App;
+struct ScreensContext;
 
 class LivesDisplay : public engine::Group {
 public:
@@ -42,11 +42,11 @@ public:
 
 private:
     friend class HeartDisplay;
-    explicit LivesDisplay(App& app) : app_(app) {}
+    explicit LivesDisplay(ScreensContext& app) : app_(app) {}
     bool touch(const engine::TouchEvent& event);
     void showTime(const std::string& text, float x);
 
-    App& app_;
+    ScreensContext& app_;
     bool pressed_ = false;
     bool negativeLogged_ = false;
 };
@@ -55,13 +55,13 @@ using LivesDisplayPtr = std::shared_ptr<LivesDisplay>;
 
 class HeartDisplay {
 public:
-    explicit HeartDisplay(App& app) : app_(app) {}
+    explicit HeartDisplay(ScreensContext& app) : app_(app) {}
 
     // A lives display in parent (the stage when null), refreshed once and then every second.
     LivesDisplayPtr create(engine::Group* parent, std::function<void()> touchCallback = {}, bool redStyle = false);
 
 private:
-    App& app_;
+    ScreensContext& app_;
 };
 
 }  // namespace glimmerly

@@ -1,9 +1,9 @@
 #include "screens/level_leaderboard.h"
 
-#include "app/app.h"
 #include "lib/screen.h"
-#include "play/level.h"
-#include "social/leaderboards.h"
+#include "meta/leaderboards.h"
+#include "meta/level.h"
+#include "screens/screens_context.h"
 
 namespace glimmerly {
 
@@ -13,9 +13,7 @@ constexpr double kFetchDelay = 1;
 
 }  // namespace
 
-std::string levelId(const LevelSpec& level) { return "L_" + std::to_string(level.index); }
-
-std::shared_ptr<LeaderboardStrip> showLevelLeaderboard(App& app, engine::Group* parent, const LevelSpec& level,
+std::shared_ptr<LeaderboardStrip> showLevelLeaderboard(ScreensContext& app, engine::Group* parent, const LevelSpec& level,
                                                        bool forceFetch) {
     auto& leaderboards = *app.leaderboards;
     leaderboards.setLevelId(levelId(level));

@@ -1,10 +1,10 @@
 #pragma once
 
-// The leaderboard strip that stands under a level's popups (its start and its result),
-// and the id the level's scores go by.
+// The leaderboard strip that stands under a level's popups (its start and its result).
 
 #include <memory>
-#include <string>
+
+#include "core/level.h"
 
 namespace engine {
 class Group;
@@ -12,16 +12,12 @@ class Group;
 
 namespace glimmerly {
 
-class App;
-struct LevelSpec;
+struct ScreensContext;
 class LeaderboardStrip;
-
-// "L_" and the level's number.
-std::string levelId(const LevelSpec& level);
 
 // The level's strip along the bottom of the screen, centred and in front of what is in
 // parent (the stage when null); null when the leaderboards show none.
-std::shared_ptr<LeaderboardStrip> showLevelLeaderboard(App& app, engine::Group* parent, const LevelSpec& level,
+std::shared_ptr<LeaderboardStrip> showLevelLeaderboard(ScreensContext& app, engine::Group* parent, const LevelSpec& level,
                                                        bool forceFetch);
 
 }  // namespace glimmerly

@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <string>
 
-#include "app/app.h"
 #include "engine/runtime.h"
 #include "lib/colors.h"
 #include "lib/record_values.h"
@@ -12,10 +11,11 @@
 #include "meta/settings.h"
 #include "screens/popup_congrats_all_tickets.h"
 #include "screens/popup_tickets.h"
+#include "screens/screens_context.h"
 
 namespace glimmerly {
 
-int grantTicketsByTime(App& app, int stage) {
+int grantTicketsByTime(ScreensContext& app, int stage) {
     Progress& progress = *app.progress;
     const int fake = progress.getNumberOfFakeTickets(stage);
     const int missing = MapPadlock::kTicketsToOpen - static_cast<int>(progress.getTicketsForStage(stage).size());
@@ -35,7 +35,7 @@ int grantTicketsByTime(App& app, int stage) {
     return granted;
 }
 
-std::shared_ptr<MapPadlock> MapPadlock::create(App& app, engine::Group* parent, int stage, float x, float y) {
+std::shared_ptr<MapPadlock> MapPadlock::create(ScreensContext& app, engine::Group* parent, int stage, float x, float y) {
     std::shared_ptr<MapPadlock> padlock(new MapPadlock(app, stage));
     engine::parentOrStage(parent).insert(padlock);
     padlock->image_ = engine::Image::create(padlock.get(), {"images/padlock.png", engine::BaseDir::resources, kSize, kSize});
@@ -84,7 +84,7 @@ void MapPadlock::onReleased() {
 // The congratulations, or the tickets popup; either, once closed with the stage open,
 // has the map built again.
 void MapPadlock::showOutcome(bool opened) {
-    App& app = app_;
+    ScreensContext& app = app_;
     const int stageNumber = stage_;
     auto onClosed = [&app, stageNumber, onStageOpened = onStageOpened_] {
         if (!app.progress->isStageUnlocked(stageNumber) || !onStageOpened) return;

@@ -11,12 +11,12 @@
 
 namespace glimmerly {
 
-class App;
+struct ScreensContext;
 
 // Tickets granted by time to the locked stage: one for each full fake_ticket_timer
 // minutes since the last request or grant, at most one per friend asked, up to three
 // in all. Returns how many were added.
-int grantTicketsByTime(App& app, int stage);
+int grantTicketsByTime(ScreensContext& app, int stage);
 
 class MapPadlock : public engine::Group {
 public:
@@ -25,7 +25,7 @@ public:
     static constexpr double kRebuildDelayMs = 60;
 
     // The padlock of `stage` (the locked one) in the group at (x, y), not yet active.
-    static std::shared_ptr<MapPadlock> create(App& app, engine::Group* parent, int stage, float x, float y);
+    static std::shared_ptr<MapPadlock> create(ScreensContext& app, engine::Group* parent, int stage, float x, float y);
 
     // Pulses and handles touches; onStageOpened runs after the outcome popup closed
     // with the stage open.
@@ -35,12 +35,12 @@ public:
     bool active() const { return active_; }
 
 private:
-    MapPadlock(App& app, int stage) : app_(app), stage_(stage) {}
+    MapPadlock(ScreensContext& app, int stage) : app_(app), stage_(stage) {}
     bool onTouch(const engine::TouchEvent& event);
     void onReleased();
     void showOutcome(bool opened);
 
-    App& app_;
+    ScreensContext& app_;
     int stage_;
     bool active_ = false;
     bool pressed_ = false;

@@ -1,13 +1,13 @@
 #include "screens/popup_ask_friends_tickets.h"
 
-#include "app/app.h"
 #include "engine/runtime.h"
 #include "lib/analytics.h"
 #include "lib/colors.h"
 #include "lib/record_values.h"
+#include "meta/friend_requests.h"
 #include "meta/progress.h"
+#include "screens/screens_context.h"
 #include "screens/tickets_panel.h"
-#include "social/friend_requests.h"
 
 namespace glimmerly {
 
@@ -18,7 +18,7 @@ const PillButton kAskButton{"images/button_ask_friends_big.png", PopupAskFriends
 
 // Every completed ask restarts the wait for tickets granted by time, and raises how
 // many time may grant; a cancelled one (0 asked) restarts it once friends were asked.
-void countAsked(App& app, int stage, int asked) {
+void countAsked(ScreensContext& app, int stage, int asked) {
     auto& progress = *app.progress;
     const auto total = progress.getNumTicketsRequested(stage) + asked;
     progress.setNumTicketsRequested(stage, total);
@@ -28,7 +28,7 @@ void countAsked(App& app, int stage, int asked) {
 
 }  // namespace
 
-PopupPtr PopupAskFriendsTickets::show(App& app, engine::Group* parent, std::function<void()> onClosed) {
+PopupPtr PopupAskFriendsTickets::show(ScreensContext& app, engine::Group* parent, std::function<void()> onClosed) {
     const int stage = app.progress->lowestStageStillLocked();
     auto parts = tickets_panel::open(app, "popup_ask_friends_tickets", parent, "Ask friends", std::move(onClosed));
     tickets_panel::addTicketSlots(*parts.body, static_cast<int>(app.progress->getTicketsForStage(stage).size()));

@@ -11,13 +11,13 @@
 
 namespace glimmerly {
 
-class App;
+struct ScreensContext;
 
 class PopupAskFriendsTickets {
 public:
     static constexpr float kAskWidth = 137.75f, kAskHeight = 43;
 
-    static PopupPtr show(App& app, engine::Group* parent, std::function<void()> onClosed = nullptr);
+    static PopupPtr show(ScreensContext& app, engine::Group* parent, std::function<void()> onClosed = nullptr);
 };
 
 }  // namespace glimmerly

@@ -1,7 +1,7 @@
 #include "screens/popup_congrats_all_tickets.h"
 
-#include "app/app.h"
 #include "lib/colors.h"
+#include "screens/screens_context.h"
 #include "screens/tickets_panel.h"
 
 namespace glimmerly {
@@ -13,7 +13,7 @@ const PillButton kContinueButton{"images/button_continue.png", PopupCongratsAllT
 
 }  // namespace
 
-PopupPtr PopupCongratsAllTickets::show(App& app, engine::Group* parent, std::function<void()> onClosed) {
+PopupPtr PopupCongratsAllTickets::show(ScreensContext& app, engine::Group* parent, std::function<void()> onClosed) {
     auto parts = tickets_panel::open(app, "popup_congrats_all_tickets", parent, "Congratulations", std::move(onClosed));
     tickets_panel::addTicketSlots(*parts.body, 3);
     tickets_panel::addText(app, *parts.body,

@@ -9,13 +9,13 @@
 
 namespace glimmerly {
 
-class App;
+struct ScreensContext;
 
 class PopupCongratsAllTickets {
 public:
     static constexpr float kContinueWidth = 107.5f, kContinueHeight = 43;
 
-    static PopupPtr show(App& app, engine::Group* parent, std::function<void()> onClosed = nullptr);
+    static PopupPtr show(ScreensContext& app, engine::Group* parent, std::function<void()> onClosed = nullptr);
 };
 
 }  // namespace glimmerly

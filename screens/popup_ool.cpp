@@ -1,13 +1,13 @@
 #include "screens/popup_ool.h"
 
-#include "app/app.h"
 #include "lib/analytics.h"
 #include "lib/colors.h"
+#include "lib/popup_parts.h"
+#include "meta/friend_requests.h"
 #include "meta/progress.h"
 #include "screens/friends_gifts.h"
 #include "screens/heart_display.h"
-#include "screens/popup_parts.h"
-#include "social/friend_requests.h"
+#include "screens/screens_context.h"
 
 namespace glimmerly {
 

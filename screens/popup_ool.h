@@ -4,7 +4,7 @@
 // ask friends for a life. With no lives left it also fetches what friends have sent.
 
 #include "lib/popups.h"
-#include "play/play_popups.h"
+#include "meta/play_popups.h"
 
 namespace engine {
 class Group;
@@ -12,13 +12,13 @@ class Group;
 
 namespace glimmerly {
 
-class App;
+struct ScreensContext;
 
 class PopupOol final : public OutOfLivesPopup {
 public:
     static constexpr const char* MODULE = "popup_ool";
 
-    explicit PopupOol(App& app) : app_(app) {}
+    explicit PopupOol(ScreensContext& app) : app_(app) {}
 
     // Opens the popup over parent (the stage when null) and returns it.
     PopupPtr show(engine::Group* parent) override;
@@ -26,7 +26,7 @@ public:
 private:
     void askFriends(engine::Group* parent);
 
-    App& app_;
+    ScreensContext& app_;
 };
 
 }  // namespace glimmerly

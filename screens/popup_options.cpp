@@ -4,12 +4,12 @@
 #include <memory>
 #include <vector>
 
-#include "app/app.h"
 #include "lib/accessibility.h"
 #include "lib/buttons.h"
 #include "lib/colors.h"
-#include "play/gameplay_utils.h"
-#include "screens/popup_parts.h"
+#include "lib/dot_pictures.h"
+#include "lib/popup_parts.h"
+#include "screens/screens_context.h"
 
 namespace glimmerly {
 
@@ -52,7 +52,7 @@ PopupPtr PopupOptions::show(engine::Group* parent) {
     const float firstX = -2 * kPreviewGap;
     for (int colour = 1; colour <= 5; ++colour) {
         const float x = firstX + static_cast<float>(colour - 1) * kPreviewGap;
-        auto dot = engine::Image::create(&body, {GameplayUtils::dotImageFile(colour), engine::BaseDir::resources,
+        auto dot = engine::Image::create(&body, {dotImageFile(colour), engine::BaseDir::resources,
                                                  kPreviewDot, kPreviewDot});
         dot->x = x;
         dot->y = kPreviewY;

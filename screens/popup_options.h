@@ -12,19 +12,19 @@ class Group;
 
 namespace glimmerly {
 
-class App;
+struct ScreensContext;
 
 class PopupOptions {
 public:
     static constexpr const char* MODULE = "popup_options";
 
-    explicit PopupOptions(App& app) : app_(app) {}
+    explicit PopupOptions(ScreensContext& app) : app_(app) {}
     // Opens over parent (the stage when null); control ids "colorblind_option",
     // "calm_motion_option" and "close_button".
     PopupPtr show(engine::Group* parent);
 
 private:
-    App& app_;
+    ScreensContext& app_;
 };
 
 }  // namespace glimmerly

@@ -1,11 +1,11 @@
 #include "screens/popup_powerup.h"
 
-#include "app/app.h"
 #include "lib/analytics.h"
 #include "lib/colors.h"
 #include "lib/log.h"
-#include "play/gameplay_utils.h"
-#include "screens/popup_parts.h"
+#include "lib/popup_parts.h"
+#include "core/powerups.h"
+#include "screens/screens_context.h"
 
 namespace glimmerly {
 
@@ -21,11 +21,11 @@ constexpr float kFirstLineY = 35, kSecondLineY = 55, kLineSize = 15;
 
 std::optional<PowerupTexts> PopupPowerup::texts(int type) {
     switch (type) {
-        case GameplayUtils::POWERUP_TYPE_RESHUFFLER:
+        case kPowerupReshuffler:
             return PowerupTexts{"The Reshuffler", "Completely reshuffles the board.", "Great if the board goes dry."};
-        case GameplayUtils::POWERUP_TYPE_POPPER:
+        case kPowerupPopper:
             return PowerupTexts{"The Popper", "Removes a dot from the board.", "Tip: double tapping a dot works too."};
-        case GameplayUtils::POWERUP_TYPE_YINYANG:
+        case kPowerupYinYang:
             return PowerupTexts{"Yin Yang", "Reshuffles the board to two colors.", "This is powerful."};
         default:
             return std::nullopt;
@@ -34,7 +34,7 @@ std::optional<PowerupTexts> PopupPowerup::texts(int type) {
 
 std::shared_ptr<engine::Image> PopupPowerup::picture(engine::Group& parent, int type, float x, float y) {
     engine::ImageOptions options;
-    options.file = "images/powerup_large_" + std::string(GameplayUtils::powerupName(type)) + ".png";
+    options.file = "images/powerup_large_" + std::string(powerupName(type)) + ".png";
     options.width = PICTURE_WIDTH;
     options.height = PICTURE_HEIGHT;
     auto image = engine::Image::create(&parent, options);
@@ -43,7 +43,7 @@ std::shared_ptr<engine::Image> PopupPowerup::picture(engine::Group& parent, int 
     return image;
 }
 
-std::optional<PowerupPanel> PopupPowerup::open(App& app, const char* module, engine::Group* parent, int type,
+std::optional<PowerupPanel> PopupPowerup::open(ScreensContext& app, const char* module, engine::Group* parent, int type,
                                                 float panelHeight) {
     auto about = texts(type);
     if (!about) {

@@ -8,8 +8,8 @@
 #include <optional>
 #include <string>
 
+#include "lib/popup_parts.h"
 #include "lib/popups.h"
-#include "screens/popup_parts.h"
 
 namespace engine {
 class Group;
@@ -18,7 +18,7 @@ class Image;
 
 namespace glimmerly {
 
-class App;
+struct ScreensContext;
 
 struct PowerupTexts {
     std::string name, firstLine, secondLine;
@@ -36,7 +36,7 @@ public:
     static constexpr float PICTURE_WIDTH = 75, PICTURE_HEIGHT = 78;
     static constexpr float PANEL_WIDTH = 280;
 
-    explicit PopupPowerup(App& app) : app_(app) {}
+    explicit PopupPowerup(ScreensContext& app) : app_(app) {}
 
     // Opens the popup for a powerup type over parent (the stage when null); onClosed runs
     // once it has been popped. Null, with a log line, for an unknown type.
@@ -48,13 +48,13 @@ public:
     static std::shared_ptr<engine::Image> picture(engine::Group& parent, int type, float x, float y);
     // Opens a powerup popup of `module` over parent on a panel of that height, the opening
     // logged to analytics; nothing, with a log line, for an unknown type.
-    static std::optional<PowerupPanel> open(App& app, const char* module, engine::Group* parent, int type,
+    static std::optional<PowerupPanel> open(ScreensContext& app, const char* module, engine::Group* parent, int type,
                                             float panelHeight);
     // Runs onClosed once the popup has been popped, grows it in and returns it.
     static PopupPtr present(const PopupParts& parts, std::function<void()> onClosed);
 
 private:
-    App& app_;
+    ScreensContext& app_;
 };
 
 }  // namespace glimmerly

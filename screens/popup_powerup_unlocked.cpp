@@ -1,12 +1,12 @@
 #include "screens/popup_powerup_unlocked.h"
 
-#include "app/app.h"
 #include "engine/timer.h"
 #include "engine/transition.h"
 #include "lib/colors.h"
+#include "lib/popup_parts.h"
 #include "lib/utils.h"
-#include "screens/popup_parts.h"
 #include "screens/popup_powerup.h"
+#include "screens/screens_context.h"
 
 namespace glimmerly {
 

@@ -14,21 +14,21 @@ class Group;
 
 namespace glimmerly {
 
-class App;
+struct ScreensContext;
 
 class PopupPowerupUnlocked {
 public:
     static constexpr const char* MODULE = "popup_powerup_unlocked";
     static constexpr double OK_SHOWS_AT = 5800;
 
-    explicit PopupPowerupUnlocked(App& app) : app_(app) {}
+    explicit PopupPowerupUnlocked(ScreensContext& app) : app_(app) {}
 
     // Opens the popup for a powerup type over parent (the stage when null); onClosed runs
     // once it has been popped. Null, with a log line, for an unknown type.
     PopupPtr show(engine::Group* parent, int type, std::function<void()> onClosed = {});
 
 private:
-    App& app_;
+    ScreensContext& app_;
 };
 
 }  // namespace glimmerly

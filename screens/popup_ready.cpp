@@ -3,38 +3,38 @@
 #include <algorithm>
 #include <array>
 
-#include "app/app.h"
+#include "core/count_text.h"
 #include "engine/runtime.h"
 #include "engine/transition.h"
 #include "lib/ads.h"
 #include "lib/colors.h"
 #include "lib/fonts.h"
 #include "lib/log.h"
+#include "lib/popup_parts.h"
 #include "lib/screen.h"
 #include "lib/sounds.h"
 #include "lib/string_extensions.h"
 #include "lib/toast.h"
 #include "lib/utils.h"
+#include "meta/leaderboards.h"
+#include "meta/powerup_button.h"
 #include "meta/progress.h"
+#include "meta/rating.h"
 #include "meta/settings.h"
-#include "play/gameplay_utils.h"
-#include "play/level.h"
-#include "play/play_text.h"
-#include "play/powerup_button.h"
-#include "play/scene_play.h"
+#include "core/powerups.h"
+#include "meta/level.h"
 #include "screens/level_leaderboard.h"
-#include "screens/popup_parts.h"
 #include "screens/popup_powerup.h"
 #include "screens/popup_powerup_unlocked.h"
-#include "social/leaderboards.h"
-#include "social/rating.h"
+#include "screens/screens_context.h"
+#include "screens/star_images.h"
 
 namespace glimmerly {
 
 namespace {
 
-constexpr int kTypes[] = {GameplayUtils::POWERUP_TYPE_RESHUFFLER, GameplayUtils::POWERUP_TYPE_POPPER,
-                          GameplayUtils::POWERUP_TYPE_YINYANG};
+constexpr int kTypes[] = {kPowerupReshuffler, kPowerupPopper,
+                          kPowerupYinYang};
 
 constexpr float kPanelWidth = 320;
 constexpr float kPanelArtAspect = 1115.0f / 720.0f;
@@ -74,9 +74,9 @@ const char* const kGiftSettings[] = {"number_to_reshufflers_to_gift_when_unlocke
 
 void setStock(Progress& progress, int type, std::int64_t count) {
     switch (type) {
-        case GameplayUtils::POWERUP_TYPE_RESHUFFLER: return progress.setPowerupReshuffleCount(count);
-        case GameplayUtils::POWERUP_TYPE_POPPER: return progress.setPowerupPopCount(count);
-        case GameplayUtils::POWERUP_TYPE_YINYANG: return progress.setPowerupYinyangCount(count);
+        case kPowerupReshuffler: return progress.setPowerupReshuffleCount(count);
+        case kPowerupPopper: return progress.setPowerupPopCount(count);
+        case kPowerupYinYang: return progress.setPowerupYinyangCount(count);
         default: return;
     }
 }
@@ -187,7 +187,7 @@ void PopupReady::buildStars(Briefing& briefing) {
     const auto record = app_.progress->getLevelProgress(level.index);
     const int stars = static_cast<int>(std::clamp<std::int64_t>(record.stars, 0, 3));
     const float starsY = briefing.anyAllowed ? kStarsY : 0;
-    auto image = app_.gameplayUtils->getStarsImage(&body, stars, kStarsWidth, kStarsHeight);
+    auto image = getStarsImage(&body, stars, kStarsWidth, kStarsHeight);
     image->y = starsY;
     if (stars == 0) {
         image->alpha = 0.5f;
@@ -203,7 +203,7 @@ void PopupReady::buildStartButton(Briefing& briefing) {
     auto start = popup_parts::pillButton(
         app_, *briefing.parts.body, {"images/button_orange.png", kStartWidth, kStartHeight, "Start", "start_button"},
         0, briefing.startY, popup_parts::closing(briefing.parts.popup, [this, index, parent] {
-            ScenePlay::startLevel(app_, index, parent);
+            app_.startLevel(index, parent);
         }));
     start->xScale = start->yScale = kStartFrom;
     auto& fields = app_.utils->fields(start);

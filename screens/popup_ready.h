@@ -15,7 +15,7 @@ class Group;
 
 namespace glimmerly {
 
-class App;
+struct ScreensContext;
 struct LevelSpec;
 class PowerupButtonBox;
 
@@ -25,7 +25,7 @@ public:
     // Layout heights: with some powerup allowed, and with none.
     static constexpr float HEIGHT = 340, HEIGHT_WITHOUT_POWERUPS = 250;
 
-    explicit PopupReady(App& app) : app_(app) {}
+    explicit PopupReady(ScreensContext& app) : app_(app) {}
 
     // Builds the briefing of the current level into parent (the stage when null) and
     // returns it; builds nothing while a level is in play.
@@ -44,7 +44,7 @@ private:
     void keepInsideScreen(Briefing& briefing);
     bool congratulateUnlocked(Briefing& briefing);
 
-    App& app_;
+    ScreensContext& app_;
 };
 
 }  // namespace glimmerly

@@ -4,30 +4,23 @@
 #include <cmath>
 #include <random>
 
-#include "app/app.h"
 #include "engine/timer.h"
 #include "engine/transition.h"
-#include "lib/ads.h"
 #include "lib/colors.h"
 #include "lib/fonts.h"
 #include "lib/log.h"
-#include "lib/record_values.h"
+#include "lib/popup_parts.h"
 #include "lib/screen.h"
 #include "lib/sounds.h"
 #include "lib/string_extensions.h"
 #include "lib/utils.h"
-#include "meta/level_stats.h"
+#include "meta/leaderboards.h"
 #include "meta/progress.h"
-#include "play/gameplay_utils.h"
-#include "play/level.h"
-#include "play/objective.h"
-#include "play/play_text.h"
-#include "play/shortfall.h"
+#include "meta/level.h"
 #include "screens/heart_display.h"
 #include "screens/level_leaderboard.h"
-#include "screens/popup_parts.h"
-#include "social/leaderboards.h"
-#include "social/rating.h"
+#include "screens/screens_context.h"
+#include "screens/star_images.h"
 
 namespace glimmerly {
 
@@ -72,7 +65,7 @@ const PillButton kNextButton{"images/button_orange.png", 92.25f, 43, "Next", "ne
 const PillButton kFailedRetryButton{"images/button_gold.png", 92.25f, 43, "Retry", "retry_button",
                                     colors::rgba255(94, 59, 28)};
 
-void pulse(App& app, const ButtonPtr& button) {
+void pulse(ScreensContext& app, const ButtonPtr& button) {
     auto& fields = app.utils->fields(button);
     fields.scaleBigger = kPulseBigger;
     fields.scaleSmaller = kPulseSmaller;
@@ -87,26 +80,15 @@ struct PopupResultQuarn::Result {
     engine::Group* parent = nullptr;
     const LevelSpec* level = nullptr;
     PopupParts parts;
-    std::int64_t score = 0;
-    std::int64_t timeLeft = 0, movesLeft = 0;
+    LevelOutcome outcome;
     std::function<void()> onRetry, onNext;
     LivesDisplay* livesDisplay = nullptr;
     std::shared_ptr<Strip> strip = std::make_shared<Strip>();
 };
 
-std::int64_t PopupResultQuarn::wholeScore(double score) const {
-    // A score beyond any count the game keeps is no play of this game: it is held at it.
-    if (std::isfinite(score) && score >= 0 && score <= static_cast<double>(records::kMaxCount)) {
-        return static_cast<std::int64_t>(std::floor(score));
-    }
-    const std::int64_t held = score > 0 ? records::kMaxCount : 0;  // NaN is no score at all
-    app_.log->print("popup_result_quarn: a score of " + formatCount(score) + " counts as " + std::to_string(held));
-    return held;
-}
-
-PopupPtr PopupResultQuarn::show(engine::Group* parent, bool success, double score, std::function<void()> onRetry,
+PopupPtr PopupResultQuarn::show(engine::Group* parent, const LevelOutcome& outcome, std::function<void()> onRetry,
                                 std::function<void()> onNext, std::function<void()> onClose,
-                                LivesDisplay* livesDisplay, double timeLeft, double movesLeft) {
+                                LivesDisplay* livesDisplay) {
     if (!app_.currentLevel) {
         app_.log->print("popup_result_quarn: no current level");
         return nullptr;
@@ -114,15 +96,14 @@ PopupPtr PopupResultQuarn::show(engine::Group* parent, bool success, double scor
     Result result;
     result.parent = parent;
     result.level = app_.currentLevel.get();
-    result.score = wholeScore(score);
-    result.timeLeft = wholeScore(timeLeft);
-    result.movesLeft = wholeScore(movesLeft);
+    result.outcome = outcome;
     result.onRetry = std::move(onRetry);
     result.onNext = std::move(onNext);
     result.livesDisplay = livesDisplay;
     result.parts = popup_parts::open(app_, MODULE, parent, 2);
     auto& body = *result.parts.body;
     const auto& level = *result.level;
+    const bool success = outcome.won;
 
     engine::ImageOptions panel;
     panel.file = success ? "images/popup_result_success.png" : "images/popup_result_failure.png";
@@ -155,31 +136,21 @@ PopupPtr PopupResultQuarn::show(engine::Group* parent, bool success, double scor
 
 void PopupResultQuarn::buildSuccess(Result& result) {
     auto& body = *result.parts.body;
-    app_.rating->levelEnded(true);
     app_.sounds->play("reveal", 1, true);
     if (!app_.utils->motionIsCalm()) celebrate(result);
-    const int stars = starsEarned(*result.level, static_cast<double>(result.score));
-    revealStars(result, stars);
-    popup_parts::text(app_, body, "Score: " + std::to_string(result.score), kScoreSize, colors::mediumgreen, 0,
+    revealStars(result, result.outcome.stars);
+    popup_parts::text(app_, body, "Score: " + std::to_string(result.outcome.score), kScoreSize, colors::mediumgreen, 0,
                       kScoreY);
-    recordSuccess(result, stars);
+    showSuccessLeaderboard(result);
     popup_parts::pillButton(app_, body, kRetryButton, -kButtonsApart, kButtonsY,
                             popup_parts::closing(result.parts.popup, result.onRetry));
     auto next = popup_parts::pillButton(app_, body, kNextButton, kButtonsApart, kButtonsY,
                                         popup_parts::closing(result.parts.popup, result.onNext));
     pulse(app_, next);
-
-    LevelStats::Result play;
-    play.numPlayed = 1;
-    play.numSuccess = 1;
-    play.totalScore = result.score;
-    play.totalScoreOnSuccess = result.score;
-    play.totalMovesLeftOnSuccess = result.movesLeft;
-    play.totalTimeLeftOnSuccess = result.timeLeft;
-    play.stars = stars;
-    app_.levelStats->recordAndPossiblyUpload(levelId(*result.level), play);
 }
 
+// The pictures of 0 to S stars lie on top of each other and fade in one after another,
+// each new star landing on its place with its chime, one note higher each time.
 // Confetti falls over the whole screen behind the panel, each piece turning as it goes.
 void PopupResultQuarn::celebrate(Result& result) {
     const Screen& screen = *app_.screen;
@@ -211,14 +182,12 @@ void PopupResultQuarn::celebrate(Result& result) {
     }
 }
 
-// The pictures of 0 to S stars lie on top of each other and fade in one after another,
-// each new star landing on its place with its chime, one note higher each time.
 void PopupResultQuarn::revealStars(Result& result, int stars) {
     auto& body = *result.parts.body;
     const double chimeEarly = app_.device.platform.android ? kChimeEarlyAndroid : kChimeEarly;
     std::weak_ptr<engine::Image> beneath;
     for (int i = 0; i <= stars; ++i) {
-        auto picture = app_.gameplayUtils->getStarsImage(&body, i, kStarsWidth, kStarsHeight);
+        auto picture = getStarsImage(&body, i, kStarsWidth, kStarsHeight);
         picture->y = kStarsY;
         picture->alpha = 0;
         engine::TransitionOptions fade;
@@ -271,37 +240,19 @@ void PopupResultQuarn::revealStars(Result& result, int stars) {
     }
 }
 
-// A better score or more stars replace both; only then does the leaderboard hear of it.
-void PopupResultQuarn::recordSuccess(Result& result, int stars) {
-    auto& progress = *app_.progress;
-    const auto& level = *result.level;
-    const auto stored = progress.getLevelProgress(level.index);
-    if (result.score > stored.best || stars > stored.stars) {
-        progress.recordLevelProgress(level.index, result.score, stars);
-        auto& leaderboards = *app_.leaderboards;
-        leaderboards.vouchForScore(levelId(level), result.score);
-        leaderboards.reportScore(levelId(level), result.score, 0, 0,
-                                 [this, strip = result.strip, parent = result.parent, level = app_.currentLevel] {
-                                     if (strip->popupOpen && !strip->shown) showLeaderboard(parent, *level, *strip, true);
-                                 });
-        if (stars > stored.stars) {
-            progress.reportTotalStarsToGameNetwork();
-            progress.reportEarnedStarsToGameNetwork();
-        }
-    } else {
-        showLeaderboard(result.parent, level, *result.strip, true);
+// The strip waits for the answer to a report of a better result, else shows at once.
+void PopupResultQuarn::showSuccessLeaderboard(Result& result) {
+    if (!result.outcome.reported) {
+        showLeaderboard(result.parent, *result.level, *result.strip, true);
+        return;
     }
-    // A level once won has stars on record, so a later win never counts it again.
-    if (stored.best <= 0 && stored.stars <= 0) {
-        progress.incrementNumLevelsFinished();
-        app_.ads->levelFinished(level.index);
-        progress.reportCompletedStagesToGameNetwork();
-    }
+    *result.outcome.onReportAnswered = [this, strip = result.strip, parent = result.parent, level = app_.currentLevel] {
+        if (strip->popupOpen && !strip->shown) showLeaderboard(parent, *level, *strip, true);
+    };
 }
 
 void PopupResultQuarn::buildFailure(Result& result) {
     auto& body = *result.parts.body;
-    app_.rating->levelEnded(false);
     app_.sounds->play("fail", 3, true);
     engine::ImageOptions failed;
     failed.file = "images/result_failed.png";
@@ -311,23 +262,15 @@ void PopupResultQuarn::buildFailure(Result& result) {
     auto retry = popup_parts::pillButton(app_, body, kFailedRetryButton, 0, kFailedRetryY,
                                          popup_parts::closing(result.parts.popup, result.onRetry));
     pulse(app_, retry);
-    const std::string missing = whatWasMissing(*app_.objective, *result.level, static_cast<double>(result.score));
-    if (!missing.empty()) {
+    if (const std::string& missing = result.outcome.missing; !missing.empty()) {
         const std::string& font = app_.fonts->ttf_font(app_.globals.defaultFont);
         const auto size =
             static_cast<float>(getFontSizeThatFit(missing, static_cast<int>(kMissingSize), kMissingWidth, font));
         popup_parts::text(app_, body, missing, size, kMissingInk, 0, kMissingY);
     }
 
-    auto& progress = *app_.progress;
-    progress.subtractLife();
-    if (result.livesDisplay) result.livesDisplay->updateLivesDisplay(progress.getLives());
+    if (result.livesDisplay) result.livesDisplay->updateLivesDisplay(app_.progress->getLives());
     showLeaderboard(result.parent, *result.level, *result.strip, false);
-
-    LevelStats::Result play;
-    play.numPlayed = 1;
-    play.totalScore = result.score;
-    app_.levelStats->recordAndPossiblyUpload(levelId(*result.level), play);
 }
 
 void PopupResultQuarn::showLeaderboard(engine::Group* parent, const LevelSpec& level, Strip& strip, bool forceFetch) {

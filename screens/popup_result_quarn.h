@@ -1,17 +1,16 @@
 #pragma once
 
 // The result popup that closes a level: passed or failed, the level's number and name,
-// on success the stars landing one by one with rising chimes and the score. Opening it
-// records the result (best score and stars, levels finished, a life taken on a loss, the
-// level statistics) and reports it to the leaderboard and the game network; its buttons
-// only close it and run what the play scene passed in.
+// on success the stars landing one by one with rising chimes and the score, and the
+// leaderboard strip. It shows an outcome the outcome step has already recorded; its
+// buttons only close it and run what the play scene passed in.
 
 #include <cstdint>
 #include <functional>
 #include <memory>
 
 #include "lib/popups.h"
-#include "play/play_popups.h"
+#include "meta/play_popups.h"
 
 namespace engine {
 class Group;
@@ -19,7 +18,7 @@ class Group;
 
 namespace glimmerly {
 
-class App;
+struct ScreensContext;
 struct LevelSpec;
 class LeaderboardStrip;
 class LivesDisplay;
@@ -27,20 +26,17 @@ class LivesDisplay;
 class PopupResultQuarn final : public ResultPopup {
 public:
     static constexpr const char* MODULE = "popup_result_quarn";
-    explicit PopupResultQuarn(App& app) : app_(app) {}
+    explicit PopupResultQuarn(ScreensContext& app) : app_(app) {}
 
-    // Builds the result of the current level into parent (the stage when null), records
-    // and reports it, and returns the popup. onClose also runs when the back key pops it.
-    PopupPtr show(engine::Group* parent, bool success, double score, std::function<void()> onRetry,
-                  std::function<void()> onNext, std::function<void()> onClose, LivesDisplay* livesDisplay = nullptr,
-                  double timeLeft = 0, double movesLeft = 0);
+    // Builds the outcome of the current level into parent (the stage when null) and
+    // returns the popup. onClose also runs when the back key pops it.
+    PopupPtr show(engine::Group* parent, const LevelOutcome& outcome, std::function<void()> onRetry,
+                  std::function<void()> onNext, std::function<void()> onClose, LivesDisplay* livesDisplay = nullptr);
 
     // The play scene passes no lives display.
-    PopupPtr showResult(engine::Group* parent, bool success, double score, std::function<void()> onRetry,
-                        std::function<void()> onNext, std::function<void()> onClose, double timeLeft,
-                        double movesLeft) override {
-        return show(parent, success, score, std::move(onRetry), std::move(onNext), std::move(onClose), nullptr,
-                    timeLeft, movesLeft);
+    PopupPtr showResult(engine::Group* parent, const LevelOutcome& outcome, std::function<void()> onRetry,
+                        std::function<void()> onNext, std::function<void()> onClose) override {
+        return show(parent, outcome, std::move(onRetry), std::move(onNext), std::move(onClose));
     }
 
 private:
@@ -52,13 +48,12 @@ private:
     struct Result;
     void buildSuccess(Result& result);
     void revealStars(Result& result, int stars);
-    void recordSuccess(Result& result, int stars);
+    void showSuccessLeaderboard(Result& result);
     void buildFailure(Result& result);
     void celebrate(Result& result);
     void showLeaderboard(engine::Group* parent, const LevelSpec& level, Strip& strip, bool forceFetch);
-    std::int64_t wholeScore(double score) const;
 
-    App& app_;
+    ScreensContext& app_;
 };
 
 }  // namespace glimmerly

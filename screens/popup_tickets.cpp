@@ -1,8 +1,8 @@
 #include "screens/popup_tickets.h"
 
-#include "app/app.h"
 #include "screens/friends_gifts.h"
 #include "screens/popup_ask_friends_tickets.h"
+#include "screens/screens_context.h"
 #include "screens/tickets_panel.h"
 
 namespace glimmerly {
@@ -14,7 +14,7 @@ const PillButton kAskButton{"images/button_ask_friends.png", PopupTickets::kAskW
 
 }  // namespace
 
-PopupPtr PopupTickets::show(App& app, engine::Group* parent, std::function<void()> onClosed) {
+PopupPtr PopupTickets::show(ScreensContext& app, engine::Group* parent, std::function<void()> onClosed) {
     std::weak_ptr<engine::DisplayObject> over = parent ? parent->weak() : std::weak_ptr<engine::DisplayObject>();
     // What friends sent comes once the player has read this popup: the inbox over it
     // would hide its explanation.

@@ -11,14 +11,14 @@
 
 namespace glimmerly {
 
-class App;
+struct ScreensContext;
 
 class PopupTickets {
 public:
     static constexpr float kBigTicketWidth = 149.5f, kBigTicketHeight = 82, kBigTicketAbove = 60;
     static constexpr float kAskWidth = 126.25f, kAskHeight = 35, kAskBelow = 40;
 
-    static PopupPtr show(App& app, engine::Group* parent, std::function<void()> onClosed = nullptr);
+    static PopupPtr show(ScreensContext& app, engine::Group* parent, std::function<void()> onClosed = nullptr);
 };
 
 }  // namespace glimmerly

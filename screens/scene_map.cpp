@@ -5,7 +5,6 @@
 #include <string>
 #include <utility>
 
-#include "app/app.h"
 #include "engine/runtime.h"
 #include "lib/buttons.h"
 #include "lib/colors.h"
@@ -16,20 +15,23 @@
 #include "lib/toast.h"
 #include "lib/utils.h"
 #include "meta/catalogue_loader.h"
+#include "meta/facebook_session.h"
+#include "meta/friends_progress.h"
 #include "meta/map_data.h"
 #include "meta/progress.h"
-#include "play/gameplay_utils.h"
-#include "play/level.h"
+#include "meta/level.h"
 #include "screens/map_padlock.h"
 #include "screens/popup_ready.h"
 #include "screens/scenery.h"
-#include "social/fb_utils.h"
-#include "social/friends_progress.h"
+#include "screens/screens_context.h"
+#include "screens/star_images.h"
 
 namespace glimmerly {
 
 namespace {
 
+constexpr engine::Color kLockedNumberColor{190 / 255.0f, 190 / 255.0f, 190 / 255.0f, 1};
+constexpr engine::Color kUnlockedNumberColor{255 / 255.0f, 241 / 255.0f, 148 / 255.0f, 1};
 constexpr float kNumberXOffset = 0.5f;
 constexpr float kNumberSizeDivisor = 2.5f;
 constexpr float kStarsBelow = 25;
@@ -64,7 +66,7 @@ SceneMap::~SceneMap() {
     if (frameListener_) app_.runtime.removeFrameListener(frameListener_);
 }
 
-SceneMap* SceneMap::onScreen(App& app) {
+SceneMap* SceneMap::onScreen(ScreensContext& app) {
     auto& scenes = app.runtime.scenes();
     return scenes.currentName() == NAME ? dynamic_cast<SceneMap*>(scenes.current()) : nullptr;
 }
@@ -185,13 +187,12 @@ void SceneMap::buildLevel(Page& page, int stage, int n) {
     map.getOutgoingLineDisplayObject(page.paths.get(), stage, n);
 
     auto circle = map.getCircleDisplayObject(page.circles.get(), stage, n, [this](int index) { chooseLevel(index); });
-    const auto colour = circle->isUnlocked ? GameplayUtils::getTextColorForUnlockedLevelNumber()
-                                           : GameplayUtils::getTextColorForLockedLevelNumber();
+    const auto colour = circle->isUnlocked ? kUnlockedNumberColor : kLockedNumberColor;
     // The number is a child of the circle, so it stands where the circle is: (x + 0.5, y).
     engine::Text::create(circle.get(), defaultFontText(app_, std::to_string(level), map.CIRCLE_SIZE / kNumberSizeDivisor,
                                                        colour, kNumberXOffset, 0));
 
-    if (auto strip = app_.gameplayUtils->getStarsImageForMap(page.stars.get(), static_cast<int>(info.stars))) {
+    if (auto strip = getStarsImageForMap(page.stars.get(), static_cast<int>(info.stars))) {
         strip->x = at.x;
         strip->y = at.y + kStarsBelow;
     }
@@ -229,7 +230,7 @@ void SceneMap::addPadlock(Page& page, int stage) {
     if (lockPage_ == stage) padlock_ = padlock;
     const int lastLevel = MapData::getLevelIndex(stage, MapData::kLevelsPerPage);
     if (app_.progress->getLevelProgress(lastLevel).stars <= 0) return;
-    App& app = app_;
+    ScreensContext& app = app_;
     padlock->activate([&app] { app.runtime.scenes().gotoScene(NAME); });
     const int lowest = app_.progress->lowestStageStillLocked();
     if (lowest != stage + 1) {

@@ -18,7 +18,7 @@
 
 namespace glimmerly {
 
-class App;
+struct ScreensContext;
 class MapCircle;
 class MapPadlock;
 
@@ -33,14 +33,14 @@ public:
     static constexpr int kMaxFacesPerLevel = 3;
     static constexpr float kFaceScale = 0.5f;
 
-    explicit SceneMap(App& app) : app_(app) {}
+    explicit SceneMap(ScreensContext& app) : app_(app) {}
     ~SceneMap() override;
     void create(const nlohmann::json& params) override;
     void show(engine::ScenePhase phase, const nlohmann::json& params) override;
     void hide(engine::ScenePhase phase) override;
 
     // The map when it is on screen, else null.
-    static SceneMap* onScreen(App& app);
+    static SceneMap* onScreen(ScreensContext& app);
     // The `map` member of the automation driver's snapshot.
     nlohmann::json snapshot() const;
 
@@ -79,7 +79,7 @@ private:
     void chooseLevel(int levelIndex);
     void removePages();
 
-    App& app_;
+    ScreensContext& app_;
     std::shared_ptr<engine::Group> pagesLayer_;
     std::vector<Page> pages_;
     std::vector<CircleInfo> circles_;

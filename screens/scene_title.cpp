@@ -2,7 +2,6 @@
 
 #include <cstdio>
 
-#include "app/app.h"
 #include "engine/runtime.h"
 #include "engine/timer.h"
 #include "lib/ads.h"
@@ -17,18 +16,19 @@
 #include "lib/sounds.h"
 #include "lib/utils.h"
 #include "meta/catalogue_loader.h"
+#include "meta/facebook_session.h"
+#include "meta/friend_requests.h"
+#include "meta/friends_progress.h"
+#include "meta/gamenetwork_utils.h"
 #include "meta/progress.h"
+#include "meta/rating.h"
 #include "meta/settings.h"
-#include "play/level.h"
+#include "meta/level.h"
 #include "screens/friends_gifts.h"
 #include "screens/popup_options.h"
 #include "screens/scene_map.h"
 #include "screens/scenery.h"
-#include "social/friend_requests.h"
-#include "social/fb_utils.h"
-#include "social/friends_progress.h"
-#include "social/gamenetwork_utils.h"
-#include "social/rating.h"
+#include "screens/screens_context.h"
 
 namespace glimmerly {
 
@@ -289,7 +289,7 @@ void SceneTitle::showFacebookInvitation() {
     options.cancelText = "Later";
     options.cancelXOffset = kLaterXOffset;
     options.cancelTextColor = colors::gray;
-    App& app = app_;
+    ScreensContext& app = app_;
     options.okCallBackFn = [&app] {
         app.analytics->logEvent("Clicked FB Login at Startup");
         app.fbUtils->LoginOnly();
@@ -301,7 +301,7 @@ void SceneTitle::showFacebookInvitation() {
 // Loads the catalogue, then goes to the map; a player who has finished no level yet
 // meets the first level's start there at once.
 void SceneTitle::onPlay() {
-    App& app = app_;
+    ScreensContext& app = app_;
     app_.catalogueLoader->loadLevels("master", [&app] {
         if (app.runtime.scenes().currentName() != NAME) return;
         app.levelToAutoShow.reset();

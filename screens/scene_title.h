@@ -12,7 +12,7 @@
 
 namespace glimmerly {
 
-class App;
+struct ScreensContext;
 class Button;
 
 class SceneTitle : public engine::Scene {
@@ -20,7 +20,7 @@ public:
     static constexpr const char* NAME = "scene_title";
     static constexpr double kMusicVolume = 0.03;
 
-    explicit SceneTitle(App& app) : app_(app) {}
+    explicit SceneTitle(ScreensContext& app) : app_(app) {}
     void create(const nlohmann::json& params) override;
     void show(engine::ScenePhase phase, const nlohmann::json& params) override;
     void hide(engine::ScenePhase phase) override;
@@ -41,7 +41,7 @@ private:
     void showFacebookInvitation();
     void onPlay();
 
-    App& app_;
+    ScreensContext& app_;
     std::shared_ptr<Button> soundSwitch_, musicSwitch_;
 };
 

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "app/app.h"
 #include "engine/assets.h"
 #include "lib/screen.h"
 #include "lib/utils.h"
 #include "screens/heart_display.h"
 #include "screens/popup_ool.h"
+#include "screens/screens_context.h"
 
 namespace glimmerly {
 
@@ -54,7 +54,7 @@ std::shared_ptr<engine::Image> Scenery::header() {
 
 void Scenery::livesDisplay() {
     const Screen& screen = *app_.screen;
-    App& app = app_;
+    ScreensContext& app = app_;
     engine::Group* group = &group_;
     auto display = app_.heartDisplay->create(group, [&app, group] { app.popupOol->show(group); });
     display->x = screen.W2 + kLivesRightOfCentre;

@@ -11,7 +11,7 @@
 
 namespace glimmerly {
 
-class App;
+struct ScreensContext;
 
 class Scenery {
 public:
@@ -33,7 +33,7 @@ public:
         double legMs;
     };
 
-    Scenery(App& app, engine::Group& group) : app_(app), group_(group) {}
+    Scenery(ScreensContext& app, engine::Group& group) : app_(app), group_(group) {}
 
     std::shared_ptr<engine::Image> fillScreen(const std::string& file);
     std::shared_ptr<engine::Image> drift(const Cloud& cloud);
@@ -42,7 +42,7 @@ public:
     void livesDisplay();
 
 private:
-    App& app_;
+    ScreensContext& app_;
     engine::Group& group_;
 };
 

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "app/app.h"
 #include "lib/colors.h"
 #include "lib/fonts.h"
 #include "lib/string_extensions.h"
 #include "lib/utils.h"
+#include "screens/screens_context.h"
 
 namespace glimmerly::tickets_panel {
 
@@ -18,7 +18,7 @@ constexpr engine::Color kTitleHighlight = colors::rgba255(0, 0, 0, 200);
 
 }  // namespace
 
-PopupParts open(App& app, const std::string& module, engine::Group* parent, const std::string& title,
+PopupParts open(ScreensContext& app, const std::string& module, engine::Group* parent, const std::string& title,
                 std::function<void()> onClosed) {
     auto parts = popup_parts::open(app, module, parent);
     popup_parts::runWhenPopped(*parts.popup, std::move(onClosed));
@@ -48,13 +48,13 @@ void addTicketSlots(engine::Group& body, int held) {
     }
 }
 
-void addText(App& app, engine::Group& body, const std::string& text, engine::Color color) {
+void addText(ScreensContext& app, engine::Group& body, const std::string& text, engine::Color color) {
     auto wrapped = app.utils->newTextWithWrap(&body, text, kTextWidth, app.globals.defaultFont, kTextSize,
                                               kTextLineHeight, color, false);
     wrapped->y = kTextY;
 }
 
-ButtonPtr addCloseButton(App& app, const PopupParts& parts) {
+ButtonPtr addCloseButton(ScreensContext& app, const PopupParts& parts) {
     const ImageSize& picture = app.globals.closeDialogButton;
     return popup_parts::closeButton(app, *parts.body, kWidth / 2 - kCloseInset - picture.width / 2,
                                     -kHeight / 2 + kCloseInset + picture.height / 2,

@@ -9,11 +9,11 @@
 
 #include "engine/display.h"
 #include "lib/buttons.h"
-#include "screens/popup_parts.h"
+#include "lib/popup_parts.h"
 
 namespace glimmerly {
 
-class App;
+struct ScreensContext;
 
 namespace tickets_panel {
 
@@ -29,13 +29,13 @@ inline constexpr const char* kEmptySlotImage = "images/profile_empty.png";
 
 // A popup of that module over parent with the panel and the title; onClosed runs once
 // it has been popped.
-PopupParts open(App& app, const std::string& module, engine::Group* parent, const std::string& title,
+PopupParts open(ScreensContext& app, const std::string& module, engine::Group* parent, const std::string& title,
                 std::function<void()> onClosed);
 // The row of three places: held tickets fill them from the left, empty places the rest.
 void addTicketSlots(engine::Group& body, int held);
-void addText(App& app, engine::Group& body, const std::string& text, engine::Color color);
+void addText(ScreensContext& app, engine::Group& body, const std::string& text, engine::Color color);
 // The close picture at the panel's top-right corner, 2 points in from each edge.
-ButtonPtr addCloseButton(App& app, const PopupParts& parts);
+ButtonPtr addCloseButton(ScreensContext& app, const PopupParts& parts);
 
 }  // namespace tickets_panel
 

@@ -1,7 +1,7 @@
 #include "server/commands.h"
 
-#include "lib/globals.h"
-#include "lib/score_check.h"
+#include "core/app_id.h"
+#include "core/score_check.h"
 #include "server/log.h"
 
 namespace glimmerly::server {
@@ -89,6 +89,10 @@ Answer Commands::run(const std::string& method, const Form& form, std::string& c
     }
 }
 
+bool Commands::knows(std::string_view command) const {
+    return handlers_.count(command) || command == "Games_GetSettings2" || command == "Games_ReportLTV";
+}
+
 std::optional<std::string> Commands::optionalPlayer(const Form& form) {
     auto fid = form.optionalText("fid", 32);
     auto token = form.optionalText("ftok", 512);
@@ -112,7 +116,7 @@ std::string Commands::player(const Form& form) {
 }
 
 void Commands::checkGame(const Form& form) {
-    if (form.text("game", 64) != Globals::APP_ID) throw BadField("\"game\" names another game");
+    if (form.text("game", 64) != kAppId) throw BadField("\"game\" names another game");
 }
 
 json Commands::ok() { return {{"status", 0}, {"currenttime", clock_()}}; }
@@ -259,8 +263,15 @@ json Commands::getLeaderboard(const Form& form) {
     const auto id = optionalPlayer(form);
     auto answer = ok();
     answer["level_id"] = levelId;
-    answer["global"] = leaderboardEntries(*globalBoards_.board(level));
-    answer["friends"] = id ? leaderboardEntries(store_.friendsLeaderboard(level, *id)) : json::array();
+    if (!id) {
+        answer["global"] = leaderboardEntries(*globalBoards_.board(level));
+        answer["friends"] = json::array();
+        return answer;
+    }
+    const auto friends = store_.friendsLeaderboard(level, *id);
+    auto own = std::find_if(friends.begin(), friends.end(), [&](const auto& e) { return e.uid == *id; });
+    answer["global"] = leaderboardEntries(own == friends.end() ? *globalBoards_.board(level) : globalBoards_.boardFor(level, *own));
+    answer["friends"] = leaderboardEntries(friends);
     return answer;
 }
 

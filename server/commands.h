@@ -52,6 +52,9 @@ public:
     // name for the log. Only the settings are fetched by GET: every other command changes or
     // reveals a player's data and comes in a POST body, never in an address.
     Answer run(const std::string& method, const Form& form, std::string& command);
+    // Whether `command` names a command this endpoint answers.
+    bool knows(std::string_view command) const;
+    GlobalBoards& globalBoards() { return globalBoards_; }
 
 private:
     using Handler = nlohmann::json (Commands::*)(const Form&);

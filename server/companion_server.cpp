@@ -7,10 +7,11 @@
 #include <fstream>
 #include <sstream>
 
-#include "engine/util.h"
-#include "meta/settings.h"
-#include "play/level.h"
+#include "core/json.h"
+#include "core/level.h"
+#include "core/settings_defaults.h"
 #include "server/log.h"
+#include "server/static_site.h"
 
 namespace glimmerly::server {
 
@@ -24,6 +25,8 @@ constexpr const char* kCatalogueFile = "master.jsp";
 constexpr const char* kLanguageFile = "language.jsp";
 constexpr const char* kCredentialsFile = "server.json";
 constexpr const char* kDatabaseFile = "glimmerly.db";
+constexpr const char* kBandsFile = "bands.json";
+constexpr const char* kSimulationFile = "simulation.csv";
 constexpr std::size_t kSecretBytes = 32;
 constexpr std::size_t kKeepAliveRequests = 100'000;
 
@@ -54,12 +57,13 @@ void writeFile(const fs::path& path, const std::string& text, fs::perms perms = 
 
 std::optional<json> readJsonFile(const fs::path& path) {
     auto text = readFile(path);
-    return text ? engine::parseJson(*text) : std::nullopt;
+    return text ? parseJson(*text) : std::nullopt;
 }
 
 std::vector<std::string> catalogueProblems(const std::string& text) {
-    auto document = engine::parseJson(text);
-    if (!document) return {"not a JSON document"};
+    std::string refusal;
+    auto document = parseJson(text, &refusal);
+    if (!document) return {refusal.empty() ? "not a JSON document" : refusal};
     return reportProblems(validateCatalogueDocument(*document));
 }
 
@@ -83,12 +87,28 @@ fs::path defaultResourcesDir(const fs::path& programPath) {
     return GLIMMERLY_DEFAULT_RESOURCES;
 }
 
+fs::path defaultLevelReportsDir(const fs::path& programPath) {
+    if (const char* env = std::getenv("GLIMMERLY_LEVEL_REPORTS")) return env;
+    std::error_code error;
+    auto beside = fs::absolute(programPath, error).parent_path() / "levels";
+    if (!error && fs::exists(beside / kBandsFile)) return beside;
+    return GLIMMERLY_DEFAULT_LEVEL_REPORTS;
+}
+
 CompanionServer::CompanionServer(ServerOptions options) : options_(std::move(options)) {
     if (!options_.clock) options_.clock = [] { return static_cast<std::int64_t>(std::time(nullptr)); };
     prepareDataDir();
     const std::string location = options_.database.empty() ? (options_.dataDir / kDatabaseFile).string() : options_.database;
     db_ = Database::open(location, options_.threads);
+    metrics_ = std::make_unique<Metrics>();
+    db_->setObserver([metrics = metrics_.get()](bool writes, double seconds, double waited) {
+        metrics->recordDatabase(writes, seconds, waited);
+    });
     store_ = std::make_unique<Store>(*db_);
+    if (!options_.replica.empty()) {
+        replica_ = std::make_unique<ReplicaReads>(*db_, Database::open(options_.replica, options_.threads));
+        store_->readLeaderboardsFrom(replica_.get());
+    }
     store_->migrate();
     tokens_ = std::make_unique<Tokens>(*store_);
     if (options_.demo) seedDemo(*store_, app_, options_.clock());
@@ -98,8 +118,25 @@ CompanionServer::CompanionServer(ServerOptions options) : options_(std::move(opt
     catalogue_ = std::make_unique<WatchedFile>(options_.dataDir / kCatalogueFile, catalogueProblems);
     language_ = std::make_unique<WatchedFile>(options_.dataDir / kLanguageFile,
                                               [](const std::string& text) { return jsonProblems(text, false); });
+    bands_ = std::make_unique<WatchedFile>(options_.dataDir / kBandsFile, [](const std::string& text) { return jsonProblems(text, true); });
+    simulation_ = std::make_unique<WatchedFile>(options_.dataDir / kSimulationFile, [](const std::string&) { return std::vector<std::string>{}; });
     commands_ = std::make_unique<Commands>(*store_, *tokens_, *settings_, app_.appId, options_.clock);
     social_ = std::make_unique<SocialProvider>(*store_, *tokens_, app_, options_.clock);
+    adminToken_ = std::make_unique<AdminToken>(AdminToken::inDataDir(options_.dataDir));
+    operations_ = std::make_unique<Operations>(*db_);
+    auto& boards = commands_->globalBoards();
+    follower_ = std::make_unique<EventFollower>(
+        *operations_,
+        EventFollower::Caches{[this](const std::string& user) { tokens_->forgetUser(user); }, [&boards] { boards.forgetAll(); },
+                              [this, &boards] {
+                                  tokens_->forgetAll();
+                                  boards.forgetAll();
+                              }},
+        kFollowInterval);
+    std::vector<std::pair<std::string, const CacheCounts*>> caches = {{"global_boards", &boards.counts()}, {"tokens", &tokens_->counts()}};
+    // A "hit" is a read the replica answered, a "miss" one it left to the primary.
+    if (replica_) caches.emplace_back("replica_reads", &replica_->counts());
+    addCacheSampler(*metrics_, std::move(caches));
 
     http_ = std::make_unique<httplib::Server>();
     installRoutes();
@@ -112,12 +149,29 @@ CompanionServer::CompanionServer(ServerOptions options) : options_(std::move(opt
 
 CompanionServer::~CompanionServer() { stop(); }
 
+std::vector<std::string> CompanionServer::notReady() {
+    std::vector<std::string> reasons;
+    try {
+        store_->schemaVersion();
+    } catch (const DatabaseError&) {
+        reasons.push_back("database unavailable");
+    }
+    if (!catalogue_->current()) reasons.push_back("no level catalogue passes its checks");
+    return reasons;
+}
+
 void CompanionServer::prepareDataDir() {
     fs::create_directories(options_.dataDir);
     const auto packaged = [&](const char* name) { return readFile(options_.resourcesDir / "data" / name); };
 
     if (!fs::exists(options_.dataDir / kSettingsFile)) {
-        writeFile(options_.dataDir / kSettingsFile, Settings::defaults().dump(2) + "\n");
+        writeFile(options_.dataDir / kSettingsFile, settingsDefaults().dump(2) + "\n");
+    }
+    // The level tool's reports are what the live-ops page compares with; without them it
+    // shows the reported plays alone.
+    for (const char* name : {kBandsFile, kSimulationFile}) {
+        if (fs::exists(options_.dataDir / name)) continue;
+        if (auto copy = readFile(options_.levelReportsDir / name)) writeFile(options_.dataDir / name, *copy);
     }
     for (const char* name : {kCatalogueFile, kLanguageFile}) {
         if (fs::exists(options_.dataDir / name)) continue;
@@ -155,10 +209,12 @@ void CompanionServer::installRoutes() {
         requestCommand.clear();
         return httplib::Server::HandlerResponse::Unhandled;
     });
-    http.set_logger([](const httplib::Request& req, const httplib::Response& res) {
+    http.set_logger([this](const httplib::Request& req, const httplib::Response& res) {
         const bool timed = requestStart != std::chrono::steady_clock::time_point{};
         const double ms = timed ? std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - requestStart).count() : 0;
         logRequest({req.method, req.path, requestCommand, res.status, ms, res.body.size()});
+        metrics_->recordRequest(metricName(req.path, requestCommand, [this](std::string_view c) { return commands_->knows(c); }),
+                                res.status, ms / 1000);
         requestStart = {};
         requestCommand.clear();
     });
@@ -242,6 +298,19 @@ void CompanionServer::installRoutes() {
     });
 
     social_->install(http);
+    installOperatorRoutes(http, {*metrics_, *operations_, *adminToken_, [this] { return notReady(); }, db_->kind(), *catalogue_,
+                                 *bands_, *simulation_, draining_});
+
+    if (!options_.siteDir.empty()) {
+        http.Get("/play", [](const httplib::Request&, httplib::Response& res) { res.set_redirect(StaticSite::kPrefix); });
+        http.Get(R"(/play/(.*))", [site = StaticSite(options_.siteDir)](const httplib::Request& req, httplib::Response& res) {
+            StaticAnswer answer =
+                site.answer(req.matches[1], req.get_header_value("Accept-Encoding"), req.get_header_value("If-None-Match"));
+            res.status = answer.status;
+            for (const auto& [name, value] : answer.headers) res.set_header(name, value);
+            if (answer.status == 200) res.set_content(std::move(answer.body), answer.contentType);
+        });
+    }
 }
 
 void CompanionServer::run() {
@@ -255,6 +324,7 @@ void CompanionServer::start() {
 }
 
 void CompanionServer::stop() {
+    draining_ = true;
     if (http_) http_->stop();
     if (thread_.joinable()) thread_.join();
 }

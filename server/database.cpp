@@ -1,6 +1,7 @@
 #include "server/database.h"
 
 #include <charconv>
+#include <chrono>
 
 namespace glimmerly::server {
 
@@ -33,16 +34,18 @@ Database::Database(std::string kind, std::vector<std::unique_ptr<Connection>> co
     : kind_(std::move(kind)), idle_(std::move(connections)) {}
 
 void Database::run(bool writes, const std::function<void(Transaction&)>& work) {
-    withConnection([&](Connection& connection) { connection.transaction(writes, work); });
+    withConnection(writes, [&](Connection& connection) { connection.transaction(writes, work); });
 }
 
 Rows Database::writeOne(std::string_view sql, const std::vector<Value>& params) {
     Rows rows;
-    withConnection([&](Connection& connection) { rows = connection.statement(sql, params); });
+    withConnection(true, [&](Connection& connection) { rows = connection.statement(sql, params); });
     return rows;
 }
 
-void Database::withConnection(const std::function<void(Connection&)>& use) {
+void Database::withConnection(bool writes, const std::function<void(Connection&)>& use) {
+    using Clock = std::chrono::steady_clock;
+    const auto asked = Clock::now();
     std::unique_ptr<Connection> connection;
     {
         std::unique_lock lock(mutex_);
@@ -53,14 +56,21 @@ void Database::withConnection(const std::function<void(Connection&)>& use) {
     struct GiveBack {
         Database& db;
         std::unique_ptr<Connection>& connection;
+        bool writes;
+        Clock::time_point asked, lent;
         ~GiveBack() {
+            if (db.observer_) {
+                const auto done = Clock::now();
+                db.observer_(writes, std::chrono::duration<double>(done - lent).count(),
+                             std::chrono::duration<double>(lent - asked).count());
+            }
             {
                 std::lock_guard lock(db.mutex_);
                 db.idle_.push_back(std::move(connection));
             }
             db.returned_.notify_one();
         }
-    } giveBack{*this, connection};
+    } giveBack{*this, connection, writes, asked, Clock::now()};
     use(*connection);
 }
 

@@ -70,13 +70,19 @@ public:
     void write(const std::function<void(Transaction&)>& work) { run(true, work); }
     Rows writeOne(std::string_view sql, const std::vector<Value>& params);
 
+    // Told of every operation: whether it wrote, how long it held its connection and how
+    // long it waited for one (seconds). Set before the first operation.
+    using Observer = std::function<void(bool writes, double seconds, double waitedSeconds)>;
+    void setObserver(Observer observer) { observer_ = std::move(observer); }
+
 private:
     Database(std::string kind, std::vector<std::unique_ptr<Connection>> connections);
     void run(bool writes, const std::function<void(Transaction&)>& work);
     // Lends a connection to `use` and takes it back.
-    void withConnection(const std::function<void(Connection&)>& use);
+    void withConnection(bool writes, const std::function<void(Connection&)>& use);
 
     std::string kind_;
+    Observer observer_;
     std::mutex mutex_;
     std::condition_variable returned_;
     std::vector<std::unique_ptr<Connection>> idle_;

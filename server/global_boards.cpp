@@ -1,5 +1,7 @@
 #include "server/global_boards.h"
 
+#include <algorithm>
+
 namespace glimmerly::server {
 
 std::shared_ptr<const std::vector<LeaderboardEntry>> GlobalBoards::board(int level) {
@@ -8,7 +10,9 @@ std::shared_ptr<const std::vector<LeaderboardEntry>> GlobalBoards::board(int lev
     {
         std::lock_guard lock(mutex_);
         const auto& cached = boards_[level];
-        if (cached.entries && now - cached.readAt < kMaxAge) return cached.entries;
+        const bool fresh = cached.entries && now - cached.readAt < kMaxAge;
+        counts_.count(fresh);
+        if (fresh) return cached.entries;
         generation = cached.generation;
     }
     auto fresh = std::make_shared<const std::vector<LeaderboardEntry>>(store_.globalLeaderboard(level, entries_));
@@ -22,6 +26,19 @@ std::shared_ptr<const std::vector<LeaderboardEntry>> GlobalBoards::board(int lev
     return fresh;
 }
 
+std::vector<LeaderboardEntry> GlobalBoards::boardFor(int level, const LeaderboardEntry& own) {
+    auto entries = *board(level);
+    auto mine = std::find_if(entries.begin(), entries.end(), [&](const auto& e) { return e.uid == own.uid; });
+    if (mine != entries.end() && mine->points == own.points) return entries;
+    if (mine != entries.end()) entries.erase(mine);
+    if (own.points <= 0) return entries;
+    // A best newer than the board comes after the equal scores it holds (ties go to the earlier).
+    auto place = std::find_if(entries.begin(), entries.end(), [&](const auto& e) { return e.points < own.points; });
+    entries.insert(place, own);
+    if (static_cast<int>(entries.size()) > entries_) entries.resize(entries_);
+    return entries;
+}
+
 void GlobalBoards::bestReported(int level, std::int64_t points) {
     std::lock_guard lock(mutex_);
     auto& cached = boards_[level];
@@ -30,6 +47,14 @@ void GlobalBoards::bestReported(int level, std::int64_t points) {
     if (!mayEnter) return;
     cached.entries.reset();
     ++cached.generation;
+}
+
+void GlobalBoards::forgetAll() {
+    std::lock_guard lock(mutex_);
+    for (auto& [level, cached] : boards_) {
+        cached.entries.reset();
+        ++cached.generation;
+    }
 }
 
 }  // namespace glimmerly::server

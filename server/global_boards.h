@@ -2,7 +2,8 @@
 
 // The global leaderboards, the answer most asked for, kept in memory per level: a board is
 // read from the store again when a score reported here could enter it, and at the latest
-// after kMaxAge, so several servers on one database show each other's scores soon after.
+// after kMaxAge, so several servers on one database show each other's scores soon after,
+// and a player's own new best at once.
 
 #include <chrono>
 #include <cstdint>
@@ -11,6 +12,7 @@
 #include <mutex>
 #include <vector>
 
+#include "server/metrics.h"
 #include "server/store.h"
 
 namespace glimmerly::server {
@@ -22,8 +24,14 @@ public:
     GlobalBoards(Store& store, int entries) : store_(store), entries_(entries) {}
 
     std::shared_ptr<const std::vector<LeaderboardEntry>> board(int level);
+    // The board as the player must see it: their own best (read from the primary) in its
+    // place, also when it was reported to another server since this one read the board.
+    std::vector<LeaderboardEntry> boardFor(int level, const LeaderboardEntry& own);
     // A new best of `points` on the level was stored.
     void bestReported(int level, std::int64_t points);
+    // Scores were removed or the store restored: every board is read again.
+    void forgetAll();
+    const CacheCounts& counts() const { return counts_; }
 
 private:
     struct Cached {
@@ -36,6 +44,7 @@ private:
     const int entries_;
     std::mutex mutex_;
     std::map<int, Cached> boards_;
+    CacheCounts counts_;
 };
 
 }  // namespace glimmerly::server

@@ -1,4 +1,6 @@
-// glimmerly-server --data DIR [--db postgresql://...] [--port N] [--threads N] [--demo]
+// glimmerly-server --data DIR [--db postgresql://... [--replica postgresql://...]] [--port N] [--threads N] [--demo]
+//                  [--site DIR]
+// glimmerly-server admin --data DIR [--db postgresql://...] COMMAND ...
 
 #include <csignal>
 #include <cstdio>
@@ -8,6 +10,7 @@
 
 #include <pthread.h>
 
+#include "server/admin_cli.h"
 #include "server/companion_server.h"
 #include "server/form.h"
 #include "server/log.h"
@@ -16,7 +19,9 @@ namespace {
 
 int usage(const std::string& problem) {
     std::cerr << "glimmerly-server: " << problem << "\n"
-              << "usage: glimmerly-server --data DIR [--db postgresql://...] [--port N] [--threads N] [--demo]\n";
+              << "usage: glimmerly-server --data DIR [--db postgresql://... [--replica postgresql://...]] [--port N] [--threads N]"
+                 " [--demo] [--site DIR]\n"
+              << "       glimmerly-server admin --help\n";
     return 2;
 }
 
@@ -24,6 +29,7 @@ int usage(const std::string& problem) {
 
 int main(int argc, char** argv) {
     using namespace glimmerly::server;
+    if (argc > 1 && std::string(argv[1]) == "admin") return runAdmin(std::vector<std::string>(argv + 2, argv + argc));
     ServerOptions options;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -31,11 +37,14 @@ int main(int argc, char** argv) {
         try {
             if (arg == "--demo") {
                 options.demo = true;
-            } else if (arg == "--data" || arg == "--db" || arg == "--port" || arg == "--threads") {
+            } else if (arg == "--data" || arg == "--db" || arg == "--replica" || arg == "--port" || arg == "--threads" ||
+                       arg == "--site") {
                 const char* v = value();
                 if (!v) return usage(arg + " needs a value");
                 if (arg == "--data") options.dataDir = v;
+                if (arg == "--site") options.siteDir = v;
                 if (arg == "--db") options.database = v;
+                if (arg == "--replica") options.replica = v;
                 if (arg == "--port") options.port = static_cast<int>(Form::parseWhole(arg, v, 0, 65535));
                 if (arg == "--threads") options.threads = static_cast<int>(Form::parseWhole(arg, v, 1, 256));
             } else {
@@ -49,7 +58,11 @@ int main(int argc, char** argv) {
     if (!options.database.empty() && !options.database.starts_with("postgresql://") && !options.database.starts_with("postgres://")) {
         return usage("--db takes a postgresql:// address");
     }
+    if (!options.replica.empty() && (options.database.empty() || !options.replica.starts_with("postgres"))) {
+        return usage("--replica takes a postgresql:// address of a replica of --db");
+    }
     options.resourcesDir = defaultResourcesDir(argv[0]);
+    options.levelReportsDir = defaultLevelReportsDir(argv[0]);
 
     // The workers inherit a mask without SIGINT and SIGTERM; one thread waits for them.
     sigset_t stopSignals;

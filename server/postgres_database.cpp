@@ -1,9 +1,11 @@
 // The PostgreSQL driver (libpqxx): one session per connection, statements prepared on
-// their first use under a name of their own, parameters sent apart from the text.
+// their first use under a name of their own, parameters sent apart from the text. A
+// session the database dropped (a restart, a fail-over) is opened again at its next use.
 
 #include <pqxx/pqxx>
 
 #include <map>
+#include <memory>
 
 #include "server/database.h"
 
@@ -13,38 +15,41 @@ namespace {
 
 class PostgresConnection final : public Connection {
 public:
-    explicit PostgresConnection(const std::string& url) try : connection_(url) {
-    } catch (const std::exception& e) {
-        throw DatabaseError(std::string("postgresql: ") + e.what());
+    explicit PostgresConnection(const std::string& url) : url_(url) {
+        try {
+            live();
+        } catch (const std::exception& e) {
+            throw DatabaseError(std::string("postgresql: ") + e.what());
+        }
     }
 
     void transaction(bool writes, const std::function<void(Transaction&)>& work) override {
         try {
             // Every read the store makes is one statement: it needs no BEGIN and COMMIT of its own.
             if (writes) {
-                pqxx::work txn(connection_);
+                pqxx::work txn(live());
                 Session session(*this, txn);
                 work(session);
                 txn.commit();
             } else {
-                pqxx::nontransaction txn(connection_);
+                pqxx::nontransaction txn(live());
                 Session session(*this, txn);
                 work(session);
             }
         } catch (const DatabaseError&) {
             throw;
         } catch (const std::exception& e) {
-            throw DatabaseError(std::string("postgresql: ") + e.what());
+            fail(e);
         }
     }
 
     Rows statement(std::string_view sql, const std::vector<Value>& params) override {
         Rows rows;
         try {
-            pqxx::nontransaction txn(connection_);
+            pqxx::nontransaction txn(live());
             rows = Session(*this, txn).query(sql, params);
         } catch (const std::exception& e) {
-            throw DatabaseError(std::string("postgresql: ") + e.what());
+            fail(e);
         }
         return rows;
     }
@@ -85,11 +90,30 @@ private:
         auto it = names_.find(sql);
         if (it != names_.end()) return it->second;
         std::string name = "s" + std::to_string(names_.size());
-        connection_.prepare(name, std::string(sql));
+        connection_->prepare(name, std::string(sql));
         return names_.emplace(std::string(sql), std::move(name)).first->second;
     }
 
-    pqxx::connection connection_;
+    pqxx::connection& live() {
+        if (!connection_ || !connection_->is_open()) {
+            connection_.reset();
+            names_.clear();
+            connection_ = std::make_unique<pqxx::connection>(url_);
+        }
+        return *connection_;
+    }
+
+    // The operation fails; a lost session is dropped so that the next one connects afresh.
+    [[noreturn]] void fail(const std::exception& e) {
+        if (dynamic_cast<const pqxx::broken_connection*>(&e) || !connection_ || !connection_->is_open()) {
+            connection_.reset();
+            names_.clear();
+        }
+        throw DatabaseError(std::string("postgresql: ") + e.what());
+    }
+
+    std::string url_;
+    std::unique_ptr<pqxx::connection> connection_;
     std::map<std::string, std::string, std::less<>> names_;
 };
 

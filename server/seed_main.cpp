@@ -18,8 +18,8 @@
 #include <sstream>
 #include <string>
 
-#include "engine/util.h"
-#include "lib/score_check.h"
+#include "core/json.h"
+#include "core/score_check.h"
 #include "server/database.h"
 #include "server/form.h"
 #include "server/store.h"
@@ -103,7 +103,7 @@ int run(const Options& options) {
     std::ifstream credentials(options.data / "server.json");
     std::stringstream text;
     text << credentials.rdbuf();
-    auto record = engine::parseJson(text.str());
+    auto record = glimmerly::parseJson(text.str());
     if (!record || !record->is_object() || !(*record)["fbAppId"].is_string()) {
         throw std::runtime_error("start glimmerly-server once on " + options.data.string() + " first: it writes server.json");
     }

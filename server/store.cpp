@@ -1,6 +1,9 @@
 #include "server/store.h"
 
+#include <algorithm>
 #include <ctime>
+
+#include "server/replica.h"
 
 namespace glimmerly::server {
 
@@ -31,6 +34,16 @@ const std::vector<std::vector<std::string>>& migrations() {
             " num_success BIGINT NOT NULL, total_score BIGINT NOT NULL, total_score_on_success BIGINT NOT NULL,"
             " total_moves_left_on_success BIGINT NOT NULL, total_time_left_on_success BIGINT NOT NULL,"
             " total_1_stars BIGINT NOT NULL, total_2_stars BIGINT NOT NULL, total_3_stars BIGINT NOT NULL)",
+        },
+        {
+            // What operators do: bans, and the log of actions every instance follows to drop
+            // what it has cached about a player.
+            "ALTER TABLE users ADD COLUMN banned INTEGER NOT NULL DEFAULT 0",
+            "CREATE TABLE admin_events (id BIGINT PRIMARY KEY, kind TEXT NOT NULL, subject TEXT NOT NULL,"
+            " detail TEXT NOT NULL, at BIGINT NOT NULL)",
+            "CREATE INDEX access_tokens_user ON access_tokens (user_id)",
+            "CREATE INDEX access_tokens_expiry ON access_tokens (expires_at)",
+            "CREATE INDEX app_requests_age ON app_requests (created_at)",
         },
     };
     return all;
@@ -142,7 +155,8 @@ void Store::issueToken(const std::string& tokenHash, const TokenGrant& grant, st
 std::optional<TokenGrant> Store::tokenGrant(const std::string& tokenHash, std::int64_t now) {
     std::optional<TokenGrant> grant;
     db_.read([&](Transaction& tx) {
-        auto rows = tx.query("SELECT user_id, app_id, expires_at FROM access_tokens WHERE token_hash = $1 AND expires_at > $2",
+        auto rows = tx.query("SELECT t.user_id, t.app_id, t.expires_at FROM access_tokens t JOIN users u ON u.id = t.user_id"
+                             " WHERE t.token_hash = $1 AND t.expires_at > $2 AND u.banned = 0",
                              {tokenHash, now});
         if (!rows.empty()) grant = TokenGrant{rows[0].text(0), rows[0].text(1), rows[0].integer(2)};
     });
@@ -265,8 +279,13 @@ std::vector<LeaderboardEntry> Store::globalLeaderboard(int level, int limit) {
 }
 
 std::vector<LeaderboardEntry> Store::friendsLeaderboard(int level, const std::string& userId) {
-    std::vector<LeaderboardEntry> entries;
-    db_.read([&](Transaction& tx) {
+    struct Ranked {
+        LeaderboardEntry entry;
+        std::int64_t scoredAt = 0;
+    };
+    std::vector<Ranked> ranked;
+    auto query = [&](Transaction& tx) {
+        ranked.clear();
         for (const auto& r : tx.query(
                  "SELECT u.id, u.name, COALESCE(s.points, 0) AS points,"
                  " COALESCE(s.updated_at, 9223372036854775807) AS scored_at"
@@ -274,9 +293,33 @@ std::vector<LeaderboardEntry> Store::friendsLeaderboard(int level, const std::st
                  " JOIN users u ON u.id = f.id LEFT JOIN scores s ON s.level = $1 AND s.user_id = f.id"
                  " WHERE u.installed = 1 OR u.id = $2 ORDER BY points DESC, scored_at, u.id",
                  {static_cast<std::int64_t>(level), userId})) {
-            entries.push_back({r.text(0), r.text(1), r.integer(2)});
+            ranked.push_back({{r.text(0), r.text(1), r.integer(2)}, r.integer(3)});
         }
-    });
+    };
+    if (!replica_) {
+        db_.read(query);
+    } else {
+        replica_->read(query);
+        // The replica may not have the player's newest best yet: theirs comes from the primary.
+        db_.read([&](Transaction& tx) {
+            auto own = tx.query("SELECT points, updated_at FROM scores WHERE level = $1 AND user_id = $2",
+                                {static_cast<std::int64_t>(level), userId});
+            if (own.empty()) return;
+            for (auto& r : ranked) {
+                if (r.entry.uid != userId) continue;
+                r.entry.points = own[0].integer(0);
+                r.scoredAt = own[0].integer(1);
+            }
+        });
+        std::stable_sort(ranked.begin(), ranked.end(), [](const Ranked& a, const Ranked& b) {
+            if (a.entry.points != b.entry.points) return a.entry.points > b.entry.points;
+            if (a.scoredAt != b.scoredAt) return a.scoredAt < b.scoredAt;
+            return a.entry.uid < b.entry.uid;
+        });
+    }
+    std::vector<LeaderboardEntry> entries;
+    entries.reserve(ranked.size());
+    for (auto& r : ranked) entries.push_back(std::move(r.entry));
     return entries;
 }
 

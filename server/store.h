@@ -62,9 +62,11 @@ struct TokenGrant {
     std::int64_t expiresAt = 0;
 };
 
+class ReplicaReads;
+
 class Store {
 public:
-    static constexpr int kSchemaVersion = 1;
+    static constexpr int kSchemaVersion = 2;
 
     explicit Store(Database& db) : db_(db) {}
 
@@ -83,6 +85,7 @@ public:
 
     // Access tokens, by the hash of the token.
     void issueToken(const std::string& tokenHash, const TokenGrant& grant, std::int64_t now);
+    // Nothing for a banned user's token.
     std::optional<TokenGrant> tokenGrant(const std::string& tokenHash, std::int64_t now);
 
     // App requests. Sends none and answers false when a recipient is not the sender's friend.
@@ -103,8 +106,13 @@ public:
     std::vector<LeaderboardEntry> friendsLeaderboard(int level, const std::string& userId);
     std::vector<FriendProgress> friendsProgress(const std::string& userId);  // friends who play, by id
 
+    Database& database() { return db_; }
+    // The friends' leaderboards are read there from now on (null: the primary).
+    void readLeaderboardsFrom(ReplicaReads* replica) { replica_ = replica; }
+
 private:
     Database& db_;
+    ReplicaReads* replica_ = nullptr;
 };
 
 }  // namespace glimmerly::server

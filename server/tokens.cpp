@@ -59,9 +59,13 @@ std::string Tokens::issue(const std::string& userId, const std::string& appId, s
 std::optional<TokenGrant> Tokens::verify(const std::string& token, std::int64_t now) {
     if (token.empty() || token.size() > kMaxTokenBytes) return std::nullopt;
     const std::string hash = sha256Hex(token);
+    std::uint64_t forgets = 0;
     {
         std::lock_guard lock(mutex_);
-        if (auto it = known_.find(hash); it != known_.end()) {
+        forgets = forgets_;
+        auto it = known_.find(hash);
+        counts_.count(it != known_.end());
+        if (it != known_.end()) {
             if (it->second.expiresAt > now) return it->second;
             known_.erase(it);
             return std::nullopt;
@@ -70,10 +74,23 @@ std::optional<TokenGrant> Tokens::verify(const std::string& token, std::int64_t 
     auto grant = store_.tokenGrant(hash, now);
     if (grant) {
         std::lock_guard lock(mutex_);
+        if (forgets != forgets_) return grant;
         if (known_.size() >= kRemembered) known_.clear();
         known_.emplace(hash, *grant);
     }
     return grant;
+}
+
+void Tokens::forgetUser(const std::string& userId) {
+    std::lock_guard lock(mutex_);
+    ++forgets_;
+    std::erase_if(known_, [&](const auto& entry) { return entry.second.userId == userId; });
+}
+
+void Tokens::forgetAll() {
+    std::lock_guard lock(mutex_);
+    ++forgets_;
+    known_.clear();
 }
 
 }  // namespace glimmerly::server

@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <string>
 
+#include "server/metrics.h"
 #include "server/store.h"
 
 namespace glimmerly::server {
@@ -24,6 +25,10 @@ public:
     std::string issue(const std::string& userId, const std::string& appId, std::int64_t now);
     // Who a token was issued to, when it is one of ours and has not expired.
     std::optional<TokenGrant> verify(const std::string& token, std::int64_t now);
+    // The user's tokens were revoked or the user banned: their grants are looked up again.
+    void forgetUser(const std::string& userId);
+    void forgetAll();
+    const CacheCounts& counts() const { return counts_; }
 
 private:
     Store& store_;
@@ -31,6 +36,8 @@ private:
     // expiry needs checking again.
     std::mutex mutex_;
     std::unordered_map<std::string, TokenGrant> known_;
+    std::uint64_t forgets_ = 0;  // a grant read before a forget is not remembered
+    CacheCounts counts_;
 };
 
 // Hex text of n random bytes from the system's generator.

@@ -3,7 +3,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "engine/util.h"
+#include "core/json.h"
 #include "server/log.h"
 
 namespace glimmerly::server {
@@ -45,8 +45,9 @@ void WatchedFile::reload() {
 }
 
 std::vector<std::string> jsonProblems(const std::string& text, bool mustBeObject) {
-    auto document = engine::parseJson(text);
-    if (!document) return {"not a JSON document"};
+    std::string refusal;
+    auto document = parseJson(text, &refusal);
+    if (!document) return {refusal.empty() ? "not a JSON document" : refusal};
     if (mustBeObject && !document->is_object()) return {"not a JSON object"};
     return {};
 }

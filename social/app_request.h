@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "engine/facebook.h"
-#include "social/friend_requests.h"
+#include "meta/friend_requests.h"
 
 namespace glimmerly {
 

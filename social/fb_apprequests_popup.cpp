@@ -4,18 +4,18 @@
 #include <cmath>
 #include <set>
 
-#include "app/app.h"
 #include "engine/runtime.h"
 #include "engine/util.h"
 #include "lib/analytics.h"
 #include "lib/colors.h"
+#include "lib/popup_parts.h"
 #include "lib/record_values.h"
-#include "screens/popup_parts.h"
 #include "lib/server.h"
 #include "lib/string_extensions.h"
 #include "lib/toast.h"
 #include "social/fb_utils.h"
 #include "social/row_text.h"
+#include "social/social_context.h"
 
 namespace glimmerly {
 

@@ -20,13 +20,13 @@
 #include "engine/timer.h"
 #include "lib/buttons.h"
 #include "lib/popups.h"
+#include "meta/friend_requests.h"
 #include "social/app_request.h"
-#include "social/friend_requests.h"
 #include "social/friends_list_popup.h"
 
 namespace glimmerly {
 
-class App;
+struct SocialContext;
 
 class FbApprequestsPopup {
 public:
@@ -42,7 +42,7 @@ public:
         AppRequestKind kind;
     };
 
-    explicit FbApprequestsPopup(App& app) : app_(app) {}
+    explicit FbApprequestsPopup(SocialContext& app) : app_(app) {}
     ~FbApprequestsPopup();
     FbApprequestsPopup(const FbApprequestsPopup&) = delete;
     FbApprequestsPopup& operator=(const FbApprequestsPopup&) = delete;
@@ -67,7 +67,7 @@ private:
     void failureToast(const std::string& text);
     std::int64_t now() const;
 
-    App& app_;
+    SocialContext& app_;
     FriendsListPopup shown_;
     std::vector<AppRequest> apprequestsTable_;
     std::vector<bool> used_;  // a row whose button was used shows none again while open

@@ -5,13 +5,13 @@
 #include <random>
 #include <set>
 
-#include "app/app.h"
 #include "engine/runtime.h"
-#include "screens/popup_parts.h"
+#include "lib/popup_parts.h"
 #include "lib/toast.h"
 #include "social/app_request.h"
 #include "social/fb_utils.h"
 #include "social/row_text.h"
+#include "social/social_context.h"
 
 namespace glimmerly {
 

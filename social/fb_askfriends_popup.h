@@ -12,13 +12,13 @@
 #include "engine/table_view.h"
 #include "lib/buttons.h"
 #include "lib/popups.h"
+#include "meta/friend_requests.h"
 #include "social/fb_friends.h"
-#include "social/friend_requests.h"
 #include "social/friends_list_popup.h"
 
 namespace glimmerly {
 
-class App;
+struct SocialContext;
 
 struct AskFriendsOptions {
     std::string buttonGraphicFile;  // empty: a text button with buttonOptions.text
@@ -32,7 +32,7 @@ public:
     static constexpr float kPanelWidth = 305, kPanelHeight = kListSize + kButtonRoom + 5;
     static constexpr float kUntickedAlpha = 0.33f;
 
-    explicit FbAskfriendsPopup(App& app) : app_(app) {}
+    explicit FbAskfriendsPopup(SocialContext& app) : app_(app) {}
 
     // Lists the friends once the list is fresh (or known to be as fresh as it gets) and
     // calls onAsk when the player presses the ask button.
@@ -57,7 +57,7 @@ private:
     void drawRow(engine::Group& row, int n, float w, float h);
     void flip(int n, Button& checkbox);
 
-    App& app_;
+    SocialContext& app_;
     FriendsListPopup shown_;
     std::vector<FbFriends::Friend> friendsTable_;
     std::vector<bool> friendsTableCheckStatus_;

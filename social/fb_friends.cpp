@@ -1,14 +1,12 @@
 #include "social/fb_friends.h"
 
-#include <random>
-
-#include "app/app.h"
 #include "engine/runtime.h"
 #include "engine/util.h"
 #include "lib/record_values.h"
 #include "lib/saver.h"
 #include "lib/server.h"
 #include "social/fb_utils.h"
+#include "social/social_context.h"
 
 namespace glimmerly {
 
@@ -46,7 +44,7 @@ std::vector<FbFriends::Friend> friendsIn(const json& list, int& unusable) {
 
 }  // namespace
 
-FbFriends::FbFriends(App& app) : app_(app) { load(); }
+FbFriends::FbFriends(SocialContext& app) : app_(app) { load(); }
 
 void FbFriends::load() {
     auto record = app_.saver->Load(kSaveFile);
@@ -102,12 +100,6 @@ std::vector<FbFriends::Friend> FbFriends::getFriendsWhoHaveInstalled() const {
         if (f.installed) playing.push_back(f);
     }
     return playing;
-}
-
-std::optional<FbFriends::Friend> FbFriends::getRandomFriend() const {
-    if (friends_.empty()) return std::nullopt;
-    std::uniform_int_distribution<std::size_t> pick(0, friends_.size() - 1);
-    return friends_[pick(app_.cosmeticRandom)];
 }
 
 void FbFriends::saveAllFriends(const json& list) {

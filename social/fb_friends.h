@@ -14,7 +14,7 @@
 
 namespace glimmerly {
 
-class App;
+struct SocialContext;
 
 class FbFriends {
 public:
@@ -28,7 +28,7 @@ public:
         nlohmann::json entry;  // as the server sent it, other keys included
     };
 
-    explicit FbFriends(App& app);
+    explicit FbFriends(SocialContext& app);
 
     // Refreshes the list when it is stale (or empty) and calls onDone once it is ready,
     // whether the refresh worked or not. One slot: a later call replaces a waiting onDone.
@@ -36,7 +36,6 @@ public:
     int getNumFriends() const { return static_cast<int>(friends_.size()); }
     const std::vector<Friend>& getAllFriends() const { return friends_; }
     std::vector<Friend> getFriendsWhoHaveInstalled() const;
-    std::optional<Friend> getRandomFriend() const;
     // Replaces the list (entries without a usable id are left out) and stamps it now.
     void saveAllFriends(const nlohmann::json& list);
 
@@ -48,7 +47,7 @@ private:
     void onAnswer(const std::optional<nlohmann::json>& answer);
     void finish();
 
-    App& app_;
+    SocialContext& app_;
     std::vector<Friend> friends_;  // allFriends
     std::int64_t lastTimeSaved_ = 0;
     std::function<void()> onDone_;

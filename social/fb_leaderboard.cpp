@@ -3,16 +3,16 @@
 #include <cmath>
 #include <set>
 
-#include "app/app.h"
+#include "core/score_check.h"
 #include "engine/runtime.h"
 #include "engine/util.h"
 #include "lib/colors.h"
 #include "lib/record_values.h"
-#include "lib/score_check.h"
 #include "lib/screen.h"
 #include "lib/server.h"
 #include "lib/toast.h"
 #include "social/fb_utils.h"
+#include "social/social_context.h"
 
 namespace glimmerly {
 
@@ -22,7 +22,7 @@ using nlohmann::json;
 
 // Wrapped within the screen, as a text from the server may be long; one with a word
 // wider than the screen (wrapping keeps words whole) is shown smaller.
-void toast(App& app, const std::string& text, double ms, engine::Color color) {
+void toast(SocialContext& app, const std::string& text, double ms, engine::Color color) {
     constexpr float kScreenMargin = 20;
     const float width = app.screen->screenWidth - 2 * kScreenMargin;
     ToastOptions options;
@@ -72,7 +72,7 @@ std::optional<std::string> text(const json& answer, const char* key) {
 
 }  // namespace
 
-FbLeaderboard::FbLeaderboard(App& app) : app_(app) {}
+FbLeaderboard::FbLeaderboard(SocialContext& app) : app_(app) {}
 
 std::vector<LeaderboardEntry> FbLeaderboard::readEntries(const json& list, const std::string& what) {
     std::vector<LeaderboardEntry> entries;

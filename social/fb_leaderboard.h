@@ -18,7 +18,7 @@
 
 namespace glimmerly {
 
-class App;
+struct SocialContext;
 
 struct LeaderboardEntry {
     std::string UID;
@@ -41,7 +41,7 @@ public:
     static constexpr double kMaxToastMs = 10000;
     static constexpr std::size_t kMaxToastLength = 140;  // characters of the server's toast
 
-    explicit FbLeaderboard(App& app);
+    explicit FbLeaderboard(SocialContext& app);
 
     // The sound part of one list of an answer; what was left out is logged under `what`.
     static std::vector<LeaderboardEntry> readEntries(const nlohmann::json& list, const std::string& what);
@@ -71,7 +71,7 @@ private:
     void onReportAnswer(const nlohmann::json& answer);
     std::optional<Leaderboard> onLeaderboardAnswer(const nlohmann::json& answer, const std::string& asked);
 
-    App& app_;
+    SocialContext& app_;
     std::function<void()> onReportDone_;
     std::optional<Voucher> voucher_;
     std::mt19937 checkRandom_{std::random_device{}()};  // the report's r, apart from the gameplay's

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "app/app.h"
 #include "engine/runtime.h"
 #include "engine/table_view.h"
 #include "engine/timer.h"
@@ -14,10 +13,11 @@
 #include "lib/fonts.h"
 #include "lib/screen.h"
 #include "lib/utils.h"
-#include "play/level.h"
+#include "meta/level.h"
 #include "social/app_request.h"
 #include "social/fb_utils.h"
 #include "social/row_text.h"
+#include "social/social_context.h"
 
 namespace glimmerly {
 
@@ -62,7 +62,7 @@ std::string firstWord(const std::string& name) {
 // the entries of the selected tab.
 class FbLeaderboardWidget::Strip final : public LeaderboardStrip {
 public:
-    static std::shared_ptr<Strip> create(App& app, FbLeaderboardWidget& widget, engine::Group& parent) {
+    static std::shared_ptr<Strip> create(SocialContext& app, FbLeaderboardWidget& widget, engine::Group& parent) {
         std::shared_ptr<Strip> strip(new Strip(app, widget));
         parent.insert(strip);
         strip->build();
@@ -110,7 +110,7 @@ public:
     }
 
 private:
-    Strip(App& app, FbLeaderboardWidget& widget) : app_(app), widget_(widget) {}
+    Strip(SocialContext& app, FbLeaderboardWidget& widget) : app_(app), widget_(widget) {}
 
     void build() {
         const Screen& screen = *app_.screen;
@@ -290,7 +290,7 @@ private:
         });
     }
 
-    App& app_;
+    SocialContext& app_;
     FbLeaderboardWidget& widget_;
     bool open_ = true;
     std::string levelShown_;
@@ -303,7 +303,7 @@ private:
     std::optional<Leaderboard> board_;
 };
 
-FbLeaderboardWidget::FbLeaderboardWidget(App& app) : app_(app) {}
+FbLeaderboardWidget::FbLeaderboardWidget(SocialContext& app) : app_(app) {}
 
 FbLeaderboardWidget::~FbLeaderboardWidget() {
     if (app_.fbLeaderboard) app_.fbLeaderboard->callback_getLeaderboard = nullptr;

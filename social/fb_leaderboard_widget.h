@@ -10,12 +10,12 @@
 #include <memory>
 #include <string>
 
+#include "meta/leaderboards.h"
 #include "social/fb_leaderboard.h"
-#include "social/leaderboards.h"
 
 namespace glimmerly {
 
-class App;
+struct SocialContext;
 
 class FbLeaderboardWidget {
 public:
@@ -25,7 +25,7 @@ public:
     static constexpr float kStripHeight = 80;
     static constexpr double kHeartBounceMs = 200;
 
-    explicit FbLeaderboardWidget(App& app);
+    explicit FbLeaderboardWidget(SocialContext& app);
     ~FbLeaderboardWidget();
     FbLeaderboardWidget(const FbLeaderboardWidget&) = delete;
     FbLeaderboardWidget& operator=(const FbLeaderboardWidget&) = delete;
@@ -43,7 +43,7 @@ private:
     class Strip;
     void gotLeaderBoardFromServer(const std::weak_ptr<Strip>& strip, const std::optional<Leaderboard>& answer);
 
-    App& app_;
+    SocialContext& app_;
     int selectedTab_ = kGlobalTab;
     std::map<std::string, Leaderboard> cache_;
     std::shared_ptr<char> alive_ = std::make_shared<char>();

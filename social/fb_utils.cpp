@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstdio>
 
-#include "app/app.h"
 #include "engine/assets.h"
 #include "engine/runtime.h"
 #include "engine/util.h"
@@ -17,9 +16,10 @@
 #include "lib/string_extensions.h"
 #include "lib/toast.h"
 #include "lib/utils.h"
+#include "meta/gamenetwork_utils.h"
 #include "social/fb_friends.h"
-#include "social/gamenetwork_utils.h"
 #include "social/sharing.h"
+#include "social/social_context.h"
 
 namespace glimmerly {
 
@@ -73,7 +73,7 @@ const char* recipientsBucket(int n) {
 }
 
 // A picture file in the documents that can be shown without decoding something huge.
-bool isShowablePicture(App& app, const std::string& file) {
+bool isShowablePicture(SocialContext& app, const std::string& file) {
     auto size = engine::pictureHeaderSize(app.runtime.files().documentPath(file));
     return size && size->first > 0 && size->second > 0 && size->first <= kLargestPictureSide &&
            size->second <= kLargestPictureSide;
@@ -118,7 +118,7 @@ std::optional<std::string> FbUtils::userIdOf(const json& value) {
     return id;
 }
 
-FbUtils::FbUtils(App& app) : app_(app) {
+FbUtils::FbUtils(SocialContext& app) : app_(app) {
     loadRecord();
     later(1, [this] {
         app_.runtime.facebook().publishInstall(app_.globals.FB_API_KEY);

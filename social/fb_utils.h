@@ -24,12 +24,13 @@
 #include "engine/http.h"
 #include "engine/timer.h"
 #include "lib/server.h"
+#include "meta/facebook_session.h"
 
 namespace glimmerly {
 
-class App;
+struct SocialContext;
 
-class FbUtils {
+class FbUtils final : public FacebookSession {
 public:
     // Pending commands.
     static constexpr int NO_COMMAND = 0;
@@ -41,7 +42,6 @@ public:
     static constexpr std::int64_t kPendingCommandLifeSeconds = 180;
     static constexpr int kMaxDialogRetries = 2;
     static constexpr std::size_t kHandledRequestsKept = 200;
-    static constexpr float kDefaultPictureSize = 50;
     static inline const std::vector<std::string> kPermissions = {"public_profile", "user_friends"};
 
     // The recipients an app-request dialog's result text names: its "&to" and "?to".
@@ -53,17 +53,17 @@ public:
     // An app request's id: digits, with "_" between the request's and the recipient's part.
     static bool isRequestId(std::string_view id);
 
-    explicit FbUtils(App& app);
+    explicit FbUtils(SocialContext& app);
     ~FbUtils();
     FbUtils(const FbUtils&) = delete;
     FbUtils& operator=(const FbUtils&) = delete;
 
-    bool IsLoggedIn() const;
+    bool IsLoggedIn() const override;
     std::optional<std::string> GetUserId() const;
     // The session record as kept in "fb.txt" (the token is not in it).
     const nlohmann::json& GetfbSavedData() const { return record_; }
 
-    void LoginOnly();
+    void LoginOnly() override;
     // fn runs once a login succeeded and the user id is known.
     void LoginThenRunFunction(std::function<void()> fn);
     // The app-request dialog after a login; onDone gets the number of recipients (0: cancelled).
@@ -76,12 +76,10 @@ public:
 
     void storePicURL(const std::string& userId, const std::string& url);
     std::string getPicURL(const std::string& userId, float width, float height) const;
-    // A group centred on its origin showing the picture (a gray placeholder until it
-    // is on disk), with a frame on top when a colour is given.
     std::shared_ptr<engine::Group> getFacebookPicAsDisplayObject(engine::Group* parent, const std::string& idOrAddress,
                                                                  std::optional<engine::Color> frameColor = std::nullopt,
                                                                  float width = kDefaultPictureSize,
-                                                                 float height = kDefaultPictureSize);
+                                                                 float height = kDefaultPictureSize) override;
 
     // App requests this player has already acted on, kept across launches, so a request
     // that comes back (a replay, a deletion that failed) changes nothing a second time.
@@ -125,7 +123,7 @@ private:
     void downloadPicture(const std::string& address, const std::string& key, const std::string& file);
     void placeDownloadedPicture(const std::string& key, const std::string& file);
 
-    App& app_;
+    SocialContext& app_;
     nlohmann::json record_ = nlohmann::json::object();  // fbSavedData
     std::optional<std::string> token_;                  // fb_access_token, in memory only
     bool loggedInThisRun_ = false;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/app.h"
+#include "social/social_context.h"
 #include "lib/colors.h"
 #include "lib/fonts.h"
 #include "lib/string_extensions.h"
@@ -20,7 +20,7 @@ constexpr engine::Color kTitleHighlight = colors::rgba255(0, 0, 0, 200);
 
 }  // namespace
 
-PopupParts FriendsListPopup::open(App& app, const std::weak_ptr<engine::DisplayObject>& parent,
+PopupParts FriendsListPopup::open(SocialContext& app, const std::weak_ptr<engine::DisplayObject>& parent,
                                   const FriendsListLook& look,
                                   std::function<void(engine::Group& row, int n, float w, float h)> drawRow) {
     const Globals& skin = app.globals;

@@ -11,12 +11,12 @@
 #include <string>
 
 #include "engine/table_view.h"
+#include "lib/popup_parts.h"
 #include "lib/popups.h"
-#include "screens/popup_parts.h"
 
 namespace glimmerly {
 
-class App;
+struct SocialContext;
 
 struct FriendsListLook {
     const char* module = "";
@@ -32,7 +32,7 @@ class FriendsListPopup {
 public:
     // Opens over parent while it stands, else over the stage, and returns the parts for
     // the caller's own pieces; the caller grows it in.
-    PopupParts open(App& app, const std::weak_ptr<engine::DisplayObject>& parent, const FriendsListLook& look,
+    PopupParts open(SocialContext& app, const std::weak_ptr<engine::DisplayObject>& parent, const FriendsListLook& look,
                     std::function<void(engine::Group& row, int n, float w, float h)> drawRow);
 
     bool isOpen() const { return static_cast<bool>(popup_); }

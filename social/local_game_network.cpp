@@ -4,7 +4,6 @@
 #include <cmath>
 #include <unordered_map>
 
-#include "app/app.h"
 #include "engine/runtime.h"
 #include "engine/table_view.h"
 #include "engine/timer.h"
@@ -12,11 +11,12 @@
 #include "engine/util.h"
 #include "lib/colors.h"
 #include "lib/fonts.h"
+#include "lib/popup_parts.h"
 #include "lib/popups.h"
 #include "lib/record_values.h"
 #include "lib/saver.h"
 #include "lib/screen.h"
-#include "screens/popup_parts.h"
+#include "social/social_context.h"
 
 namespace glimmerly {
 
@@ -73,7 +73,7 @@ std::vector<std::pair<std::string, double>> readEntries(const nlohmann::json& li
 
 }  // namespace
 
-LocalGameNetwork::LocalGameNetwork(App& app, GameNetworkTitles titles) : app_(app), titles_(std::move(titles)) {
+LocalGameNetwork::LocalGameNetwork(SocialContext& app, GameNetworkTitles titles) : app_(app), titles_(std::move(titles)) {
     load();
 }
 
@@ -228,14 +228,14 @@ struct ScreenLook {
     std::function<void(engine::Group& row, int index, float width, float height)> drawRow;
 };
 
-std::shared_ptr<engine::Text> rowText(const App& app, engine::Group& row, const std::string& text, float size,
+std::shared_ptr<engine::Text> rowText(const SocialContext& app, engine::Group& row, const std::string& text, float size,
                                       engine::Color color, float x, float y, float anchorX) {
     auto line = engine::Text::create(&row, defaultFontText(app, text, size, color, x, y));
     line->anchorX = anchorX;
     return line;
 }
 
-void openScreen(App& app, const ScreenLook& look) {
+void openScreen(SocialContext& app, const ScreenLook& look) {
     auto parts = popup_parts::open(app, "local_game_network", nullptr);
     parts.popup->type = look.type;
     auto& body = *parts.body;

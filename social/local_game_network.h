@@ -19,7 +19,7 @@
 
 namespace glimmerly {
 
-class App;
+struct SocialContext;
 
 // How the network names what the game reports, as a developer sets it up on the
 // network's own console.
@@ -38,7 +38,7 @@ public:
     static constexpr const char* kSignInTitle = "Game network";
     static constexpr double kBannerMs = 2500;
 
-    LocalGameNetwork(App& app, GameNetworkTitles titles);
+    LocalGameNetwork(SocialContext& app, GameNetworkTitles titles);
     ~LocalGameNetwork() override;
 
     void init(const std::string& provider, engine::GameNetworkListener listener) override;
@@ -70,7 +70,7 @@ private:
     void queueBanner(const std::string& id);
     void showNextBanner();
 
-    App& app_;
+    SocialContext& app_;
     GameNetworkTitles titles_;
     engine::GameNetworkListener initListener_;
     bool signedIn_ = false;

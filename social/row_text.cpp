@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <vector>
 
-#include "app/app.h"
 #include "engine/assets.h"
 #include "lib/fonts.h"
 #include "lib/string_extensions.h"
+#include "social/social_context.h"
 
 namespace glimmerly {
 
@@ -16,7 +16,7 @@ constexpr float kNameMaxSize = 20, kNameMinSize = 12;
 
 }  // namespace
 
-std::shared_ptr<engine::EmbossedText> newRowText(const App& app, engine::Group& row, const std::string& text,
+std::shared_ptr<engine::EmbossedText> newRowText(const SocialContext& app, engine::Group& row, const std::string& text,
                                                  float size, float x, float y, const RowTextColor& colors) {
     auto line = engine::EmbossedText::create(&row, defaultFontText(app, text, size, colors.text, x, y));
     line->anchorX = 0;
@@ -24,12 +24,12 @@ std::shared_ptr<engine::EmbossedText> newRowText(const App& app, engine::Group& 
     return line;
 }
 
-float rowTextSizeThatFits(const App& app, const std::string& text, float maxSize, float maxWidth) {
+float rowTextSizeThatFits(const SocialContext& app, const std::string& text, float maxSize, float maxWidth) {
     const std::string& font = app.fonts->ttf_font(app.globals.defaultFont);
     return static_cast<float>(getFontSizeThatFit(text, static_cast<int>(maxSize), maxWidth, font));
 }
 
-FittedText rowTextThatFits(const App& app, const std::string& text, float maxSize, float minSize, float maxWidth) {
+FittedText rowTextThatFits(const SocialContext& app, const std::string& text, float maxSize, float minSize, float maxWidth) {
     const float size = std::max(rowTextSizeThatFits(app, text, maxSize, maxWidth), minSize);
     const std::string& font = app.fonts->ttf_font(app.globals.defaultFont);
     auto fits = [&](const std::string& line) { return engine::measureText(font, size, line).x <= maxWidth; };
@@ -51,7 +51,7 @@ FittedText rowTextThatFits(const App& app, const std::string& text, float maxSiz
     return {(fitting == 0 ? std::string() : text.substr(0, ends[fitting - 1])) + ellipsis, size};
 }
 
-std::shared_ptr<engine::EmbossedText> newRowName(const App& app, engine::Group& row, const std::string& name, float x,
+std::shared_ptr<engine::EmbossedText> newRowName(const SocialContext& app, engine::Group& row, const std::string& name, float x,
                                                  float y, float maxWidth, const RowTextColor& colors) {
     const auto fitted = rowTextThatFits(app, name, kNameMaxSize, kNameMinSize, maxWidth);
     return newRowText(app, row, fitted.text, fitted.size, x, y, colors);

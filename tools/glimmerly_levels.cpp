@@ -1,11 +1,14 @@
 // glimmerly-levels: checks and balances level catalogues for level designers.
 //
 //   glimmerly-levels validate FILE
+//   glimmerly-levels bounds FILE
 //   glimmerly-levels simulate FILE [--plays N] [--bot NAME]... [--jobs J] [--seed S]
 //                                  [--out DIR] [--check BANDS]
 //
 // FILE is a catalogue document (an object with "levels"; what the checks accept is in
 // docs/LEVELS.md). validate prints every problem with the level's place and name.
+// bounds prints the most points a play of each level can score (the companion server's
+// ceiling for a reported score).
 // simulate plays every level N times (200) by each bot (random, greedy and objectives,
 // or those named) on J threads (every core), prints a table per level, writes
 // DIR/simulation.csv, DIR/simulation.json and the difficulty curve DIR/difficulty_curve.svg
@@ -26,9 +29,10 @@
 #include <thread>
 #include <vector>
 
-#include "engine/util.h"
-#include "play/bots.h"
-#include "play/level.h"
+#include "core/bots.h"
+#include "core/json.h"
+#include "core/level.h"
+#include "core/score_bound.h"
 #include "tools/levels/bands.h"
 #include "tools/levels/curve_svg.h"
 #include "tools/levels/report.h"
@@ -40,6 +44,7 @@ namespace levels = glimmerly::levels;
 
 int usage() {
     std::cerr << "usage: glimmerly-levels validate FILE\n"
+                 "       glimmerly-levels bounds FILE\n"
                  "       glimmerly-levels simulate FILE [--plays N] [--bot NAME]... [--jobs J] [--seed S]\n"
                  "                                      [--out DIR] [--check BANDS]\n"
                  "  FILE: a level catalogue document, an object with \"levels\"\n"
@@ -60,7 +65,9 @@ std::optional<nlohmann::json> readDocument(const std::string& path, int& status)
     }
     std::stringstream text;
     text << file.rdbuf();
-    auto document = engine::parseJson(text.str());
+    std::string refusal;
+    auto document = glimmerly::parseJson(text.str(), &refusal);
+    if (!refusal.empty()) std::cerr << "json: " << refusal << "\n";
     if (!document) {
         std::cout << path << ": not a JSON document\n";
         status = 1;
@@ -82,6 +89,20 @@ int validate(const std::string& path) {
     if (!document) return status;
     if (!playable(path, *document)) return 1;
     std::cout << path << ": " << (*document)["levels"].size() << " levels, all playable\n";
+    return 0;
+}
+
+int bounds(const std::string& path) {
+    int status = 0;
+    auto document = readDocument(path, status);
+    if (!document) return status;
+    if (!playable(path, *document)) return 1;
+    for (const auto& level : glimmerly::buildLevelList((*document)["levels"])) {
+        const auto bound = glimmerly::scoreBound(*level);
+        std::cout << glimmerly::LevelProblem{level->index, level->name, ""}.describe()
+                  << (bound ? "at most " + std::to_string(*bound) + " points" : "no bound (no moves limit, no cap on bonus seconds)")
+                  << "\n";
+    }
     return 0;
 }
 
@@ -222,6 +243,7 @@ int simulate(const SimulateCommand& command) {
 
 int main(int argc, char** argv) {
     if (argc == 3 && std::string(argv[1]) == "validate") return validate(argv[2]);
+    if (argc == 3 && std::string(argv[1]) == "bounds") return bounds(argv[2]);
     if (argc >= 3 && std::string(argv[1]) == "simulate") {
         auto command = parseSimulate(argc, argv);
         return command ? simulate(*command) : usage();

@@ -6,7 +6,8 @@
 -- order from line FROM (default 1; THREADS, default 4, is wrk's -t) so that every one is a new
 -- best. Restore the seeded database before each run: reports already sent are bests no more.
 -- MODE "bigfriends": only the leaderboard of player 10000000, who has 500 friends;
--- "leaderboard", "report", "requests": one command of the mix alone.
+-- "leaderboard", "report", "requests": one command of the mix alone; "ceiling": GET /health/live,
+-- the HTTP layer's own rate without the database.
 
 local common = "av=147&platform=win&model=Desktop+PC&platformVersion=10&ctry=US&lang=en&ftu=1700000000" ..
     "&avwi=147&tslu=0&nsc=1&ltsd=0&nds=0&kindle=false&nook=false&ifa=&ifate=&ifv=&fps=60&did=load" ..
@@ -45,6 +46,7 @@ end
 
 function request()
     if mode == "bigfriends" then return leaderboard(players[1]) end
+    if mode == "ceiling" then return wrk.format("GET", "/health/live") end
     local pick = ({mixed = math.random(100), leaderboard = 1, report = 80, requests = 100})[mode]
     local player = players[math.random(#players)]
     if pick <= 70 then return leaderboard(player) end

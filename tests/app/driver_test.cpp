@@ -18,7 +18,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "play/level.h"
+#include "meta/level.h"
 #include "test_app.h"
 
 namespace {

@@ -42,15 +42,18 @@ TEST(Native, OnlyWebAndMailAddressesOpen) {
                                                     "http:", "https://exa\nmple.com", std::string("https://a\0b", 11),
                                                     "sms:123", "http:/x"})
         EXPECT_FALSE(native.openURL(url)) << url;
-    EXPECT_EQ(native.openedURLs(),
-              (std::vector<std::string>{"https://example.com/rate", "HTTP://example.com", "mailto:help@example.com"}));
+    std::vector<std::string> opened;
+    for (const auto& entry : native.opened()) opened.push_back(entry.kind + " " + entry.address);
+    EXPECT_EQ(opened, (std::vector<std::string>{"url https://example.com/rate", "url HTTP://example.com",
+                                                "url mailto:help@example.com"}));
 }
 
 TEST(Native, MailIsAMailtoAddressWithEncodedFields) {
     engine::Native native;
     EXPECT_TRUE(native.showMail({"help@example.com", "Glimmerly Feedback", "<Enter Suggestions>\n&bcc=x"}));
-    ASSERT_EQ(native.openedURLs().size(), 1u);
-    EXPECT_EQ(native.openedURLs()[0],
+    ASSERT_EQ(native.opened().size(), 1u);
+    EXPECT_EQ(native.opened()[0].kind, "mail");
+    EXPECT_EQ(native.opened()[0].address,
               "mailto:help@example.com?subject=Glimmerly%20Feedback&body=%3CEnter%20Suggestions%3E%0A%26bcc%3Dx");
 }
 

@@ -4,6 +4,8 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <functional>
+
 #include "engine/native.h"
 #include "engine/render.h"
 #include "test_app.h"
@@ -341,12 +343,14 @@ TEST(Screenshot, AlertButtonsWithALongCaptionStackInsteadOfSpilling) {
 // A renderer of its own drawing into a surface frame after frame, as a window's does.
 class Canvas {
 public:
-    explicit Canvas(testing_support::TestRuntime& t)
+    explicit Canvas(testing_support::TestRuntime& t, bool keepsFrames = false)
         : runtime_(*t.runtime),
           surface_(SDL_CreateRGBSurfaceWithFormat(0, runtime_.metrics().pixelWidth, runtime_.metrics().pixelHeight, 32,
                                                   SDL_PIXELFORMAT_ARGB8888)),
           sdl_(SDL_CreateSoftwareRenderer(surface_)),
-          renderer_(std::make_unique<engine::Renderer>(sdl_, runtime_.metrics())) {}
+          renderer_(std::make_unique<engine::Renderer>(sdl_, runtime_.metrics())) {
+        if (keepsFrames) renderer_->keepFrames();
+    }
     ~Canvas() {
         renderer_.reset();
         SDL_DestroyRenderer(sdl_);
@@ -382,7 +386,7 @@ struct Everything {
     explicit Everything(testing_support::TestRuntime& t) {
         writePng(t.documents.path() / "white.png", 16, 16, 0xFFFFFFFF);
         writePng(t.documents.path() / "soft.png", 16, 16, 0x80FFFFFF);
-        auto background = engine::Rect::create(nullptr, 160, 240, 320, 480);
+        background = engine::Rect::create(nullptr, 160, 240, 320, 480);
         background->setFillColor({0.2f, 0.3f, 0.4f, 1});
         tinted = engine::Image::create(nullptr, {"white.png", BaseDir::documents, 40, 30});
         tinted->x = 60, tinted->y = 60;
@@ -401,6 +405,7 @@ struct Everything {
         auto embossed = engine::EmbossedText::create(nullptr, textAt("Moves", 160, 410, 18));
         embossed->setEmbossColor({1, 1, 1, 1}, {0, 0, 0, 0.5f});
     }
+    std::shared_ptr<engine::Rect> background;
     std::shared_ptr<engine::Image> tinted, turned;
     std::shared_ptr<engine::RoundedRect> box;
     std::shared_ptr<engine::Circle> disc;
@@ -448,6 +453,64 @@ TEST(Renderer, PresentsOnlyFramesThatLookDifferent) {
     EXPECT_FALSE(canvas.draw());
     canvas.renderer().redrawNextFrame();
     EXPECT_TRUE(canvas.draw());
+}
+
+// A window's renderer keeps its frame and draws again only what changed: after each kind
+// of change the window shows what a renderer drawing every frame whole shows.
+TEST(Renderer, AKeptFrameDrawnAgainWhereItChangedShowsWhatAWholeFrameShows) {
+    testing_support::TestRuntime t(640, 960);
+    Everything scene(t);
+    Canvas kept(t, true);
+    ASSERT_TRUE(kept.draw());
+    std::shared_ptr<engine::Rect> added;
+    auto clipped = engine::Group::create(nullptr);
+    const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+        {"moved", [&] { scene.box->x += 7; }},
+        {"recoloured", [&] { scene.disc->setFillColor({0.8f, 0.2f, 0.3f, 1}); }},
+        {"retexted", [&] { scene.label->setText("Score 99"); }},
+        {"turned", [&] { scene.turned->rotation += 20; }},
+        {"backdrop turned", [&] { scene.background->rotation = 5; }},
+        {"moved after a whole frame", [&] { scene.box->y += 5; }},
+        {"added", [&] {
+             added = engine::Rect::create(nullptr, 40, 420, 30, 30);
+             added->setFillColor({1, 1, 1, 1});
+         }},
+        {"removed", [&] { added->removeSelf(); }},
+        {"clipped", [&] {
+             clipped->clip = engine::Bounds{0, 0, 120, 480};
+             clipped->insert(scene.stroke);
+         }},
+        {"alert shown", [&] { t.runtime->native().showAlert("Quit?", "Really?", {"No", "Yes"}, [](int) {}); }},
+        {"moved under the alert", [&] { scene.tinted->y += 40; }},
+    };
+    for (const auto& [what, change] : changes) {
+        change();
+        ASSERT_TRUE(kept.draw()) << what;
+        Canvas whole(t);
+        ASSERT_TRUE(whole.draw());
+        EXPECT_EQ(kept.differingPixels(whole, 2), 0) << what;
+    }
+}
+
+// Moves under a pixel wait for a frame that moves something further; they add up.
+TEST(Renderer, AKeptFrameWaitsOutSlightMoves) {
+    testing_support::TestRuntime t(640, 960);
+    Everything scene(t);
+    Canvas kept(t, true);
+    ASSERT_TRUE(kept.draw());
+    scene.box->x += 0.2f;  // 0.4 pixels
+    EXPECT_FALSE(kept.draw());
+    scene.box->x += 0.2f;
+    EXPECT_FALSE(kept.draw());
+    scene.box->x += 0.2f;  // 1.2 pixels from the frame kept
+    EXPECT_TRUE(kept.draw());
+    scene.turned->alpha -= 0.004f;  // about one 255th
+    EXPECT_FALSE(kept.draw());
+    scene.label->setText("Score 1");  // not slight, whatever its size
+    EXPECT_TRUE(kept.draw());
+    Canvas whole(t);
+    ASSERT_TRUE(whole.draw());
+    EXPECT_EQ(kept.differingPixels(whole, 2), 0);
 }
 
 TEST(Screenshot, TurnsOnlyThePartOfAHugePictureThatShowsAndMissesNoneOfIt) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/json.h"
+
 namespace {
 
 TEST(Util, Md5IsLowerCaseHex) {
@@ -28,16 +30,16 @@ TEST(Util, ParseJsonRefusesDocumentsBeyondTheDepthAndSizeLimits) {
     auto nested = [](int depth) {
         return std::string(static_cast<std::size_t>(depth), '[') + std::string(static_cast<std::size_t>(depth), ']');
     };
-    EXPECT_TRUE(engine::parseJson(nested(engine::kMaxJsonDepth)));
-    EXPECT_FALSE(engine::parseJson(nested(engine::kMaxJsonDepth + 1)));
+    EXPECT_TRUE(engine::parseJson(nested(glimmerly::kMaxJsonDepth)));
+    EXPECT_FALSE(engine::parseJson(nested(glimmerly::kMaxJsonDepth + 1)));
     EXPECT_FALSE(engine::parseJson(nested(200'000)));
-    EXPECT_FALSE(engine::parseJson(R"({"a":)" + nested(engine::kMaxJsonDepth) + "}"));
+    EXPECT_FALSE(engine::parseJson(R"({"a":)" + nested(glimmerly::kMaxJsonDepth) + "}"));
     // Brackets inside strings, escaped quotes included, are text.
     EXPECT_TRUE(engine::parseJson(R"({"s":"\"[[[[[)" + std::string(200, '{') + R"("})"));
 
     auto text = [](std::size_t bytes) { return "\"" + std::string(bytes - 2, 'a') + "\""; };
-    EXPECT_TRUE(engine::parseJson(text(engine::kMaxJsonBytes)));
-    EXPECT_FALSE(engine::parseJson(text(engine::kMaxJsonBytes + 1)));
+    EXPECT_TRUE(engine::parseJson(text(glimmerly::kMaxJsonBytes)));
+    EXPECT_FALSE(engine::parseJson(text(glimmerly::kMaxJsonBytes + 1)));
 }
 
 }  // namespace

@@ -232,7 +232,8 @@ TEST_F(PopupsTest, WebPageOpensInTheBrowserAndThePopupStays) {
     app.popups->create(options);
     ASSERT_TRUE(tapControl("open_url_button"));
     t.step(50);
-    EXPECT_EQ(t.runtime->native().openedURLs(), std::vector<std::string>{"https://example.com/help"});
+    ASSERT_EQ(t.runtime->native().opened().size(), 1u);
+    EXPECT_EQ(t.runtime->native().opened()[0].address, "https://example.com/help");
     EXPECT_EQ(app.popups->numPopupsShowing(), 1);
 }
 

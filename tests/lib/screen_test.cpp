@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "lib/device_profile.h"
 #include "engine/runtime.h"
+#include "lib/device_profile.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 
 #include "engine/runtime.h"
 #include "lib/saver.h"
-#include "play/level.h"
+#include "meta/level.h"
 #include "support/loopback_server.h"
 #include "support/test_app.h"
 

@@ -14,7 +14,7 @@
 #include "lib/colors.h"
 #include "meta/map_data.h"
 #include "meta/progress.h"
-#include "play/level.h"
+#include "meta/level.h"
 #include "started_app.h"
 
 namespace {

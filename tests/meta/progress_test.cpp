@@ -7,8 +7,8 @@
 #include "engine/runtime.h"
 #include "engine/util.h"
 #include "lib/saver.h"
+#include "meta/gamenetwork_utils.h"
 #include "meta/settings.h"
-#include "social/gamenetwork_utils.h"
 #include "support/asked_reports.h"
 #include "support/test_app.h"
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "core/json.h"
 #include "engine/runtime.h"
 #include "engine/util.h"
 #include "lib/saver.h"
@@ -161,7 +162,7 @@ TEST_F(SettingsTest, BadAnswersChangeNothingTheyShouldNot) {
 
 // Longer than any document may be: the transfer is cut off, as a network error.
 TEST_F(SettingsTest, AnAnswerPastTheTransferLimitIsAFailedExchange) {
-    answer({.body = std::string(engine::kMaxJsonBytes, ' ') + "{\"lives_max_basic\": 5}", .chunked = true});
+    answer({.body = std::string(glimmerly::kMaxJsonBytes, ' ') + "{\"lives_max_basic\": 5}", .chunked = true});
     launch();
     ASSERT_TRUE(waitUntil(*t.runtime, [&] { return onTitle(); }));
     EXPECT_LT(t.runtime->now(), glimmerly::Settings::kTimeLimitMs);
@@ -195,7 +196,7 @@ TEST_F(SettingsTest, DialogOpensOnlyWebAddresses) {
     EXPECT_EQ((*saved())["noDialogStreak"], 0);
 
     ASSERT_TRUE(t.runtime->native().pressAlertButton(2));
-    EXPECT_TRUE(t.runtime->native().openedURLs().empty());
+    EXPECT_TRUE(t.runtime->native().opened().empty());
 }
 
 TEST_F(SettingsTest, DialogPositiveButtonOpensItsAddress) {
@@ -203,7 +204,8 @@ TEST_F(SettingsTest, DialogPositiveButtonOpensItsAddress) {
     launch();
     ASSERT_TRUE(waitUntil(*t.runtime, [&] { return !t.runtime->native().alerts().empty(); }));
     ASSERT_TRUE(t.runtime->native().pressAlertButton(1));
-    EXPECT_EQ(t.runtime->native().openedURLs(), (std::vector<std::string>{"http://example.org/x"}));
+    ASSERT_EQ(t.runtime->native().opened().size(), 1u);
+    EXPECT_EQ(t.runtime->native().opened()[0].address, "http://example.org/x");
 }
 
 TEST_F(SettingsTest, TheRequest) {

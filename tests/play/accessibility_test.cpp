@@ -46,12 +46,13 @@ TEST_F(AccessibilityDrawingTest, ColourBlindSymbolsMarkTheObjectivesOfAColour) {
                                        {{"type", 1}, {"targetValue", 30}}};
     build("B G", {{"objectives", objectives}});
     auto group = engine::Group::create(&t.runtime->stage());
-    app.objective->createObjectivesFromLevelData(*group, 40);
+    const glimmerly::Round round(*app.currentLevel);
+    app.objective->createObjectivesFromLevelData(*group, 40, round);
     EXPECT_EQ(symbols(), (std::vector<std::string>{"", "", ""}));
     app.objective->remove_all(0);
 
     app.accessibility->setColorBlind(true);
-    app.objective->createObjectivesFromLevelData(*group, 40);
+    app.objective->createObjectivesFromLevelData(*group, 40, round);
     EXPECT_EQ(symbols(), (std::vector<std::string>{"images/symbol_red.png", "images/symbol_blue.png", ""}))
         << "an objective of any colour has none";
 }
@@ -59,9 +60,9 @@ TEST_F(AccessibilityDrawingTest, ColourBlindSymbolsMarkTheObjectivesOfAColour) {
 TEST_F(AccessibilityDrawingTest, CalmMotionStillsThePiecesAndKeepsBurstsSmall) {
     app.accessibility->setReducedMotion(true);
     build("B @3 c2 / B* G G");
-    auto animal = app.captureObj->capture_objs.get(2);
-    auto cupcake = app.dropObj->drop_objs.get(3);
-    auto bubble = app.bubble->bubbles.get(4);
+    auto animal = app.board->pieces<glimmerly::CaptureObjModule>().pieces.get(2);
+    auto cupcake = app.board->pieces<glimmerly::DropObjModule>().pieces.get(3);
+    auto bubble = app.board->pieces<glimmerly::BubbleModule>().pieces.get(4);
     const float turned = bubble->rotation;
     auto burst = dotAt(3, 2);
     rules().remove_all_of_color(2, {}, 0);

@@ -20,7 +20,7 @@ protected:
 
 TEST_F(BlockTest, ThicknessIsCappedAtThreeWithALogLine) {
     build("B #### G");
-    auto block = app.block->getBlock(2, 1);
+    auto block = app.board->pieces<glimmerly::BlockModule>().pieceAt(2, 1);
     EXPECT_EQ(block->thickness, 3);
     EXPECT_TRUE(logShows("Error: block 2 is too thick"));
     EXPECT_EQ(block->sprite()->frame(), 1) << "level3";
@@ -28,7 +28,7 @@ TEST_F(BlockTest, ThicknessIsCappedAtThreeWithALogLine) {
 
 TEST_F(BlockTest, EachLayerShowsItsFrameAndTheLastBreaks) {
     build("###");
-    auto block = app.block->getBlock(1, 1);
+    auto block = app.board->pieces<glimmerly::BlockModule>().pieceAt(1, 1);
     EXPECT_FALSE(block->decrementThickness());
     EXPECT_EQ(block->sprite()->frame(), 2);
     EXPECT_FALSE(block->decrementThickness());
@@ -37,7 +37,7 @@ TEST_F(BlockTest, EachLayerShowsItsFrameAndTheLastBreaks) {
     soundsPlayed();
     EXPECT_TRUE(block->decrementThickness());
     EXPECT_EQ(soundsPlayed(), (std::vector<std::string>{"block_break"}));
-    EXPECT_EQ(app.block->getBlock(1, 1), nullptr) << "leaves the registry at once";
+    EXPECT_EQ(app.board->pieces<glimmerly::BlockModule>().pieceAt(1, 1), nullptr) << "leaves the registry at once";
     t.step(150);
     EXPECT_GT(block->sprite()->frame(), 4) << "the breaking animation runs";
     EXPECT_FALSE(block->removed());
@@ -47,11 +47,11 @@ TEST_F(BlockTest, EachLayerShowsItsFrameAndTheLastBreaks) {
 
 TEST_F(BlockTest, OutsideTheBoardThereIsNoBlock) {
     build("# #");
-    EXPECT_EQ(app.block->getBlock(0, 1), nullptr);
-    EXPECT_EQ(app.block->getBlock(3, 1), nullptr);
-    EXPECT_EQ(app.block->blocksInIndexOrder().size(), 2u);
-    app.block->remove_all(0);
-    EXPECT_TRUE(app.block->blocks.empty());
+    EXPECT_EQ(app.board->pieces<glimmerly::BlockModule>().pieceAt(0, 1), nullptr);
+    EXPECT_EQ(app.board->pieces<glimmerly::BlockModule>().pieceAt(3, 1), nullptr);
+    EXPECT_EQ(app.board->pieces<glimmerly::BlockModule>().inIndexOrder().size(), 2u);
+    app.board->pieces<glimmerly::BlockModule>().remove_all(0);
+    EXPECT_TRUE(app.board->pieces<glimmerly::BlockModule>().pieces.empty());
 }
 
 }  // namespace

@@ -13,6 +13,8 @@
 #include <nlohmann/json.hpp>
 
 #include "app/app.h"
+#include "board_text.h"
+#include "core/game_event.h"
 #include "engine/runtime.h"
 #include "lib/analytics.h"
 #include "lib/sounds.h"
@@ -26,11 +28,9 @@
 #include "play/dot.h"
 #include "play/drop_obj.h"
 #include "play/empty.h"
-#include "play/game_event.h"
 #include "play/gameplay_utils.h"
-#include "play/level.h"
+#include "meta/level.h"
 #include "play/line.h"
-#include "board_text.h"
 #include "started_app.h"
 
 namespace testing_support {
@@ -85,13 +85,13 @@ protected:
                 int index = utils.getMatrixIndex(column, row);
                 std::string cell = ".";
                 if (utils.isIndexAnEmpty(index)) cell = "x";
-                if (auto block = app.block->blocks.get(index))
+                if (auto block = app.board->pieces<glimmerly::BlockModule>().pieces.get(index))
                     cell = thickness ? std::string(static_cast<std::size_t>(block->thickness), '#') : "#";
-                if (auto animal = app.captureObj->capture_objs.get(index)) cell = "@" + std::to_string(animal->type);
-                if (auto cupcake = app.dropObj->drop_objs.get(index)) cell = "c" + std::to_string(cupcake->type);
+                if (auto animal = app.board->pieces<glimmerly::CaptureObjModule>().pieces.get(index)) cell = "@" + std::to_string(animal->type);
+                if (auto cupcake = app.board->pieces<glimmerly::DropObjModule>().pieces.get(index)) cell = "c" + std::to_string(cupcake->type);
                 if (auto dot = app.dot->dots.get(index)) {
                     cell = std::string(1, letterOfColour(dot->color));
-                    if (auto bubble = app.bubble->bubbles.get(index); bubble && thickness)
+                    if (auto bubble = app.board->pieces<glimmerly::BubbleModule>().pieces.get(index); bubble && thickness)
                         cell += std::string(static_cast<std::size_t>(bubble->thickness), '*');
                 }
                 out += cell;

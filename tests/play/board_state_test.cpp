@@ -2,7 +2,7 @@
 // deals, the Popper and the frenzy, the chain's geometry, the cell tests, and the
 // animals and cupcakes brought on from a level's lists.
 
-#include "play/board_state.h"
+#include "core/board_state.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 #include <set>
 
 #include "board_text.h"
-#include "play/level.h"
+#include "meta/level.h"
 
 namespace {
 

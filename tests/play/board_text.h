@@ -24,7 +24,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "play/board_state.h"
+#include "core/board_state.h"
 
 namespace testing_support {
 

@@ -1,7 +1,7 @@
 // The bots and the simulator: the chain rules a bot is held to, every bot playing only
 // chains the finger could draw, and what a simulated play reports.
 
-#include "play/bots.h"
+#include "core/bots.h"
 
 #include <gtest/gtest.h>
 
@@ -10,9 +10,10 @@
 #include <sstream>
 
 #include "board_text.h"
+#include "core/score_bound.h"
+#include "core/simulator.h"
 #include "engine/util.h"
-#include "play/level.h"
-#include "play/simulator.h"
+#include "meta/level.h"
 #include "sanitized.h"
 #include "test_app.h"
 
@@ -75,10 +76,28 @@ TEST(Bots, EveryBotPlaysOnlyChainsTheFingerCanDrawAndEveryPlayEnds) {
                 EXPECT_FALSE(play.illegalMove);
                 EXPECT_TRUE(play.finished) << name << " on level " << level->index;
                 EXPECT_EQ(play.movesMade, checked);
+                if (const auto bound = glimmerly::scoreBound(*level)) EXPECT_LE(play.score, *bound) << level->index;
             }
         }
     }
     EXPECT_EQ(glimmerly::makeBot("clever", 1), nullptr);
+}
+
+TEST(ScoreBound, FromTheLimitsAndTheBoard) {
+    const nlohmann::json board = {{"columns", 3}, {"rows", 3}, {"star_thresholds", {1, 2, 3}}};
+    const auto bound = [&](nlohmann::json limits) {
+        limits.update(board);
+        return glimmerly::scoreBound(*glimmerly::buildLevelSpec(limits, {}));
+    };
+    // Each move clears the 9 cells with the bonus of a chain of 9 (33); the frenzy pays 10
+    // a move left; 1000 pops.
+    EXPECT_EQ(bound({{"moves_limit", 5}}), 5 * 42 + 5 * 10 + 1000);
+    // Loops give back at most the cap and one last grant of 3.
+    EXPECT_EQ(bound({{"moves_limit", 5}, {"max_moves_bonus", 2}}), 10 * 42 + 10 * 10 + 1000);
+    // 30 s, a cap of 10 and a last grant of 7: 47 s at ten moves a second.
+    EXPECT_EQ(bound({{"time_limit", 30}, {"max_time_bonus", 10}}), 470 * 42 + 47 * 10 + 1000);
+    EXPECT_EQ(bound({{"time_limit", 30}}), std::nullopt) << "loops may add seconds for ever";
+    EXPECT_EQ(bound({}), std::nullopt);
 }
 
 TEST(Bots, TheGreedyBotTakesTheMostPointsOnOffer) {

@@ -22,7 +22,7 @@ std::ptrdiff_t positionIn(const engine::Group& group, const engine::DisplayObjec
 
 TEST_F(BubbleTest, TwoLayersLookFullerAndAThirdIsTooThick) {
     build("B*** G*");
-    auto thick = app.bubble->getBubble(1, 1), thin = app.bubble->getBubble(2, 1);
+    auto thick = app.board->pieces<glimmerly::BubbleModule>().pieceAt(1, 1), thin = app.board->pieces<glimmerly::BubbleModule>().pieceAt(2, 1);
     EXPECT_EQ(thick->thickness, 2);
     EXPECT_FLOAT_EQ(thick->alpha, 1);
     EXPECT_FLOAT_EQ(thick->xScale, 1.08f);
@@ -35,7 +35,7 @@ TEST_F(BubbleTest, TwoLayersLookFullerAndAThirdIsTooThick) {
 
 TEST_F(BubbleTest, TurnsOneWaySlowly) {
     build("B*");
-    auto bubble = app.bubble->getBubble(1, 1);
+    auto bubble = app.board->pieces<glimmerly::BubbleModule>().pieceAt(1, 1);
     EXPECT_NE(bubble->rotationStep, 0);
     EXPECT_LE(std::abs(bubble->rotationStep), 3);
     float start = bubble->rotation;
@@ -45,7 +45,7 @@ TEST_F(BubbleTest, TurnsOneWaySlowly) {
 
 TEST_F(BubbleTest, PoppingLeavesAGhostThatFloatsAway) {
     build("B**");
-    auto bubble = app.bubble->getBubble(1, 1);
+    auto bubble = app.board->pieces<glimmerly::BubbleModule>().pieceAt(1, 1);
     auto* layer = bubble->parent();
     std::size_t before = layer->numChildren();
     EXPECT_FALSE(bubble->decrementThickness());
@@ -55,7 +55,7 @@ TEST_F(BubbleTest, PoppingLeavesAGhostThatFloatsAway) {
     EXPECT_FLOAT_EQ(ghost->alpha, 0.5f);
     EXPECT_TRUE(bubble->decrementThickness());
     EXPECT_TRUE(bubble->removed());
-    EXPECT_EQ(app.bubble->getBubble(1, 1), nullptr);
+    EXPECT_EQ(app.board->pieces<glimmerly::BubbleModule>().pieceAt(1, 1), nullptr);
     t.step(2016);
     EXPECT_TRUE(ghost->removed());
 }
@@ -64,7 +64,7 @@ TEST_F(BubbleTest, PoppingLeavesAGhostThatFloatsAway) {
 // inside the board: a dot dealt or falling in never shows over the tips above it.
 TEST_F(BubbleTest, LiesOverItsDotAndTheDotsLayerIsClippedToTheBoard) {
     build("B* G / R B");
-    auto bubble = app.bubble->getBubble(1, 1);
+    auto bubble = app.board->pieces<glimmerly::BubbleModule>().pieceAt(1, 1);
     auto dot = dotAt(1, 1);
     auto* dots = dot->parent();
     ASSERT_NE(dots, bubble->parent());

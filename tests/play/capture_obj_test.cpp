@@ -12,7 +12,7 @@ class CaptureObjTest : public BoardTest {};
 
 TEST_F(CaptureObjTest, AnimalsPulseAtThreeQuartersOfACell) {
     build("B @3 B");
-    auto animal = app.captureObj->capture_objs.get(2);
+    auto animal = app.board->pieces<glimmerly::CaptureObjModule>().pieces.get(2);
     ASSERT_EQ(animal->numChildren(), 1u);
     EXPECT_FLOAT_EQ(animal->child(0)->width(), 36);
     t.step(150);
@@ -26,7 +26,7 @@ TEST_F(CaptureObjTest, AnAnimalBroughtOnTakesThePlaceOfTheDotOnScreen) {
     EXPECT_TRUE(dot->removed());
     EXPECT_EQ(dump(), "B B B / B @2 B / B B B");
     rules().removeAnimal(5, 0);
-    EXPECT_TRUE(app.captureObj->capture_objs.empty());
+    EXPECT_TRUE(app.board->pieces<glimmerly::CaptureObjModule>().pieces.empty());
 }
 
 }  // namespace

@@ -48,7 +48,7 @@ TEST_F(BoardFollowTest, FallingDotsAnimateDownAfterADelay) {
 
 TEST_F(BoardFollowTest, CollectedCupcakesSlideDownAndFade) {
     build("B / c3");
-    auto cupcake = app.dropObj->getDropObj(1, 2);
+    auto cupcake = app.board->pieces<glimmerly::DropObjModule>().pieceAt(1, 2);
     float y = cupcake->y;
     rules().dropToFillInGaps();
     t.step(150);
@@ -128,8 +128,8 @@ TEST_F(BoardFollowTest, APopDispatchesItsGameEvent) {
     std::vector<glimmerly::GameEvent> events;
     auto listening = app.gameEvents->listen([&](const glimmerly::GameEvent& e) { events.push_back(e); });
     app.board->popDot(1);
-    EXPECT_EQ(app.block->getBlock(2, 1)->thickness, 2);
-    EXPECT_TRUE(app.bubble->bubbles.empty());
+    EXPECT_EQ(app.board->pieces<glimmerly::BlockModule>().pieceAt(2, 1)->thickness, 2);
+    EXPECT_TRUE(app.board->pieces<glimmerly::BubbleModule>().pieces.empty());
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0].bubbles, 1);
     EXPECT_EQ(events[0].points, 1);

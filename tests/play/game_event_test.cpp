@@ -1,4 +1,4 @@
-#include "play/game_event.h"
+#include "core/game_event.h"
 
 #include <gtest/gtest.h>
 

@@ -75,9 +75,8 @@ TEST_F(GameplayUtilsTest, InteriorSidesGetNoLinesAndHolesAreFramed) {
 TEST_F(GameplayUtilsTest, ColoursAndPowerupNames) {
     EXPECT_EQ(glimmerly::GameplayUtils::getDotColor(4), (engine::Color{239 / 255.0f, 93 / 255.0f, 66 / 255.0f, 1}));
     EXPECT_EQ(glimmerly::GameplayUtils::getDotColor(9), glimmerly::GameplayUtils::getDotColor(5));
-    EXPECT_EQ(glimmerly::GameplayUtils::powerupName(2), "popper");
-    EXPECT_EQ(glimmerly::GameplayUtils::powerupType("yinyang"), 3);
-    EXPECT_EQ(app.gameplayUtils->getStarsImageForMap(nullptr, 0), nullptr);
+    EXPECT_EQ(glimmerly::powerupName(2), "popper");
+    EXPECT_EQ(glimmerly::powerupType("yinyang"), 3);
 }
 
 }  // namespace

@@ -13,8 +13,19 @@ using testing_support::PlayTest;
 
 class GuageTest : public PlayTest {
 protected:
-    glimmerly::GuageBoxPtr make(int type, double value = 0) { return app.guage->create(*group, type, value); }
-    void send(const glimmerly::GameEvent& event) { app.gameEvents->dispatch(event); }
+    // A gauge of a round of its own, whose limit for the gauge's count is `value`.
+    glimmerly::GuageBoxPtr make(int type, double value = 0) {
+        nlohmann::json limits = json::object();
+        if (type == Guage::TYPE_TIME && value > 0) limits["time_limit"] = value;
+        if (type == Guage::TYPE_MOVES && value > 0) limits["moves_limit"] = value;
+        auto& round = rounds.emplace_back(std::make_unique<glimmerly::Round>(*glimmerly::buildLevelSpec(level(limits), {})));
+        return app.guage->create(*group, type, *round);
+    }
+    void send(const glimmerly::GameEvent& event) {
+        for (auto& round : rounds) round->count(event);
+        app.gameEvents->dispatch(event);
+    }
+    std::vector<std::unique_ptr<glimmerly::Round>> rounds;
     std::shared_ptr<engine::Group> group = engine::Group::create(nullptr);
 };
 
@@ -24,7 +35,7 @@ TEST_F(GuageTest, CountUpStepsAtItsInterval) {
     };
     for (auto c : {Case{30, 20}, Case{3, 100}, Case{200, 10}}) {
         SCOPED_TRACE(c.target);
-        auto gauge = make(Guage::TYPE_MOVES);
+        auto gauge = make(Guage::TYPE_MOVES, c.target);
         app.sounds->soundsSince();
         int done = 0;
         const double start = t.runtime->now();
@@ -45,7 +56,7 @@ TEST_F(GuageTest, CountUpStepsAtItsInterval) {
         EXPECT_NEAR(beeps[0]["time"].get<double>() - start, c.interval, 0.01);
         gauge->destroy();
     }
-    auto zero = make(Guage::TYPE_TIME, 5);
+    auto zero = make(Guage::TYPE_TIME);
     bool done = false;
     zero->climbToValue(0, [&] { done = true; });
     EXPECT_TRUE(done);

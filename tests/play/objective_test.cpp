@@ -14,10 +14,18 @@ using testing_support::PlayTest;
 
 class ObjectiveTest : public PlayTest {
 protected:
+    // The box of one more objective of the round; every box is made before the first event.
     glimmerly::ObjectiveBoxPtr make(ObjectiveSpec spec) {
-        return app.objective->create(*group, spec);
+        levelSpec.objectives.push_back(spec);
+        round.emplace(levelSpec);
+        return app.objective->create(*group, *round, levelSpec.objectives.size() - 1);
     }
-    void send(const glimmerly::GameEvent& event) { app.gameEvents->dispatch(event); }
+    void send(const glimmerly::GameEvent& event) {
+        round->count(event);
+        app.gameEvents->dispatch(event);
+    }
+    glimmerly::LevelSpec levelSpec;
+    std::optional<glimmerly::Round> round;
     static glimmerly::GameEvent chain(int color, int length, int width, int height) {
         glimmerly::ChainMove move;
         move.color = color;
@@ -47,14 +55,17 @@ protected:
 };
 
 TEST_F(ObjectiveTest, FiltersTurnEventsAwayEntirely) {
-    auto red = make(spec(ObjectiveSpec::TYPE_DOTS, 30, ObjectiveSpec::TARGET_VALUE_MIN, 4));
-    red->spec.playSound = true;
+    auto redSpec = spec(ObjectiveSpec::TYPE_DOTS, 30, ObjectiveSpec::TARGET_VALUE_MIN, 4);
+    redSpec.playSound = true;
+    auto red = make(redSpec);
     auto any = make(spec(ObjectiveSpec::TYPE_CHAINS, 5));
-    auto long4 = make(spec(ObjectiveSpec::TYPE_CHAINS, 5));
-    long4->spec.minChainLength = 4;
-    auto straight = make(spec(ObjectiveSpec::TYPE_CHAINS, 5));
-    straight->spec.chainWidth = 3;
-    straight->spec.chainHeight = 1;
+    auto long4Spec = spec(ObjectiveSpec::TYPE_CHAINS, 5);
+    long4Spec.minChainLength = 4;
+    auto long4 = make(long4Spec);
+    auto straightSpec = spec(ObjectiveSpec::TYPE_CHAINS, 5);
+    straightSpec.chainWidth = 3;
+    straightSpec.chainHeight = 1;
+    auto straight = make(straightSpec);
     app.sounds->soundsSince();
 
     send(chain(1, 3, 3, 1));
@@ -84,12 +95,15 @@ TEST_F(ObjectiveTest, FiltersTurnEventsAwayEntirely) {
 }
 
 TEST_F(ObjectiveTest, CapturesAndDropsCountTheirOwnKind) {
-    auto sheep = make(spec(ObjectiveSpec::TYPE_CAPTURES, 2));
-    sheep->spec.capture_obj = 4;
-    auto pig = make(spec(ObjectiveSpec::TYPE_CAPTURES, 2));
-    pig->spec.capture_obj = 3;
-    auto bees = make(spec(ObjectiveSpec::TYPE_DROPS, 2));
-    bees->spec.drop_obj = 1;
+    auto sheepSpec = spec(ObjectiveSpec::TYPE_CAPTURES, 2);
+    sheepSpec.capture_obj = 4;
+    auto sheep = make(sheepSpec);
+    auto pigSpec = spec(ObjectiveSpec::TYPE_CAPTURES, 2);
+    pigSpec.capture_obj = 3;
+    auto pig = make(pigSpec);
+    auto beesSpec = spec(ObjectiveSpec::TYPE_DROPS, 2);
+    beesSpec.drop_obj = 1;
+    auto bees = make(beesSpec);
     send(loop(2, {{8, 4}, {9, 4}}, {{31, 1}}));
     EXPECT_EQ(sheep->spec.currentValue, 2);
     EXPECT_EQ(pig->spec.currentValue, 0);
@@ -121,15 +135,16 @@ TEST_F(ObjectiveTest, ExactAndMaxColoursCompletionAndFailure) {
     EXPECT_TRUE(exact->hasObjectiveFailedPermanently());
     EXPECT_FALSE(min->hasObjectiveFailedPermanently());
     EXPECT_EQ(min->countColor(), glimmerly::colors::green) << "a count never turns back";
-    EXPECT_TRUE(app.objective->hasOneObjectiveFailedPermanently());
+    EXPECT_TRUE(round->tally().oneObjectiveFailed);
 }
 
 TEST_F(ObjectiveTest, LevelWithoutObjectivesBuildsNothing) {
     catalogue({level({{"moves_limit", 3}})});
     app.currentLevel = app.level->getLevel(1);
-    app.objective->createObjectivesFromLevelData(*group, 46);
-    EXPECT_EQ(app.objective->numObjectives(), 0);
-    EXPECT_TRUE(app.objective->areAllObjectivesCompleted());
+    const glimmerly::Round none(*app.currentLevel);
+    app.objective->createObjectivesFromLevelData(*group, 46, none);
+    EXPECT_TRUE(app.objective->objectives.empty());
+    EXPECT_TRUE(none.allObjectivesMet());
     EXPECT_EQ(app.objective->maxY, 46);
     app.objective->remove_all(0);
     EXPECT_EQ(app.objective->maxY, -1);
@@ -141,7 +156,8 @@ TEST_F(ObjectiveTest, LayoutSkipsInvisibleOnesAndWrapsAfterThree) {
     objectives[1] = {{"type", 4}, {"visible", false}};
     catalogue({level({{"moves_limit", 3}, {"objectives", objectives}})});
     app.currentLevel = app.level->getLevel(1);
-    app.objective->createObjectivesFromLevelData(*group, 46);
+    const glimmerly::Round five(*app.currentLevel);
+    app.objective->createObjectivesFromLevelData(*group, 46, five);
 
     const auto& list = app.objective->objectives;
     ASSERT_EQ(list.size(), 5u);
@@ -158,7 +174,7 @@ TEST_F(ObjectiveTest, LayoutSkipsInvisibleOnesAndWrapsAfterThree) {
     EXPECT_NEAR(fourth.y - first.y, 32, 0.5);
     EXPECT_NEAR(second.x, app.screen->centerX, 0.5) << "the block is centred";
     EXPECT_NEAR(app.objective->maxY, 46 + 32 + 28, 0.01);
-    EXPECT_FALSE(app.objective->areAllObjectivesCompleted());
+    EXPECT_FALSE(five.allObjectivesMet());
     app.objective->remove_all(0);
 }
 

@@ -11,10 +11,10 @@
 #include <nlohmann/json.hpp>
 
 #include "app/app.h"
+#include "core/game_event.h"
 #include "engine/runtime.h"
-#include "play/game_event.h"
 #include "play/gameplay_utils.h"
-#include "play/level.h"
+#include "meta/level.h"
 #include "play/play_snapshot.h"
 #include "play/scene_play.h"
 #include "started_app.h"

@@ -2,17 +2,18 @@
 
 #include <algorithm>
 
+#include "asked_reports.h"
 #include "lib/analytics.h"
 #include "lib/log.h"
 #include "lib/popups.h"
 #include "lib/sounds.h"
+#include "meta/gamenetwork_utils.h"
+#include "meta/powerup_button.h"
 #include "meta/progress.h"
 #include "play/dot.h"
 #include "play/guage.h"
-#include "play/powerup_button.h"
-#include "asked_reports.h"
 #include "play_test_app.h"
-#include "social/gamenetwork_utils.h"
+#include "screens/popup_test_app.h"
 
 namespace {
 
@@ -265,6 +266,43 @@ TEST_F(PlayTest, LevelWithoutObjectivesIsWonOnScoreWithoutFrenzy) {
     EXPECT_TRUE(result["won"]);
     EXPECT_EQ(result["movesLeft"], 0);
     EXPECT_EQ(app.progress->getNumGamesPlayed(), 1);
+}
+
+TEST_F(PlayTest, ADecidedLevelIsVouchedForWhereDecidedAndRecordedOnce) {
+    auto recording = std::make_unique<testing_support::RecordingLeaderboards>();
+    auto& boards = *recording;
+    app.leaderboards = std::move(recording);
+    struct Case {
+        int firstThreshold;  // the one move's three blue dots score 3
+        bool won;
+    };
+    for (const Case& c : {Case{3, true}, Case{4, false}}) {
+        SCOPED_TRACE(c.won ? "won" : "lost");
+        boards.vouched.clear();
+        boards.reports.clear();
+        app.progress->recordLevelProgress(1, 0, 0);
+        const auto lives = app.progress->getLives(), played = app.progress->getNumGamesPlayed();
+        playOnly({{"moves_limit", 1}, {"starting_board", kBlueRow}, {"star_thresholds", {c.firstThreshold, 30, 40}}});
+        drag({1, 2, 3});
+        ASSERT_TRUE(t.stepUntil([&] { return !snapshot()["result"].is_null(); }));
+        t.step(2000);
+        EXPECT_EQ(snapshot()["result"]["won"], c.won);
+        EXPECT_EQ(app.progress->getNumGamesPlayed(), played + 1) << "recorded once";
+        if (c.won) {
+            ASSERT_EQ(boards.vouched.size(), 1u) << "the decision vouches for its score";
+            EXPECT_EQ(boards.vouched[0].levelId, "L_1");
+            EXPECT_EQ(boards.vouched[0].points, 3);
+            ASSERT_EQ(boards.reports.size(), 1u) << "the outcome step reports it";
+            EXPECT_EQ(boards.reports[0].points, 3);
+            EXPECT_EQ(app.progress->getLevelProgress(1).best, 3);
+            EXPECT_EQ(app.progress->getLives(), lives);
+        } else {
+            EXPECT_TRUE(boards.vouched.empty());
+            EXPECT_TRUE(boards.reports.empty());
+            EXPECT_EQ(app.progress->getLives(), lives - 1) << "one life, once";
+        }
+        app.popups->popOffAll();
+    }
 }
 
 TEST_F(PlayTest, BackButtonBeforePlayIsFreeAndDuringPlayCostsALife) {

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "play/level.h"
+#include "meta/level.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "play/shortfall.h"
+#include "core/shortfall.h"
 
 #include <gtest/gtest.h>
 
-#include "play/level.h"
+#include "core/level.h"
 
 namespace {
 
@@ -31,6 +31,22 @@ TEST(Shortfall, SaysHowFarEachKindOfObjectiveFell) {
         if (c.minLength) spec.minChainLength = 4;
         EXPECT_EQ(glimmerly::describeShortfall(spec), c.said);
     }
+}
+
+TEST(Shortfall, TheFirstObjectiveNotMetElseTheScoreShortOfAStar) {
+    glimmerly::LevelSpec level;
+    level.star_thresholds = {100, 200, 300};
+    ObjectiveSpec dots, chains;
+    dots.type = ObjectiveSpec::TYPE_DOTS;
+    dots.targetValue = 30;
+    dots.currentValue = 31;
+    chains.type = ObjectiveSpec::TYPE_CHAINS;
+    chains.targetValue = 12;
+    chains.minChainLength = 4;
+    chains.currentValue = 8;
+    EXPECT_EQ(glimmerly::whatWasMissing({dots, chains}, level, 80), "8 of 12 long chains");
+    EXPECT_EQ(glimmerly::whatWasMissing({dots}, level, 80), "Score 80 of 100");
+    EXPECT_EQ(glimmerly::whatWasMissing({dots}, level, 150), "");
 }
 
 }  // namespace

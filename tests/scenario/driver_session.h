@@ -2,7 +2,8 @@
 
 // The real game binary in headless mode, driven one command at a time: each call
 // writes one JSON line to its input and reads the one-line reply, so a scenario can
-// look at the state before it decides on its next move.
+// look at the state before it decides on its next move. Or, in process, the game's own
+// driver answering the same commands without the binary's start and its pipe.
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/driver.h"
+#include "core/app_id.h"
 #include "test_app.h"
 
 namespace scenario {
@@ -65,6 +68,25 @@ public:
         out_ = fdopen(fromChild[0], "r");
     }
 
+    // The driver in this process, on a headless runtime and an app seeded `seed`, as the
+    // binary's --headless --seed runs it.
+    struct InProcess {
+        int seed = 1;
+    };
+    explicit DriverSession(InProcess launch) {
+        engine::RuntimeOptions runtime;
+        runtime.appName = glimmerly::Globals::APP_NAME;
+        runtime.appId = glimmerly::kAppId;
+        runtime.resourcesDir = testing_support::resourcesDir();
+        runtime.documentsDir = documents();
+        runtime.useSecretService = false;
+        runtime.writeInBackground = true;
+        std::filesystem::create_directories(runtime.documentsDir);
+        glimmerly::AppOptions app;
+        app.seed = static_cast<std::uint32_t>(launch.seed);
+        driver_ = std::make_unique<glimmerly::Driver>(glimmerly::DriverOptions{runtime, app});
+    }
+
     std::filesystem::path documents() const { return dir_.path() / "docs"; }
 
     ~DriverSession() {
@@ -87,6 +109,12 @@ public:
     }
 
     nlohmann::json trySend(const nlohmann::json& command) {
+        if (driver_) {
+            auto reply = driver_->handle(command.dump());
+            // As the binary answers: once everything saved so far is on disk.
+            driver_->runtime().fileWriter().flush();
+            return reply;
+        }
         if (!in_ || !out_) return {{"ok", false}, {"error", "no binary"}};
         std::fprintf(in_, "%s\n", command.dump().c_str());
         std::fflush(in_);
@@ -157,6 +185,7 @@ public:
 
 private:
     testing_support::TempDir dir_;
+    std::unique_ptr<glimmerly::Driver> driver_;
     pid_t pid_ = -1;
     FILE* in_ = nullptr;
     FILE* out_ = nullptr;

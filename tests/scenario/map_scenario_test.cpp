@@ -95,8 +95,16 @@ TEST(MapScenario, ALockedNextStageKeepsTheMapOnTheLastOpenPageWithAnActivePadloc
     EXPECT_EQ(circle(g.map, 46)["unlocked"], false);
     EXPECT_EQ(circle(g.map, 45)["unlocked"], true);
     bool padlockReachable = false;
-    for (const auto& control : g.map["controls"]) padlockReachable |= control["id"] == "padlock";
+    std::vector<int> circlesReachable;
+    for (const auto& control : g.map["controls"]) {
+        padlockReachable |= control["id"] == "padlock";
+        const std::string id = control["id"];
+        if (id.starts_with("level_")) circlesReachable.push_back(std::stoi(id.substr(6)));
+        EXPECT_TRUE(control["x"] >= 0 && control["x"] <= 320) << control.dump();
+    }
     EXPECT_TRUE(padlockReachable);
+    EXPECT_EQ(circlesReachable, range(31, 45)) << "the pages either side are off the screen";
+    EXPECT_EQ(g.game.trySend({{"cmd", "tap"}, {"id", "level_1"}})["ok"], false);
 }
 
 TEST(MapScenario, ASwipeTurnsOnePageAfterTwentyFourPointsWithThatPagesBeep) {

@@ -10,8 +10,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "lib/config.h"
 #include "driver_session.h"
+#include "lib/config.h"
 #include "lib/saver.h"
 #include "loopback_server.h"
 

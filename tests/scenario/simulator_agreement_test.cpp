@@ -1,9 +1,9 @@
 // The simulator is the play scene's rules: a bot's plays of every packaged level, replayed
-// through the real binary and its driver with the same seed, the same chains and the
+// through the game's driver (in this process) with the same seed, the same chains and the
 // same pace, leave the same board after every move and end with the same result. The
-// levels are played one after another in one run of the game, so every draw from the
-// gameplay source (deals, refills, animals, cupcakes, the frenzy's bursts) must agree for
-// the next level to.
+// levels of a stage are played one after another in one run of the game, so every draw
+// from the gameplay source (deals, refills, animals, cupcakes, the frenzy's bursts) must
+// agree for the next level to. Each bot's stages are tests of their own, run side by side.
 
 #include <gtest/gtest.h>
 
@@ -14,11 +14,11 @@
 #include <sstream>
 #include <string>
 
+#include "core/bots.h"
+#include "core/simulator.h"
 #include "driver_session.h"
 #include "engine/util.h"
-#include "play/bots.h"
-#include "play/level.h"
-#include "play/simulator.h"
+#include "meta/level.h"
 #include "sanitized.h"
 
 namespace {
@@ -100,7 +100,7 @@ void playAlikeInTheGame(scenario::DriverSession& game, const glimmerly::LevelSpe
 void playCatalogueAlike(const std::vector<nlohmann::json>& entries, int seed, const char* botName) {
     const auto levels = glimmerly::buildLevelList(nlohmann::json(entries));
     ASSERT_FALSE(levels.empty());
-    scenario::DriverSession game(seed);
+    scenario::DriverSession game(scenario::DriverSession::InProcess{seed});
     game.loadCatalogue(entries);
     std::mt19937 random(static_cast<std::uint32_t>(seed));  // the game's gameplay source, as --seed makes it
 
@@ -124,20 +124,32 @@ struct Pairing {
     const char* bot;
 };
 
-class SimulatorAgreementTest : public ::testing::TestWithParam<Pairing> {};
+constexpr std::size_t kLevelsPerStage = 15;
+constexpr std::size_t kStages = 6;
+
+class SimulatorAgreementTest : public ::testing::TestWithParam<std::tuple<Pairing, std::size_t>> {};
 
 TEST_P(SimulatorAgreementTest, EveryPackagedLevelPlaysAlikeInTheGame) {
+    const auto& [pairing, stage] = GetParam();
     const auto entries = packagedLevels();
+    ASSERT_EQ(entries.size(), kStages * kLevelsPerStage) << "each stage a test of its own";
     // Sanitized, every third level: each stage's boss among them.
     const std::size_t stride = testing_support::kSanitized ? 3 : 1;
     std::vector<nlohmann::json> played;
-    for (std::size_t i = stride - 1; i < entries.size(); i += stride) played.push_back(entries[i]);
-    playCatalogueAlike(played, GetParam().seed, GetParam().bot);
+    for (std::size_t i = stage * kLevelsPerStage + stride - 1; i < (stage + 1) * kLevelsPerStage; i += stride)
+        played.push_back(entries[i]);
+    playCatalogueAlike(played, pairing.seed, pairing.bot);
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, SimulatorAgreementTest,
-                         ::testing::Values(Pairing{1, "objectives"}, Pairing{2, "greedy"}, Pairing{3, "random"}),
-                         [](const auto& info) { return std::string(info.param.bot) + "Seed" + std::to_string(info.param.seed); });
+                         ::testing::Combine(::testing::Values(Pairing{1, "objectives"}, Pairing{2, "greedy"},
+                                                              Pairing{3, "random"}),
+                                            ::testing::Range<std::size_t>(0, kStages)),
+                         [](const auto& info) {
+                             const Pairing& pairing = std::get<0>(info.param);
+                             return std::string(pairing.bot) + "Seed" + std::to_string(pairing.seed) + "Stage" +
+                                    std::to_string(std::get<1>(info.param) + 1);
+                         });
 
 // Seven cells, three pairs of neighbours and five colours: half the deals leave no move,
 // and a run of them can outlast a move's time or the level's, the clock ticking on.

@@ -149,3 +149,59 @@ TEST(TitleScenario, ANewPlayerGoesFromPlayStraightToLevelOnesStart) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TitleScenario, AnOpenAlertTakesEveryTouchAsInTheWindow) {
+    DriverSession game(scenario::launchWith(nullptr, scenario::progressRecord(1)));
+    scenario::reachTitle(game);
+    json play;
+    const json title = game.state();
+    for (const auto& control : title["controls"])
+        if (control["id"] == "play_button") play = control;
+    ASSERT_TRUE(play.is_object());
+
+    game.send({{"cmd", "key"}, {"key", "back"}});
+    auto s = game.state();
+    ASSERT_EQ(s["alerts"].size(), 1u);
+    EXPECT_TRUE(s["controls"].empty()) << "nothing behind the alert is in reach";
+    EXPECT_EQ(game.trySend({{"cmd", "tap"}, {"id", "play_button"}})["ok"], false);
+    game.send({{"cmd", "tap"}, {"x", play["x"]}, {"y", play["y"]}});
+    game.send({{"cmd", "drag"}, {"points", {{play["x"], play["y"]}, {10, 10}}}});
+    game.step(1500);
+    s = game.state();
+    EXPECT_EQ(s["scene"], "scene_title") << "the tap on the play button's place did not reach it";
+    EXPECT_EQ(s["alerts"].size(), 1u) << "and the alert stays";
+
+    // The back key closes the alert, and the title's buttons answer again.
+    game.send({{"cmd", "key"}, {"key", "back"}});
+    s = game.state();
+    EXPECT_TRUE(s["alerts"].empty());
+    EXPECT_EQ(s["exitRequested"], false);
+    EXPECT_FALSE(s["controls"].empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TitleScenario, TheAddressesTheGameOpensAreInTheSnapshotOnce) {
+    LoopbackServer server;
+    server.on("/es/s/Ctrl", [](const testing_support::RecordedRequest&) {
+        return ScriptedAnswer{.body = R"({"dialog": 1, "positiveButton": "Go", "positiveURL": "http://example.org/x"})",
+                              .contentType = "application/json"};
+    });
+    DriverSession game(scenario::launchWith(&server));
+    auto s = game.stepUntil([](const json& s) { return !s["alerts"].empty(); }, 5000, 50);
+    EXPECT_TRUE(s["opened"].empty());
+    const double pressed = game.send({{"cmd", "alert"}, {"button", 1}}).value("time", 0.0);
+    s = game.state();
+    ASSERT_EQ(s["opened"].size(), 1u);
+    EXPECT_EQ(s["opened"][0]["kind"], "url");
+    EXPECT_EQ(s["opened"][0]["address"], "http://example.org/x");
+    EXPECT_EQ(s["opened"][0]["time"], s["time"]);
+    EXPECT_GE(s["opened"][0]["time"], pressed);
+    EXPECT_TRUE(game.state()["opened"].empty()) << "each address once";
+}
+
+}  // namespace

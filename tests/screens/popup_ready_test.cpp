@@ -8,8 +8,8 @@
 #include "engine/display.h"
 #include "lib/screen.h"
 #include "lib/toast.h"
+#include "meta/powerup_button.h"
 #include "meta/progress.h"
-#include "play/powerup_button.h"
 #include "play/scene_play.h"
 #include "popup_test_app.h"
 

@@ -1,5 +1,6 @@
-// The result popup: stars landing with their chimes, what is recorded and reported for
-// each kind of result, and which action each way of closing runs.
+// The outcome step and the result popup that shows it: stars landing with their chimes,
+// what is recorded and reported for each kind of result, and which action each way of
+// closing runs.
 
 #include "screens/popup_result_quarn.h"
 
@@ -11,13 +12,13 @@
 #include "lib/accessibility.h"
 #include "lib/record_values.h"
 #include "lib/saver.h"
+#include "meta/gamenetwork_utils.h"
 #include "meta/level_stats.h"
 #include "meta/progress.h"
-#include "play/level.h"
-#include "play/objective.h"
+#include "meta/level.h"
+#include "play/level_outcome_step.h"
 #include "popup_test_app.h"
 #include "screens/heart_display.h"
-#include "social/gamenetwork_utils.h"
 
 namespace {
 
@@ -51,10 +52,18 @@ protected:
         catalogue({level({})});
     }
 
+    // The decided play recorded by the outcome step.
+    glimmerly::LevelOutcome outcome(bool success, double score, double timeLeft = 0, double movesLeft = 0) {
+        glimmerly::LevelOutcomeStep step(app);
+        auto decided = step.settle(*app.currentLevel, {success, score, timeLeft, movesLeft});
+        step.record(*app.currentLevel, decided);
+        return decided;
+    }
+
     glimmerly::PopupPtr result(bool success, double score, double timeLeft = 0, double movesLeft = 0) {
         auto popup = app.popupResultQuarn->showResult(
-            sceneView(), success, score, [this] { ++retried; }, [this] { ++nexted; }, [this] { ++closed; }, timeLeft,
-            movesLeft);
+            sceneView(), outcome(success, score, timeLeft, movesLeft), [this] { ++retried; }, [this] { ++nexted; },
+            [this] { ++closed; });
         t.step(2000);
         return popup;
     }
@@ -65,7 +74,7 @@ protected:
 };
 
 TEST_F(PopupResultTest, AFirstOneStarWinLandsOneStarWithOneChimeAndIsRecorded) {
-    app.popupResultQuarn->showResult(sceneView(), true, 150, {}, {}, {}, 0, 0);
+    app.popupResultQuarn->showResult(sceneView(), outcome(true, 150), {}, {}, {});
     t.step(440);
     EXPECT_TRUE(soundsOf("successSounds").empty());
     t.step(20);
@@ -86,8 +95,6 @@ TEST_F(PopupResultTest, AFirstOneStarWinLandsOneStarWithOneChimeAndIsRecorded) {
     EXPECT_EQ(leaderboards->reports[0].points, 150);
     EXPECT_EQ(leaderboards->reports[0].time, 0);
     EXPECT_EQ(leaderboards->reports[0].stars, 0);
-    ASSERT_EQ(leaderboards->vouched.size(), 1u) << "the report can pass the tamper check";
-    EXPECT_EQ(leaderboards->vouched[0].points, 150);
     EXPECT_TRUE(leaderboards->shown.empty()) << "the strip waits for the report's answer";
     leaderboards->answer();
     ASSERT_EQ(leaderboards->shown.size(), 1u);
@@ -95,7 +102,7 @@ TEST_F(PopupResultTest, AFirstOneStarWinLandsOneStarWithOneChimeAndIsRecorded) {
 }
 
 TEST_F(PopupResultTest, TheStarsOfAThreeStarWinComeOneByOneWithRisingChimes) {
-    app.popupResultQuarn->showResult(sceneView(), true, 300, {}, {}, {}, 0, 0);
+    app.popupResultQuarn->showResult(sceneView(), outcome(true, 300), {}, {}, {});
     t.step(2000);
     std::vector<std::pair<int, double>> chimes;
     for (const auto& sound : soundsOf("successSounds")) chimes.emplace_back(sound["entry"], sound["time"]);
@@ -151,23 +158,13 @@ TEST_F(PopupResultTest, AFailureTakesOneLifeAndShowsNoStarsScoreOrNext) {
     EXPECT_FALSE(leaderboards->shown[0].forceFetch);
 }
 
-// A lost level says on its panel what it lacked: the first objective not met, or the
-// score short of one star.
+// A lost level says on its panel what it lacked.
 TEST_F(PopupResultTest, AFailureSaysWhatWasMissing) {
-    catalogue({level({{"objectives", {{{"type", 1}, {"targetValue", 30}}, {{"type", 2}, {"targetValue", 12},
-                                                                                 {"minChainLength", 4}}}}})});
-    auto group = engine::Group::create(sceneView());
-    app.objective->createObjectivesFromLevelData(*group, 40);
-    app.objective->objectives[0]->spec.currentValue = 31;
-    app.objective->objectives[1]->spec.currentValue = 8;
-    result(false, 80);
+    auto lost = outcome(false, 80);
+    lost.missing = "8 of 12 long chains";
+    app.popupResultQuarn->showResult(sceneView(), lost, {}, {}, {});
+    t.step(500);
     EXPECT_TRUE(shows("8 of 12 long chains"));
-    app.popups->popOffAll();
-    app.objective->remove_all(0);
-
-    catalogue({level({})});
-    result(false, 80);
-    EXPECT_TRUE(shows("Score 80 of 100")) << "objectives met, one star missed";
 }
 
 int confettiIn(const engine::DisplayObject& object) {
@@ -179,13 +176,13 @@ int confettiIn(const engine::DisplayObject& object) {
 }
 
 TEST_F(PopupResultTest, AWinRainsConfettiBehindThePanelThatCalmMotionLeavesOut) {
-    auto popup = app.popupResultQuarn->showResult(sceneView(), true, 150, {}, {}, {}, 0, 0);
+    auto popup = app.popupResultQuarn->showResult(sceneView(), outcome(true, 150), {}, {}, {});
     EXPECT_GT(confettiIn(*popup), 30);
     t.step(4000);
     EXPECT_EQ(confettiIn(*popup), 0) << "it has all fallen";
     app.popups->popOffAll();
     app.accessibility->setReducedMotion(true);
-    popup = app.popupResultQuarn->showResult(sceneView(), true, 150, {}, {}, {}, 0, 0);
+    popup = app.popupResultQuarn->showResult(sceneView(), outcome(true, 150), {}, {}, {});
     EXPECT_EQ(confettiIn(*popup), 0);
 }
 
@@ -226,7 +223,7 @@ TEST_F(PopupResultTest, EachWayOfClosingRunsItsOwnAction) {
 TEST_F(PopupResultTest, ALostLifeShowsOnTheLivesDisplayItIsHanded) {
     auto display = app.heartDisplay->create(sceneView());
     glimmerly::PopupResultQuarn popup(app);
-    popup.show(sceneView(), false, 10, {}, {}, {}, display.get());
+    popup.show(sceneView(), outcome(false, 10), {}, {}, {}, display.get());
     EXPECT_EQ(display->getLivesAmountDisplayed(), 7) << "at once, not at the next refresh";
 }
 

@@ -21,14 +21,14 @@
 #include "app/app.h"
 #include "engine/assets.h"
 #include "engine/runtime.h"
-#include "lib/fonts.h"
 #include "lib/controls.h"
+#include "lib/fonts.h"
 #include "lib/popups.h"
 #include "lib/screen_texts.h"
 #include "lib/sounds.h"
-#include "play/level.h"
-#include "social/friend_requests.h"
-#include "social/leaderboards.h"
+#include "meta/friend_requests.h"
+#include "meta/leaderboards.h"
+#include "meta/level.h"
 #include "started_app.h"
 
 namespace testing_support {

@@ -17,11 +17,12 @@
 #include "lib/log.h"
 #include "lib/popups.h"
 #include "lib/saver.h"
+#include "meta/friends_progress.h"
 #include "meta/map_data.h"
 #include "meta/progress.h"
-#include "play/level.h"
+#include "meta/level.h"
 #include "screens/scene_map.h"
-#include "social/friends_progress.h"
+#include "screens/star_images.h"
 #include "test_app.h"
 
 namespace {
@@ -205,6 +206,11 @@ TEST_F(SceneMapTest, TouchesAfterLeavingTheMapNoLongerReachIt) {
     t.runtime->dispatchTouch(engine::TouchPhase::ended, 100, 200);
     t.step(500);
     EXPECT_EQ(t.runtime->scenes().currentName(), "scene_title");
+}
+
+TEST(StarImagesTest, TheMapsStripIsOnlyForOneToThreeStars) {
+    EXPECT_EQ(glimmerly::getStarsImageForMap(nullptr, 0), nullptr);
+    EXPECT_EQ(glimmerly::getStarsImageForMap(nullptr, 4), nullptr);
 }
 
 }  // namespace

@@ -10,10 +10,10 @@
 #include "engine/runtime.h"
 #include "lib/analytics.h"
 #include "lib/popups.h"
-#include "screens/scene_title.h"
+#include "meta/friend_requests.h"
+#include "meta/gamenetwork_utils.h"
 #include "meta/progress.h"
-#include "social/friend_requests.h"
-#include "social/gamenetwork_utils.h"
+#include "screens/scene_title.h"
 #include "test_app.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // Every command of the game against the real server, on both databases.
 
-#include "lib/score_check.h"
+#include "core/score_check.h"
 #include "server_fixture.h"
 
 namespace server_test {
@@ -8,12 +8,6 @@ namespace server_test {
 namespace {
 
 using nlohmann::json;
-
-std::string score(const std::string& level, std::int64_t points, std::int64_t r = 4242) {
-    using glimmerly::ScoreCheck;
-    return "level_id=" + level + "&scorePoints=" + std::to_string(points) + "&scoreTime=0&stars=0&r=" + std::to_string(r) +
-           "&spr=" + std::to_string(ScoreCheck::spr(points, r)) + "&str=" + std::to_string(ScoreCheck::str(0, r));
-}
 
 std::vector<std::pair<std::string, std::int64_t>> entries(const json& list) {
     std::vector<std::pair<std::string, std::int64_t>> out;

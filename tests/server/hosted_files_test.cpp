@@ -2,7 +2,7 @@
 
 #include <fstream>
 
-#include "play/level.h"
+#include "meta/level.h"
 #include "server_fixture.h"
 #include "server_process.h"
 

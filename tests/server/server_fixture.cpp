@@ -1,5 +1,7 @@
 #include "server_fixture.h"
 
+#include "core/score_check.h"
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -63,6 +65,12 @@ private:
 
 }  // namespace
 
+std::string score(const std::string& level, std::int64_t points, std::int64_t r) {
+    using glimmerly::ScoreCheck;
+    return "level_id=" + level + "&scorePoints=" + std::to_string(points) + "&scoreTime=0&stars=0&r=" + std::to_string(r) +
+           "&spr=" + std::to_string(ScoreCheck::spr(points, r)) + "&str=" + std::to_string(ScoreCheck::str(0, r));
+}
+
 std::optional<std::string> freshDatabase(const std::string& backend) {
     if (backend == "sqlite") return std::string();
     if (!Cluster::instance().available()) return std::nullopt;
@@ -85,6 +93,7 @@ void ServerTest::startServer(bool demo) {
     glimmerly::server::ServerOptions options;
     options.dataDir = dataDir();
     options.database = database_;
+    options.replica = replica_;
     options.port = 0;
     options.threads = 4;
     options.demo = demo;
@@ -93,6 +102,19 @@ void ServerTest::startServer(bool demo) {
     server_ = std::make_unique<glimmerly::server::CompanionServer>(options);
     server_->start();
     client_ = std::make_unique<httplib::Client>("127.0.0.1", server_->port());
+}
+
+void ServerTest::startServerOn(const std::string& database, const std::filesystem::path& dataDir) {
+    stopServer();
+    database_ = database;
+    dataDir_ = dataDir;
+    startServer();
+}
+
+void ServerTest::startServerWithReplica(const std::string& replica) {
+    stopServer();
+    replica_ = replica;
+    startServer();
 }
 
 void ServerTest::stopServer() {

@@ -40,7 +40,14 @@ protected:
 
     glimmerly::server::CompanionServer& server() { return *server_; }
     glimmerly::server::Store& store() { return server_->store(); }
-    std::filesystem::path dataDir() const { return dir_.path() / "data"; }
+    std::filesystem::path dataDir() const { return dataDir_.empty() ? dir_.path() / "data" : dataDir_; }
+    // "" for SQLite (in dataDir()), else the postgresql:// address.
+    const std::string& database() const { return database_; }
+    std::filesystem::path scratchDir() const { return dir_.path(); }
+    // The same server on another store: "" is SQLite in `dataDir`.
+    void startServerOn(const std::string& database, const std::filesystem::path& dataDir);
+    // The same server with its leaderboard reads on `replica` ("" for none).
+    void startServerWithReplica(const std::string& replica);
 
     // A command through the POST endpoint; `fields` without the leading "&".
     Reply command(const std::string& name, const std::string& fields = "");
@@ -67,9 +74,14 @@ private:
 
     testing_support::TempDir dir_;
     std::string database_;
+    std::filesystem::path dataDir_;
+    std::string replica_;
     std::unique_ptr<glimmerly::server::CompanionServer> server_;
     std::unique_ptr<httplib::Client> client_;
 };
+
+// The fields of a Games_ReportScore of `points` on `level` whose check passes.
+std::string score(const std::string& level, std::int64_t points, std::int64_t r = 4242);
 
 // The common device parameters the game adds to every command.
 inline const char* kCommonParameters =

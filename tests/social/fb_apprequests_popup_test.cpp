@@ -223,6 +223,8 @@ TEST_F(InboxAnswersTest, AGiftAcceptedOnceIsNotTakenAgainWhenTheServerListsItAga
     answer(R"({"status":0,"apprequests":[{"id":"21_100001","from":{"id":"100002","name":"Kit"},"data":"send.life"}]})");
     ASSERT_TRUE(fetchAndWait());
     ASSERT_TRUE(app->fbApprequestsPopup->isOpen());
+    // This peer knows no Graph session, so the kept one is asked to log in again over the inbox.
+    ASSERT_TRUE(app->runtime.native().dismissAlert());
     auto control = glimmerly::findControl(*app, "accept_1");
     ASSERT_TRUE(control);
     t->runtime->dispatchTouch(engine::TouchPhase::began, control->centre().x, control->centre().y);

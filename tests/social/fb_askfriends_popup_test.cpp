@@ -3,9 +3,9 @@
 #include <set>
 
 #include "lib/toast.h"
+#include "meta/friend_requests.h"
 #include "social/fb_askfriends_popup.h"
 #include "social/fb_friends.h"
-#include "social/friend_requests.h"
 #include "social_fixture.h"
 
 namespace social_test {

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "lib/toast.h"
+#include "meta/friends_progress.h"
 #include "screens/friends_gifts.h"
-#include "social/fb_utils.h"
 #include "social/fb_friends.h"
-#include "social/friends_progress.h"
+#include "social/fb_utils.h"
 #include "social_fixture.h"
 
 namespace social_test {

@@ -6,15 +6,16 @@
 
 #include <gtest/gtest.h>
 
+#include "core/score_check.h"
 #include "lib/analytics.h"
-#include "lib/score_check.h"
 #include "lib/screen.h"
 #include "lib/string_extensions.h"
 #include "lib/toast.h"
+#include "meta/leaderboards.h"
+#include "play/level_outcome_step.h"
 #include "screens/popup_ready.h"
 #include "screens/popup_result_quarn.h"
 #include "social/fb_leaderboard_widget.h"
-#include "social/leaderboards.h"
 #include "social_fixture.h"
 
 namespace {
@@ -62,6 +63,16 @@ protected:
         ASSERT_TRUE(reply && reply->status == 200) << (reply ? reply->body : "no answer");
     }
 
+    // A won play of the current level with that score as the play scene decides it: vouched
+    // for, recorded by the outcome step, then shown.
+    void win(double score) {
+        glimmerly::LevelOutcomeStep step(*app);
+        auto outcome = step.settle(*app->currentLevel, {true, score});
+        app->leaderboards->vouchForScore(glimmerly::levelId(*app->currentLevel), outcome.score);
+        step.record(*app->currentLevel, outcome);
+        app->popupResultQuarn->showResult(&view(), outcome, {}, {}, {});
+    }
+
     std::shared_ptr<glimmerly::LeaderboardStrip> showStrip(bool forceFetch = false) {
         app->leaderboards->setLevelId("L_7");
         auto strip = app->leaderboards->show(view(), 1, forceFetch);
@@ -74,7 +85,7 @@ protected:
 TEST_F(LeaderboardTest, ABestScoreIsReportedOnceWithItsCheckAndTheStripShowsIt) {
     logIn();
     t->step(1500);  // past the login's welcome toasts
-    app->popupResultQuarn->showResult(&view(), true, 150, {}, {}, {}, 0, 0);
+    win(150);
     ASSERT_TRUE(waitFor([&] { return count("Games_ReportScore") == 1; }));
     const std::string body = lastCommand("Games_ReportScore")->body;
     EXPECT_NE(body.find(std::string("&fid=") + kRobin), std::string::npos);
@@ -93,7 +104,7 @@ TEST_F(LeaderboardTest, ABestScoreIsReportedOnceWithItsCheckAndTheStripShowsIt) 
 
     // A lower score the same stars: nothing reported, the strip fetched again at once.
     app->popups->popOffAll();
-    app->popupResultQuarn->showResult(&view(), true, 120, {}, {}, {}, 0, 0);
+    win(120);
     ASSERT_TRUE(waitFor([&] { return count("Games_GetLeaderboard") == 2; }));
     t->step(500);
     EXPECT_EQ(count("Games_ReportScore"), 1);

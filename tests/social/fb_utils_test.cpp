@@ -12,9 +12,9 @@
 #include "lib/saver.h"
 #include "lib/string_extensions.h"
 #include "lib/toast.h"
-#include "social/fb_friends.h"
-#include "social/gamenetwork_utils.h"
 #include "loopback_server.h"
+#include "meta/gamenetwork_utils.h"
+#include "social/fb_friends.h"
 #include "social_fixture.h"
 
 namespace social_test {

@@ -24,7 +24,7 @@
 #include "lib/saver.h"
 #include "lib/screen_texts.h"
 #include "meta/catalogue_loader.h"
-#include "play/level.h"
+#include "meta/level.h"
 #include "engine/runtime.h"
 #include "loopback_server.h"
 #include "server_process.h"

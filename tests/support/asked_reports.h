@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/app.h"
-#include "social/gamenetwork_utils.h"
+#include "meta/gamenetwork_utils.h"
 
 namespace testing_support {
 

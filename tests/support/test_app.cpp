@@ -8,7 +8,7 @@
 #include <string>
 
 #include "lib/controls.h"
-#include "social/gamenetwork_utils.h"
+#include "meta/gamenetwork_utils.h"
 
 namespace testing_support {
 

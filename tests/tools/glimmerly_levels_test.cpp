@@ -51,6 +51,18 @@ TEST_F(LevelToolTest, APlayableCatalogueExitsZero) {
     EXPECT_NE(result.output.find("2 levels, all playable"), std::string::npos) << result.output;
 }
 
+TEST_F(LevelToolTest, BoundsGivesTheMostPointsOfEachLevel) {
+    auto file = dir.path() / "catalogue.jsp";
+    std::ofstream(file) << R"({"levels": [
+        {"name": "Five moves", "columns": 3, "rows": 3, "moves_limit": 5, "star_thresholds": [1, 2, 3]},
+        {"name": "Endless", "columns": 3, "rows": 3, "time_limit": 30, "star_thresholds": [1, 2, 3]}]})";
+    auto result = run("bounds '" + file.string() + "'");
+    EXPECT_EQ(result.status, 0) << result.output;
+    EXPECT_EQ(result.output,
+              "level 1 \"Five moves\": at most 1260 points\n"
+              "level 2 \"Endless\": no bound (no moves limit, no cap on bonus seconds)\n");
+}
+
 TEST_F(LevelToolTest, EveryProblemIsPrintedWithPlaceNameAndReason) {
     auto result = validate(std::string(R"({"levels": [)") + kGoodLevel + R"(,
         {"name": "Cramped", "columns": 13, "rows": 6, "star_thresholds": [1, 2, 3]},

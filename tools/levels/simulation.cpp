@@ -7,8 +7,8 @@
 #include <mutex>
 #include <thread>
 
-#include "play/bots.h"
-#include "play/simulator.h"
+#include "core/bots.h"
+#include "core/simulator.h"
 
 namespace glimmerly::levels {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "play/level.h"
+#include "core/level.h"
 
 namespace glimmerly::levels {
 
