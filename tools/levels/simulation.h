@@ -32,6 +32,10 @@ struct BotOutcome {
     double movesLeftMean = 0;     // at the end of the level, before the frenzy
     double secondsLeftMean = 0;
     double movesMadeMean = 0;
+    // Of the won plays, the mean share of the level's limit (moves or seconds) still left
+    // at the end, before the frenzy: a boss won with most of its moves to spare is no boss.
+    double leftOnWinShare = 0;
+    double threeStarRate() const { return plays ? static_cast<double>(stars[3]) / plays : 0; }
 };
 
 struct LevelOutcome {
