@@ -186,7 +186,7 @@ TEST_F(SimulateTest, TheBandCheckHoldsWhatIsLeftAtAWinAndHowOftenThreeStarsCome)
         "2": {"objectives": [0, 1]}}})";
     auto result = simulate("--plays 20 --bot objectives --check '" + (dir.path() / "full.json").string() + "'");
     EXPECT_EQ(result.status, 1) << result.output;
-    EXPECT_NE(result.output.find("level 1 \"Open Field\": objectives wins with 65% of the limit left, its band is 0% "
+    EXPECT_NE(result.output.find("level 1 \"Open Field\": objectives wins with 65% of its moves left, its band is 0% "
                                  "to 10%"),
               std::string::npos)
         << result.output;

@@ -106,9 +106,9 @@ std::vector<std::string> Bands::check(const SimulationReport& report) const {
             const auto outside = [](const std::optional<Range>& range, double share) {
                 return range && (share < range->low || share > range->high);
             };
-            if (bot.wins > 0 && outside(band->leftOnWin, bot.leftOnWinShare))
+            if (bot.wins > 0 && !level.timed && outside(band->leftOnWin, bot.leftOnWinShare))
                 problems.push_back(name + ": " + bot.bot + " wins with " + percent(bot.leftOnWinShare) +
-                                   " of the limit left, its band is " + percent(band->leftOnWin->low) + " to " +
+                                   " of its moves left, its band is " + percent(band->leftOnWin->low) + " to " +
                                    percent(band->leftOnWin->high));
             if (outside(band->threeStars, bot.threeStarRate()))
                 problems.push_back(name + ": " + bot.bot + " earns three stars in " + percent(bot.threeStarRate()) +

@@ -8,8 +8,8 @@
 //    "levels": {"15": {"objectives": [0.2, 0.7]}}}
 //
 // A bot's band is [low, high] of the plays it wins, or an object that also bounds the
-// share of the limit left at the end of its won plays and the share of its plays that
-// earn three stars:
+// share of the moves left at the end of its won plays (on a moves level) and the share of
+// its plays that earn three stars:
 //
 //   {"win": [0.3, 0.8], "leftOnWin": [0, 0.33], "threeStars": [0.05, 1]}
 //

@@ -35,7 +35,7 @@ BotOutcome playMany(const LevelSpec& level, const std::string& botName, int leve
     outcome.bot = botName;
     std::vector<double> scores;
     double movesLeft = 0, secondsLeft = 0, movesMade = 0, leftOnWins = 0;
-    const double limit = level.moves_limit ? *level.moves_limit : level.time_limit.value_or(0);
+    const double limit = level.moves_limit.value_or(0);
     for (int play = 0; play < settings.plays; ++play) {
         const auto seed = playSeed(settings.seed, level_index, play);
         auto bot = makeBot(botName, mix(seed));
@@ -52,7 +52,7 @@ BotOutcome playMany(const LevelSpec& level, const std::string& botName, int leve
         movesLeft += result.movesLeft;
         secondsLeft += result.timeLeft;
         movesMade += result.movesMade;
-        if (result.won && limit > 0) leftOnWins += (level.moves_limit ? result.movesLeft : result.timeLeft) / limit;
+        if (result.won && limit > 0) leftOnWins += result.movesLeft / limit;
         ++done;
     }
     std::sort(scores.begin(), scores.end());
