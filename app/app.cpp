@@ -130,7 +130,6 @@ MetaContext metaContextOf(App& app) {
             app.mapData,
             app.powerupButton,
             app.popupOol,
-            app.popupResultQuarn,
             app.currentLevel,
             app.levelToAutoShow,
             app.inPlay};
@@ -140,21 +139,21 @@ MetaContext metaContextOf(App& app) {
 
 App::App(engine::Runtime& runtime, AppOptions options)
     : runtime(runtime),
+      playContext{metaContextOf(*this), random, gameEvents, gameplayUtils, objective, guage, dot, line, tips,
+                  tutorialPointer, chain, board, popupResultQuarn, inPopperMode},
+      screensContext{metaContextOf(*this), heartDisplay, popupReady, popupPowerup, popupPowerupUnlocked,
+                     facebookSession,
+                     [this](int index, engine::Group* parent) { return ScenePlay::startLevel(*this, index, parent); },
+                     fbInvitationShown},
+      socialContext{metaContextOf(*this), fbUtils, fbFriends, fbApprequestsPopup, fbAskfriendsPopup, fbLeaderboard,
+                    fbLeaderboardWidget},
       options(std::move(options)),
       config(Config::load(runtime.files(), this->options.server)),
       device(setUpDevice(runtime, this->options.platform)),
       globals(device, config),
       gameEvents(std::make_unique<GameEvents>()),
       random(seedOrRandom(this->options.seed)),
-      cosmeticRandom(firstDrawOf(random)),
-      playContext{metaContextOf(*this), random, gameEvents, gameplayUtils, objective, guage, dot, line, tips,
-                  tutorialPointer, chain, board, inPopperMode},
-      screensContext{metaContextOf(*this), heartDisplay, popupReady, popupPowerup, popupPowerupUnlocked,
-                     facebookSession,
-                     [this](int index, engine::Group* parent) { return ScenePlay::startLevel(*this, index, parent); },
-                     fbInvitationShown},
-      socialContext{metaContextOf(*this), fbUtils, fbFriends, fbApprequestsPopup, fbAskfriendsPopup, fbLeaderboard,
-                    fbLeaderboardWidget} {}
+      cosmeticRandom(firstDrawOf(random)) {}
 
 App::~App() {
     // Scenes go first, while the modules they use still exist; then the members

@@ -24,69 +24,7 @@
 #include "screens/screens_context.h"
 #include "social/social_context.h"
 
-namespace engine {
-class GameNetwork;
-class Runtime;
-}
-
 namespace glimmerly {
-
-// In-house library (lib/)
-class Log;
-class Screen;
-class Fonts;
-class Saver;
-class Bsi;
-class Server;
-class Toast;
-class Utils;
-class Sounds;
-class Accessibility;
-class Buttons;
-class Popups;
-class SmartFileLoader;
-class Language;
-class AndroidBackButton;
-class Ads;
-class Analytics;
-class KiipUtils;
-// Game modules (play/, meta/, screens/, social/)
-class Settings;
-class Rating;
-class FriendRequests;
-class Leaderboards;
-class GamenetworkUtils;
-class FbUtils;
-class FbFriends;
-class FbApprequestsPopup;
-class FbAskfriendsPopup;
-class FriendsProgress;
-class FbLeaderboard;
-class FbLeaderboardWidget;
-class GameplayUtils;
-class LevelModule;
-class CatalogueLoader;
-struct LevelSpec;
-class Objective;
-class LevelStats;
-class Progress;
-class MapData;
-class PowerupButton;
-class Guage;
-class DotModule;
-class Dot;
-class LineModule;
-class Tips;
-class TutorialPointer;
-class GameEvents;
-class Chain;
-class Board;
-class OutOfLivesPopup;
-class ResultPopup;
-class HeartDisplay;
-class PopupReady;
-class PopupPowerup;
-class PopupPowerupUnlocked;
 
 struct AppOptions {
     std::uint32_t seed = 0;          // 0 = from the system's random device
@@ -108,6 +46,19 @@ public:
     void start();
 
     engine::Runtime& runtime;
+
+    // What each layer's modules may reach; a module is handed the one of its layer. They
+    // come before the members they refer to, so they outlast every module.
+    PlayContext playContext;
+    ScreensContext screensContext;
+    SocialContext socialContext;
+    operator LibContext&() { return playContext; }
+    operator MetaContext&() { return playContext; }
+    operator PlayContext&() { return playContext; }
+    operator ScreensContext&() { return screensContext; }
+    operator SocialContext&() { return socialContext; }
+    FacebookSession* facebookSession = nullptr;  // fbUtils as the screens see it, once it is made
+
     AppOptions options;
     Config config;
     DeviceProfile device;
@@ -185,19 +136,6 @@ public:
     bool inPlay = false;                          // _inPlay
     bool inPopperMode = false;                    // _inPopperMode
     bool fbInvitationShown = false;               // the title's Facebook invitation, once per run
-
-    // fbUtils as the screens see it, set when it is made.
-    FacebookSession* facebookSession = nullptr;
-
-    // What each layer's modules may reach; a module is handed the one of its layer.
-    PlayContext playContext;
-    ScreensContext screensContext;
-    SocialContext socialContext;
-    operator LibContext&() { return playContext; }
-    operator MetaContext&() { return playContext; }
-    operator PlayContext&() { return playContext; }
-    operator ScreensContext&() { return screensContext; }
-    operator SocialContext&() { return socialContext; }
 };
 
 }  // namespace glimmerly

@@ -231,9 +231,9 @@ int Driver::run(std::istream& in, std::ostream& out) {
     while (std::getline(in, line)) {
         if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
         json reply = handle(line);
-        // Saves are written on the file writer's thread, so the start's overlap its work; a
-        // reply still comes only once everything saved so far is on disk.
-        runtime_->fileWriter().flush();
+        // Saves are written on the file writer's thread. A reply comes once everything saved
+        // so far is on disk, but for the first: the start's fsyncs go on behind it.
+        if (answered_++ > 0) runtime_->fileWriter().flush();
         out << reply.dump(-1, ' ', false, json::error_handler_t::replace) << '\n';
         out.flush();
     }

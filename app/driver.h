@@ -68,6 +68,7 @@ private:
 
     DriverOptions options_;
     std::unique_ptr<engine::Runtime> runtime_;
+    std::size_t answered_ = 0;  // replies sent
     std::unique_ptr<App> app_;
     std::unique_ptr<engine::AlertGuard> guard_;
     GameEvents::Subscription hearing_;

@@ -11,15 +11,17 @@ void makeAppSpecificSounds(Sounds& sounds) {
     sounds.addSample("click2", "click2.wav");
     sounds.addFast("click2_fast", "click2.wav");
     std::vector<std::string> beeps;
-    for (int i = 1; i <= 12; ++i) beeps.push_back("beep_" + std::to_string(i) + ".wav");
+    for (int i = 1; i <= 12; ++i) beeps.push_back("beep_" + std::to_string(i) + ".ogg");
     sounds.addSampleList("dotBeeps", beeps);
-    for (const char* key : {"loop", "loop_ring", "pop", "clang", "reshuffle", "yinyang", "tick",
-                            "objectiveIncrement", "block_break", "dingding", "reveal", "fail"}) {
-        sounds.addSample(key, std::string(key) + ".wav");
-    }
-    sounds.addSampleList("successSounds", {"success_1.wav", "success_2.wav", "success_3.wav"});
+    // Effects over a tenth of a second are packaged as Ogg Vorbis, the clicks as plain PCM.
+    for (const char* key : {"pop", "tick"}) sounds.addSample(key, std::string(key) + ".wav");
+    for (const char* key : {"loop", "loop_ring", "clang", "reshuffle", "yinyang", "objectiveIncrement", "block_break",
+                            "dingding",
+                            "reveal", "fail"})
+        sounds.addSample(key, std::string(key) + ".ogg");
+    sounds.addSampleList("successSounds", {"success_1.ogg", "success_2.ogg", "success_3.ogg"});
 }
 
-void makeBgMusic(Sounds& sounds) { sounds.addBgMusic("music_meadow.wav"); }
+void makeBgMusic(Sounds& sounds) { sounds.addBgMusic("music_meadow.ogg"); }
 
 }  // namespace glimmerly

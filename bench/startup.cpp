@@ -1,6 +1,8 @@
 // Cold start of the game: from spawning `glimmerly --headless` to its first reply line
-// (target: median under 300 ms), and from spawning it with a window to its first
-// presented frame (target: under 150 ms; needs a display, e.g. under xvfb-run).
+// (target: 30 ms), and from spawning it with a window to its first presented frame (target:
+// under 150 ms and at most 1.6 times the floor's; needs a display, e.g. under xvfb-run). Each
+// beside its floor in the same run: the bare SDL program (bench/floor/bare_sdl), which loads
+// the same libraries and answers one line, or opens the same window and presents it once.
 
 #include <benchmark/benchmark.h>
 
@@ -13,7 +15,9 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "bench_support.h"
 
@@ -26,10 +30,12 @@ std::string glimmerlyBinary() {
     return (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "glimmerly").string();
 }
 
+std::string floorBinary() { return (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "bare_sdl").string(); }
+
 // Spawns the game with pipes on stdin and stdout, sends one command and waits for
 // its reply: the seconds that took, or a negative value when the game could not be
 // started or said nothing. The game's exit afterwards is not counted.
-double secondsToFirstReply(const std::string& binary) {
+double secondsToFirstReply(const std::string& binary, const char* option) {
     auto started = std::chrono::steady_clock::now();
     int toGame[2], fromGame[2];
     if (pipe(toGame) != 0) return -1;
@@ -45,7 +51,7 @@ double secondsToFirstReply(const std::string& binary) {
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addclose(&actions, toGame[1]);
     posix_spawn_file_actions_addclose(&actions, fromGame[0]);
-    char* argv[] = {const_cast<char*>(binary.c_str()), const_cast<char*>("--headless"), nullptr};
+    char* argv[] = {const_cast<char*>(binary.c_str()), const_cast<char*>(option), nullptr};
     pid_t pid = 0;
     int spawned = posix_spawn(&pid, binary.c_str(), &actions, nullptr, argv, environ);
     posix_spawn_file_actions_destroy(&actions);
@@ -71,10 +77,9 @@ double secondsToFirstReply(const std::string& binary) {
     return elapsed;
 }
 
-void BM_ColdStartToFirstReply(benchmark::State& state) {
-    const std::string binary = glimmerlyBinary();
+void coldStartToFirstReply(benchmark::State& state, const std::string& binary, const char* option) {
     for (auto _ : state) {
-        double seconds = secondsToFirstReply(binary);
+        double seconds = secondsToFirstReply(binary, option);
         if (seconds < 0) {
             state.SkipWithError(("no reply from " + binary).c_str());
             break;
@@ -83,10 +88,13 @@ void BM_ColdStartToFirstReply(benchmark::State& state) {
     }
 }
 
+void BM_ColdStartToFirstReply(benchmark::State& state) { coldStartToFirstReply(state, glimmerlyBinary(), "--headless"); }
+void BM_FloorColdStartToFirstReply(benchmark::State& state) { coldStartToFirstReply(state, floorBinary(), "--reply"); }
+
 // Spawns the game with a window on its own documents directory and reads its console
 // until it says it presented its first frame: the seconds that took, or a negative
 // value. The game is then told to quit (its exit is not counted).
-double secondsToFirstFrame(const std::string& binary, const std::filesystem::path& documents) {
+double secondsToFirstFrame(std::vector<std::string> args) {
     auto started = std::chrono::steady_clock::now();
     int fromGame[2];
     if (pipe(fromGame) != 0) return -1;
@@ -96,10 +104,11 @@ double secondsToFirstFrame(const std::string& binary, const std::filesystem::pat
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_adddup2(&actions, fromGame[1], STDERR_FILENO);
     posix_spawn_file_actions_addclose(&actions, fromGame[0]);
-    std::string dir = documents.string();
-    char* argv[] = {const_cast<char*>(binary.c_str()), const_cast<char*>("--documents"), dir.data(), nullptr};
+    std::vector<char*> argv;
+    for (std::string& arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
     pid_t pid = 0;
-    int spawned = posix_spawn(&pid, binary.c_str(), &actions, nullptr, argv, environ);
+    int spawned = posix_spawn(&pid, args[0].c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     close(fromGame[1]);
     double elapsed = -1;
@@ -124,15 +133,20 @@ double secondsToFirstFrame(const std::string& binary, const std::filesystem::pat
     return elapsed;
 }
 
-void BM_WindowedColdStartToFirstFrame(benchmark::State& state) {
-    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
-        state.SkipWithError("no display (run under xvfb-run)");
-        return;
-    }
-    const std::string binary = glimmerlyBinary();
-    bench_support::Documents documents;
+// The game on its own documents directory, so every start after the first is warm.
+double secondsToFirstFrame(const std::string& binary, const std::filesystem::path& documents) {
+    return secondsToFirstFrame({binary, "--documents", documents.string()});
+}
+
+bool hasDisplay(benchmark::State& state) {
+    if (std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY")) return true;
+    state.SkipWithError("no display (run under xvfb-run)");
+    return false;
+}
+
+void windowedColdStart(benchmark::State& state, const std::function<double()>& start, const std::string& binary) {
     for (auto _ : state) {
-        double seconds = secondsToFirstFrame(binary, documents.path());
+        double seconds = start();
         if (seconds < 0) {
             state.SkipWithError(("no first frame from " + binary).c_str());
             break;
@@ -141,16 +155,31 @@ void BM_WindowedColdStartToFirstFrame(benchmark::State& state) {
     }
 }
 
+void BM_WindowedColdStartToFirstFrame(benchmark::State& state) {
+    if (!hasDisplay(state)) return;
+    const std::string binary = glimmerlyBinary();
+    bench_support::Documents documents;
+    windowedColdStart(state, [&] { return secondsToFirstFrame(binary, documents.path()); }, binary);
+}
+
+void BM_FloorWindowedColdStartToFirstFrame(benchmark::State& state) {
+    if (!hasDisplay(state)) return;
+    const std::string binary = floorBinary();
+    windowedColdStart(state, [&] { return secondsToFirstFrame({binary}); }, binary);
+}
+
 }  // namespace
 
-BENCHMARK(BM_WindowedColdStartToFirstFrame)
+// Each figure beside its floor, in turn, so both see the same machine.
+BENCHMARK(BM_WindowedColdStartToFirstFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
+BENCHMARK(BM_FloorWindowedColdStartToFirstFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
+BENCHMARK(BM_ColdStartToFirstReply)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(3)
     ->Repetitions(7)
     ->ReportAggregatesOnly(true);
-
-BENCHMARK(BM_ColdStartToFirstReply)
+BENCHMARK(BM_FloorColdStartToFirstReply)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(3)

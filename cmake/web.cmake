@@ -57,11 +57,13 @@ function(glimmerly_web_app target)
         add_custom_command(
             OUTPUT ${pack}.data ${pack}.js
             COMMAND ${CMAKE_COMMAND} -DRESOURCES=${GLIMMERLY_RESOURCES_DIR} -DTIER=${tier}
-                    -DSTAGING=${CMAKE_BINARY_DIR}/pack-${tier}x -P ${CMAKE_SOURCE_DIR}/cmake/web_pack.cmake
+                    -DMANIFEST=${CMAKE_BINARY_DIR}/resources.manifest -DSTAGING=${CMAKE_BINARY_DIR}/pack-${tier}x
+                    -P ${CMAKE_SOURCE_DIR}/cmake/web_pack.cmake
             COMMAND python3 ${EMSCRIPTEN_ROOT_PATH}/tools/file_packager.py ${pack}.data
                     --preload ${CMAKE_BINARY_DIR}/pack-${tier}x@/resources --js-output=${pack}.js
                     --export-name=GlimmerlyPack --no-node
-            DEPENDS glimmerly_assets ${CMAKE_SOURCE_DIR}/cmake/web_pack.cmake
+            DEPENDS glimmerly_assets ${asset_outputs} ${CMAKE_BINARY_DIR}/resources.manifest
+                    ${CMAKE_SOURCE_DIR}/cmake/web_pack.cmake
             COMMENT "Packing the ${tier}x resources"
             VERBATIM)
         list(APPEND packs ${pack}.data ${pack}.js)

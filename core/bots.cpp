@@ -251,62 +251,50 @@ private:
     double bestFollowUp(const PlayView& view, const ChainCells& chain) {
         BoardState trial(view.board, random_);
         auto bonuses = view.bonuses;
-        auto objectives = view.objectives;
-        const auto after = tryOut(view, trial, chain, bonuses, objectives);
+        auto round = view.round;
+        const auto after = tryOut(trial, chain, bonuses, round);
         if (after.over) return 0;
-        PlayView next{trial, objectives, after.score, after.movesLeft, after.timeLeft, bonuses};
+        PlayView next{trial, round, bonuses};
         double best = 0;
         for (const auto& candidate : shortlist(next, style_.shortlist)) best = std::max(best, valueOf(next, candidate));
         return best;
     }
 
-    // A move played on the trial board: the objectives counted, what it is worth, and
-    // what is left after it.
+    // A move played on the trial board and counted by the trial round: what it is worth,
+    // and whether the level ends with it.
     struct TriedOut {
         double value = 0;
         bool over = false;
-        double score = 0;
-        std::optional<double> movesLeft, timeLeft;
     };
-    TriedOut tryOut(const PlayView& view, BoardState& trial, const ChainCells& chain, Scoring::Bonuses& bonuses,
-                    std::vector<ObjectiveSpec>& objectives) {
-        const double heightBefore = cupcakeHeight(trial, objectives);
+    TriedOut tryOut(BoardState& trial, const ChainCells& chain, Scoring::Bonuses& bonuses, Round& round) {
+        const double heightBefore = cupcakeHeight(trial, round.objectives());
         const auto move = Scoring::playChain(trial, chain, bonuses, {});
-        const auto event = GameEvent::ofChain(move);
         TriedOut tried;
         tried.value = move.points + 5 * move.bonusTime + 20 * move.movesBack + (move.loop ? style_.loopBonus : 0);
         // Cupcakes still wanted count for every row they come down.
-        tried.value += 40 * (heightBefore - cupcakeHeight(trial, objectives));
-        for (auto& objective : objectives) {
-            const double before = objective.currentValue;
-            countGameEvent(objective, event);
+        tried.value += 40 * (heightBefore - cupcakeHeight(trial, round.objectives()));
+        counted_.clear();
+        for (const auto& objective : round.objectives()) counted_.push_back(objective.currentValue);
+        round.count(GameEvent::ofChain(move));
+        for (std::size_t k = 0; k < counted_.size(); ++k) {
+            const auto& objective = round.objectives()[k];
             if (!objective.targetValue || *objective.targetValue <= 0) continue;
-            const double target = *objective.targetValue, after = objective.currentValue;
+            const double target = *objective.targetValue, was = counted_[k], now = objective.currentValue;
             if (hasObjectiveFailedPermanently(objective)) {
                 tried.value += kOvershoot;
                 continue;
             }
             if (objective.targetValueType == ObjectiveSpec::TARGET_VALUE_MAX) continue;
-            if (before < target)
-                tried.value += 1000 * (std::min(after, target) - before) / target + (after >= target ? 300 : 0);
+            if (was < target) tried.value += 1000 * (std::min(now, target) - was) / target + (now >= target ? 300 : 0);
         }
-        PlayTally tally;
-        tally.objectives = static_cast<int>(objectives.size());
-        tally.allObjectivesMet = std::all_of(objectives.begin(), objectives.end(), isObjectiveCompleted);
-        if (view.movesLeft) tally.movesLeft = *view.movesLeft - 1 + move.movesBack;
-        if (view.timeLeft) tally.timeLeft = *view.timeLeft + move.bonusTime;
-        tried.score = view.score + move.points;
-        tried.movesLeft = tally.movesLeft;
-        tried.timeLeft = tally.timeLeft;
-        if (tally.objectives > 0 && tally.allObjectivesMet) {
+        if (!round.objectives().empty() && round.allObjectivesMet()) {
             // The level ends here: a win only with the score a win needs, frenzy included.
-            const auto& level = view.board.level();
-            const auto frenzy = Round::frenzyPlan(level, tally);
-            const double final = tried.score + (frenzy ? frenzy->units * frenzy->bonusPerUnit : 0);
-            tried.value += Round::isWon(level, final, true) ? kWinningEnd : kLosingEnd;
+            const auto frenzy = Round::frenzyPlan(round.level(), round.tally());
+            const double final = round.score() + (frenzy ? frenzy->units * frenzy->bonusPerUnit : 0);
+            tried.value += Round::isWon(round.level(), final, true) ? kWinningEnd : kLosingEnd;
             tried.over = true;
         }
-        tried.over = tried.over || (tally.movesLeft && *tally.movesLeft <= 0);
+        tried.over = tried.over || (round.movesLeft() && *round.movesLeft() <= 0);
         return tried;
     }
 
@@ -327,12 +315,13 @@ private:
     double valueOf(const PlayView& view, const ChainCells& chain) {
         BoardState trial(view.board, random_);
         auto bonuses = view.bonuses;
-        auto objectives = view.objectives;
-        return tryOut(view, trial, chain, bonuses, objectives).value;
+        auto round = view.round;
+        return tryOut(trial, chain, bonuses, round).value;
     }
 
     std::mt19937 random_;
     Style style_;
+    std::vector<double> counted_;  // the objectives' counts before a tried-out move
 };
 
 }  // namespace

@@ -52,6 +52,11 @@ std::optional<nlohmann::json> parseJson(std::string_view text, std::string* refu
                        std::to_string(kMaxJsonBytes);
         return std::nullopt;
     }
+    // The reader takes a NUL byte for the end of the input, and no JSON text holds one.
+    if (text.find('\0') != std::string_view::npos) {
+        if (refusal) *refusal = "refused a document holding a NUL byte";
+        return std::nullopt;
+    }
     json value;
     DepthLimitedBuilder builder(value);
     if (json::sax_parse(text.begin(), text.end(), &builder)) return value;

@@ -44,7 +44,8 @@ bool Round::isWon(const LevelSpec& level, double score, bool objectivesMet) {
     return score >= firstThreshold && objectivesMet;
 }
 
-Round::Round(const LevelSpec& level) : level_(level), objectives_(level.objectives) {
+Round::Round(const LevelSpec& level)
+    : level_(std::make_shared<const LevelSpec>(level)), objectives_(level.objectives) {
     if (level.moves_limit) moves_ = *level.moves_limit;
     if (level.time_limit) time_ = *level.time_limit;
 }
@@ -80,7 +81,7 @@ PlayTally Round::tally() const {
 
 std::optional<FrenzyPlan> Round::startFrenzy() {
     leftOver_ = {};
-    auto plan = frenzyPlan(level_, tally());
+    auto plan = frenzyPlan(*level_, tally());
     if (plan) (plan->onMoves ? leftOver_.movesLeft : leftOver_.timeLeft) = plan->units;
     return plan;
 }
@@ -94,7 +95,7 @@ void Round::frenzyBurst(const FrenzyPlan& plan) {
 PlayResult Round::decide() const {
     PlayResult result = leftOver_;
     result.score = score_;
-    result.won = isWon(level_, score_, allObjectivesMet());
+    result.won = isWon(*level_, score_, allObjectivesMet());
     return result;
 }
 

@@ -5,6 +5,7 @@
 // over, the popping frenzy it then gets, and the decision. The play scene's gauges,
 // objectives and result only show a Round; the simulator plays the same one.
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -57,10 +58,10 @@ public:
     static bool isWon(const LevelSpec& level, double score, bool objectivesMet);
 
     // The level's limits and objectives as the play starts; the score at 0. The round
-    // keeps its own copy of the level.
+    // keeps its own copy of the level, which its copies share.
     explicit Round(const LevelSpec& level);
 
-    const LevelSpec& level() const { return level_; }
+    const LevelSpec& level() const { return *level_; }
 
     // Every gameEvent of the play, in order.
     void count(const GameEvent& event);
@@ -83,7 +84,7 @@ public:
     PlayResult decide() const;
 
 private:
-    LevelSpec level_;
+    std::shared_ptr<const LevelSpec> level_;
     double score_ = 0;
     std::optional<double> moves_, time_;
     std::vector<ObjectiveSpec> objectives_;

@@ -87,7 +87,7 @@ SimulatedPlay Simulator::play(std::mt19937& random, const MovePicker& pick) cons
         clock.runUntil(liftAt);
         if (!inPlay) break;
         if (k > options_.maxMoves) return outcome;
-        auto chain = pick(PlayView{board, round.objectives(), round.score(), round.movesLeft(), round.timeLeft(), bonuses});
+        auto chain = pick(PlayView{board, round, bonuses});
         if (chain.empty()) return outcome;
         if (!board.isLegalChain(chain)) {
             outcome.illegalMove = true;

@@ -26,13 +26,10 @@
 
 namespace glimmerly {
 
-// What a player sees of a play in progress.
+// What a player sees of a play in progress: the board and the round's counts.
 struct PlayView {
     const BoardState& board;
-    const std::vector<ObjectiveSpec>& objectives;
-    double score = 0;
-    std::optional<double> movesLeft;
-    std::optional<double> timeLeft;
+    const Round& round;
     Scoring::Bonuses bonuses;
 };
 

@@ -122,6 +122,19 @@ std::string withSuffix(const std::string& file, const std::string& suffix) {
 
 int variantTier(float scale) { return scale >= 4 ? 4 : scale >= 2 ? 2 : 1; }
 
+// The variants looked for, best first: the scale's own, the lower ones, then the higher ones
+// (a package made for one class of device ships one variant, which any device can show).
+std::vector<int> variantsFor(int tier) {
+    std::vector<int> order;
+    for (int variant = tier; variant >= 1; variant /= 2) order.push_back(variant);
+    for (int variant = tier * 2; variant <= 4; variant *= 2) order.push_back(variant);
+    return order;
+}
+
+std::string variantName(const std::string& file, int variant) {
+    return variant == 1 ? file : withSuffix(file, variant == 4 ? "@4x" : "@2x");
+}
+
 fs::file_time_type modifiedTime(const fs::path& path) {
     std::error_code ec;
     auto t = fs::last_write_time(path, ec);
@@ -164,9 +177,9 @@ std::shared_ptr<const LoadedImage> Library::image(const std::string& file, BaseD
 
     fs::path base = resolve(file, baseDir);
     CachedImage entry;
-    for (int variant = tier; variant >= 1 && !entry.image; variant /= 2) {
-        std::string suffix = variant == 4 ? "@4x" : variant == 2 ? "@2x" : "";
-        fs::path path = suffix.empty() ? base : resolve(withSuffix(file, suffix), baseDir);
+    for (int variant : variantsFor(tier)) {
+        if (entry.image) break;
+        fs::path path = variant == 1 ? base : resolve(variantName(file, variant), baseDir);
         if (SDL_Surface* surface = decode(path)) {
             entry.image = std::make_shared<LoadedImage>(surface, float(variant));
             entry.path = path;
@@ -188,9 +201,9 @@ std::optional<Point> Library::packageSize(const std::string& file, float scale) 
     std::string key = lookupKey(file, BaseDir::resources) + '#' + std::to_string(tier);
     if (auto found = packageSizes_.find(key); found != packageSizes_.end()) return found->second;
     std::optional<Point> size;
-    for (int variant = tier; variant >= 1 && !size; variant /= 2) {
-        std::string suffix = variant == 4 ? "@4x" : variant == 2 ? "@2x" : "";
-        if (auto pixels = pictureHeaderSize(resolve(suffix.empty() ? file : withSuffix(file, suffix), BaseDir::resources)))
+    for (int variant : variantsFor(tier)) {
+        if (size) break;
+        if (auto pixels = pictureHeaderSize(resolve(variantName(file, variant), BaseDir::resources)))
             size = Point{float(pixels->first) / float(variant), float(pixels->second) / float(variant)};
     }
     if (!size) reportMissing(file, resolve(file, BaseDir::resources));

@@ -45,7 +45,8 @@ struct LoadedImage {
 };
 
 // The best variant of the file for a content scale ("@4x" from 4, "@2x" from 2), falling
-// back to lower variants; null when none loads (logged once per file).
+// back to lower variants, then to higher ones (a package for one class of device holds one);
+// null when none loads (logged once per file).
 std::shared_ptr<const LoadedImage> loadImage(const std::string& file, BaseDir baseDir, float scale);
 
 // Decodes a picture of the package before anyone asks for it (while nothing else loads

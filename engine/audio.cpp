@@ -13,7 +13,12 @@
 #include <optional>
 
 #include "engine/runtime.h"
+#include "engine/sound_header.h"
 #include "engine/util.h"
+
+#ifdef GLIMMERLY_HAVE_ALSA
+#include <alsa/asoundlib.h>
+#endif
 
 namespace engine {
 
@@ -21,7 +26,10 @@ struct SoundData {
     std::string file;
     double lengthMs = 0;
     bool stream = false;
-    Mix_Chunk* chunk = nullptr;  // null when no device is open: the sound is only recorded
+    // Decoded when first played (or read ahead); null until then, and for good when no
+    // device plays it (headless, the sound is only recorded) or when it does not decode.
+    Mix_Chunk* chunk = nullptr;
+    bool decodeTried = false;
 
     ~SoundData() {
         if (chunk) Mix_FreeChunk(chunk);
@@ -39,6 +47,18 @@ constexpr double kForever = std::numeric_limits<double>::infinity();
 std::mutex finishedMutex;
 std::vector<int> finishedMixerChannels;
 
+// ALSA writes its own lines to stderr, some ten of them on a machine without a sound card;
+// the audio's one line says what matters.
+#ifdef GLIMMERLY_HAVE_ALSA
+void ignoreAlsa(const char*, int, const char*, int, const char*, ...) {}
+#endif
+
+void hushAlsa() {
+#ifdef GLIMMERLY_HAVE_ALSA
+    snd_lib_error_set_handler(ignoreAlsa);
+#endif
+}
+
 void SDLCALL onMixerChannelFinished(int mixerChannel) {
     std::lock_guard lock(finishedMutex);
     finishedMixerChannels.push_back(mixerChannel);
@@ -49,59 +69,9 @@ std::vector<int> takeFinishedMixerChannels() {
     return std::exchange(finishedMixerChannels, {});
 }
 
-
 float clampVolume(float volume) { return std::clamp(volume, 0.0f, 1.0f); }
 
 int mixerLevel(float volume) { return static_cast<int>(std::lround(clampVolume(volume) * MIX_MAX_VOLUME)); }
-
-double framesToMs(Uint32 bytes, int frameBytes, int frequency) {
-    if (frameBytes <= 0 || frequency <= 0) return 0;
-    return static_cast<double>(bytes / frameBytes) * 1000.0 / frequency;
-}
-
-// Read from the file's header, so the length is the same with or without a device and the
-// samples are read once, by the mixer. Plain PCM only: anything else is measured once decoded.
-std::optional<double> wavLengthMs(const std::string& path) {
-    SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
-    if (!file) return std::nullopt;
-    std::optional<double> length;
-    Uint8 riff[12];
-    if (SDL_RWread(file, riff, sizeof riff, 1) == 1 && SDL_memcmp(riff, "RIFF", 4) == 0 &&
-        SDL_memcmp(riff + 8, "WAVE", 4) == 0) {
-        Uint16 encoding = 0, channels = 0, bits = 0;
-        Uint32 frequency = 0;
-        for (Uint8 header[8]; !length && SDL_RWread(file, header, sizeof header, 1) == 1;) {
-            Uint32 size = 0;
-            SDL_memcpy(&size, header + 4, sizeof size);
-            size = SDL_SwapLE32(size);
-            const Sint64 start = SDL_RWtell(file), next = start + size + (size & 1);
-            if (SDL_memcmp(header, "fmt ", 4) == 0 && size >= 16) {
-                encoding = SDL_ReadLE16(file);
-                channels = SDL_ReadLE16(file);
-                frequency = SDL_ReadLE32(file);
-                SDL_ReadLE32(file);  // bytes a second
-                SDL_ReadLE16(file);  // bytes a frame
-                bits = SDL_ReadLE16(file);
-            } else if (SDL_memcmp(header, "data", 4) == 0) {
-                const bool pcm = encoding == 1 && (bits == 8 || bits == 16 || bits == 24 || bits == 32);
-                if (!pcm) break;
-                // A cut-off file holds fewer samples than its header says.
-                const Sint64 held = std::clamp<Sint64>(SDL_RWsize(file) - start, 0, size);
-                length = framesToMs(static_cast<Uint32>(held), bits / 8 * channels, static_cast<int>(frequency));
-            }
-            if (SDL_RWseek(file, next, RW_SEEK_SET) < 0) break;
-        }
-    }
-    SDL_RWclose(file);
-    return length;
-}
-
-double chunkLengthMs(const Mix_Chunk* chunk) {
-    int frequency = 0, channels = 0;
-    Uint16 format = 0;
-    if (!Mix_QuerySpec(&frequency, &format, &channels)) return 0;
-    return framesToMs(chunk->alen, SDL_AUDIO_BITSIZE(format) / 8 * channels, frequency);
-}
 
 }  // namespace
 
@@ -132,7 +102,13 @@ struct Audio::Impl {
     bool sdlAudio = false;
     bool open = false;
     std::map<std::string, Sound> loadedAhead;
-    std::vector<std::string> loaded;  // the first few files loadSound loaded, each once
+    std::vector<std::string> played;  // the first few files played, each once
+
+    void notePlayed(const std::string& file) {
+        constexpr std::size_t kMostNoted = 256;
+        if (played.size() < kMostNoted && std::find(played.begin(), played.end(), file) == played.end())
+            played.push_back(file);
+    }
     // With a real device the mixer says when a sound ends; otherwise the engine clock does.
     bool mixerEvents = false;
     std::array<Channel, kChannels> channels;
@@ -218,7 +194,16 @@ struct Audio::Impl {
     bool startMixer(int channel, const Channel& c, double t) {
         if (!open) return true;
         Mix_Volume(channel - 1, mixerLevel(volumeAt(c, t)));
-        return Mix_PlayChannel(channel - 1, c.sound->chunk, c.loops) >= 0 || !mixerEvents;
+        return Mix_PlayChannel(channel - 1, decoded(*c.sound), c.loops) >= 0 || !mixerEvents;
+    }
+
+    // The sound's samples, decoded the first time a device plays it.
+    Mix_Chunk* decoded(SoundData& sound) const {
+        if (!open || !mixerEvents || sound.decodeTried) return sound.chunk;
+        sound.decodeTried = true;
+        sound.chunk = Mix_LoadWAV(sound.file.c_str());
+        if (!sound.chunk) consoleLog("audio: cannot decode " + sound.file + " (" + Mix_GetError() + "); it plays as silence");
+        return sound.chunk;
     }
 
     double playLength(const Channel& c) const {
@@ -232,6 +217,7 @@ struct Audio::Impl {
 
 Audio::Audio(bool headless) : impl_(std::make_unique<Impl>()) {
     if (headless) setenv("SDL_AUDIODRIVER", "dummy", /*overwrite=*/0);
+    hushAlsa();
     impl_->sdlAudio = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
     // The dummy driver's closing waits for a buffer or two, so headless runs keep it tiny.
     int bufferFrames = headless ? 128 : 512;
@@ -242,7 +228,7 @@ Audio::Audio(bool headless) : impl_(std::make_unique<Impl>()) {
         impl_->mixerEvents = !headless;
         if (impl_->mixerEvents) Mix_ChannelFinished(onMixerChannelFinished);
     } else {
-        consoleLog(std::string("audio: no audio device (") + SDL_GetError() + "); sounds are only recorded");
+        consoleLog(std::string("audio: no sound device (") + SDL_GetError() + "); the game plays silently");
     }
 }
 
@@ -260,37 +246,33 @@ Audio::~Audio() {
 
 Sound Audio::loadSound(const std::string& path) {
     auto ahead = impl_->loadedAhead.extract(path);
-    Sound sound = ahead ? std::move(ahead.mapped()) : decodeSound(path);
-    constexpr std::size_t kMostNoted = 256;
-    std::vector<std::string>& loaded = impl_->loaded;
-    if (sound && loaded.size() < kMostNoted && std::find(loaded.begin(), loaded.end(), path) == loaded.end())
-        loaded.push_back(path);
-    return sound;
+    return ahead ? std::move(ahead.mapped()) : readSound(path);
 }
 
 void Audio::loadAhead(const std::vector<std::string>& paths) {
     for (const std::string& path : paths)
         if (!impl_->loadedAhead.contains(path))
-            if (Sound sound = decodeSound(path)) impl_->loadedAhead[path] = std::move(sound);
+            if (Sound sound = readSound(path)) {
+                impl_->decoded(*sound);
+                impl_->loadedAhead[path] = std::move(sound);
+            }
 }
 
 void Audio::forgetLoadedAhead() { impl_->loadedAhead.clear(); }
 
-const std::vector<std::string>& Audio::loadedFiles() const { return impl_->loaded; }
+const std::vector<std::string>& Audio::playedFiles() const { return impl_->played; }
 
-Sound Audio::decodeSound(const std::string& path) {
-    Mix_Chunk* chunk = impl_->open ? Mix_LoadWAV(path.c_str()) : nullptr;
-    std::optional<double> length = wavLengthMs(path);
-    if (!length && chunk) length = chunkLengthMs(chunk);
-    if (!length || (impl_->open && !chunk)) {
-        consoleLog("audio: cannot load " + path + " (" + SDL_GetError() + ")");
-        if (chunk) Mix_FreeChunk(chunk);
+// Only the header is read here: the length is the same with or without a device, and the
+// samples are decoded once, when a device first plays them.
+Sound Audio::readSound(const std::string& path) {
+    std::optional<double> length = soundFileLengthMs(path);
+    if (!length) {
+        consoleLog("audio: cannot load " + path + " (not a PCM WAV or Ogg Vorbis file that can be read)");
         return nullptr;
     }
     auto sound = std::make_shared<SoundData>();
     sound->file = path;
     sound->lengthMs = *length;
-    sound->chunk = chunk;
     return sound;
 }
 
@@ -327,13 +309,14 @@ int Audio::play(const Sound& sound, const PlayOptions& options) {
     }
     c.onComplete = options.onComplete;
     impl_->plays.push_back({sound->file, channel, c.volume, false, t});
+    impl_->notePlayed(sound->file);
     return channel;
 }
 
 int Audio::playLowLatency(const Sound& sound, float volume) {
     if (!sound) return 0;
     int voice = kChannels;
-    if (impl_->open && sound->chunk) {
+    if (impl_->open && impl_->decoded(*sound)) {
         voice = Mix_GroupAvailable(kLowLatencyGroup);
         if (voice < 0) voice = Mix_GroupOldest(kLowLatencyGroup);
         if (voice < 0) voice = kChannels;
@@ -341,6 +324,7 @@ int Audio::playLowLatency(const Sound& sound, float volume) {
         if (Mix_PlayChannel(voice, sound->chunk, 0) < 0) return 0;
     }
     impl_->plays.push_back({sound->file, 0, clampVolume(volume), true, Runtime::nowIfAny()});
+    impl_->notePlayed(sound->file);
     return voice + 1;
 }
 
@@ -414,7 +398,7 @@ void Audio::rewind(int channel) {
     if (c.paused) c.pausedAt = t;
     if (impl_->open) {
         if (impl_->mixerEvents) ++c.swallowMixerEvents;
-        Mix_PlayChannel(channel - 1, c.sound->chunk, c.loops);
+        Mix_PlayChannel(channel - 1, impl_->decoded(*c.sound), c.loops);
         if (c.paused) Mix_Pause(channel - 1);
     }
 }

@@ -39,13 +39,13 @@ public:
 
     // A file that does not load logs one line and gives a null Sound, which plays as silence.
     Sound loadSound(const std::string& path);
-    // Loads sounds ahead of loadSound asking for them (on any thread, while nothing else
-    // loads or plays); each is handed out once.
+    // Loads and decodes sounds ahead of loadSound asking for them (on any thread, while
+    // nothing else loads or plays); each is handed out once.
     void loadAhead(const std::vector<std::string>& paths);
     // Lets go of what was loaded ahead and not asked for.
     void forgetLoadedAhead();
-    // The files loadSound has loaded so far (the first few), each once, in order.
-    const std::vector<std::string>& loadedFiles() const;
+    // The files played so far (the first few), each once, in order.
+    const std::vector<std::string>& playedFiles() const;
     Sound loadStream(const std::string& path);
 
     // Returns the channel used, or 0 when nothing played.
@@ -74,7 +74,7 @@ public:
     void poll();
 
 private:
-    Sound decodeSound(const std::string& path);
+    Sound readSound(const std::string& path);
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

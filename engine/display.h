@@ -301,9 +301,9 @@ private:
 // Text ---------------------------------------------------------------------
 
 struct TextOptions {
-    std::string text;
+    std::string text{};
     float x = 0, y = 0;
-    std::string font;   // font file under the resources, e.g. "fonts/Comfortaa-Bold.ttf"; empty = system font
+    std::string font{};  // font file under the resources, e.g. "fonts/Comfortaa-Bold.ttf"; empty = system font
     float fontSize = 14;
     Color color{1, 1, 1, 1};
 };

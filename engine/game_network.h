@@ -15,7 +15,7 @@ namespace engine {
 struct GameNetworkEvent {
     enum class Type { init, login, setHighScore } type = Type::init;
     // init: the signed-in player's alias, empty when nobody is signed in.
-    std::string player;
+    std::string player{};
     bool isError = false;
 };
 

@@ -24,17 +24,6 @@ bool curlReady() {
     return ready;
 }
 
-
-bool hasWebScheme(const std::string& url) {
-    auto startsWith = [&](std::string_view prefix) {
-        if (url.size() < prefix.size()) return false;
-        for (std::size_t i = 0; i < prefix.size(); ++i)
-            if (std::tolower(static_cast<unsigned char>(url[i])) != prefix[i]) return false;
-        return true;
-    };
-    return startsWith("http://") || startsWith("https://");
-}
-
 constexpr int kMaxRedirects = 5;
 
 bool isRedirect(long status) { return status == 301 || status == 302 || status == 303 || status == 307 || status == 308; }
@@ -186,7 +175,8 @@ std::unique_ptr<Http::Impl::Transfer> Http::Impl::start(const HttpRequest& reque
         // "Name;" is curl's way to send a header with an empty value.
         std::string line = value.empty() ? name + ";" : name + ": " + value;
         transfer->headers = curl_slist_append(transfer->headers, line.c_str());
-        if (std::equal(name.begin(), name.end(), "expect", "expect" + 6,
+        constexpr std::string_view kExpect = "expect";
+        if (std::equal(name.begin(), name.end(), kExpect.begin(), kExpect.end(),
                        [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; }))
             ownExpect = true;
     }
@@ -298,12 +288,8 @@ Http::~Http() {
 RequestId Http::request(HttpRequest request, HttpCallback callback) {
     RequestId id = impl_->nextId++;
     std::string error;
-    if (offline_) {
-        error = "offline";
-    } else if (!hasWebScheme(request.url)) {
-        error = "refused address (only http and https are sent)";
-    } else if (request.method != "GET" && request.method != "POST") {
-        error = "unsupported method " + request.method;
+    if (auto refusal = refusalOf(request, offline_)) {
+        error = *refusal;
     } else if (!impl_->multi) {
         error = "no HTTP client";
     } else if (auto transfer = impl_->start(request, id, error)) {

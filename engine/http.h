@@ -50,6 +50,10 @@ struct SentRequest {
     double time = 0;  // engine ms when sent
 };
 
+// Why a request is not sent at all (offline, an address that is not http or https, a method
+// other than GET and POST), or nothing when it may go.
+std::optional<std::string> refusalOf(const HttpRequest& request, bool offline);
+
 class Http {
 public:
     Http();

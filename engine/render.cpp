@@ -340,6 +340,7 @@ struct Renderer::Impl {
                 [[fallthrough]];
             }
             case DrawCall::text: shows.add(static_cast<const Text&>(object).version()); break;
+            case DrawCall::clip: break;  // clips are recorded by pushClip, never through here
         }
         noteLook(kind, object, world, alpha, shows.value());
     }

@@ -177,7 +177,22 @@ void SimulatedFacebook::askToLogIn(const std::string& appId, const std::vector<s
         emitLater(FacebookEvent::session("loginFailed"));
         return;
     }
-    std::string message = "Continue as user " + options_.userId + "?";
+    // The dialog greets the user by name, as the service's own does; by id when the name
+    // cannot be had.
+    const std::string byId = "user " + options_.userId;
+    if (!isGraphPath(options_.userId) || options_.userId.find('/') != std::string::npos)
+        return confirmLogIn(appId, permissions, byId);
+    graph("GET", options_.userId, {}, [this, appId, permissions, byId](const HttpResponse& response) {
+        auto profile = succeeded(response) ? parseJson(response.body) : std::nullopt;
+        const bool named = profile && profile->is_object() && (*profile)["name"].is_string() &&
+                           !(*profile)["name"].get<std::string>().empty();
+        confirmLogIn(appId, permissions, named ? (*profile)["name"].get<std::string>() : byId);
+    });
+}
+
+void SimulatedFacebook::confirmLogIn(const std::string& appId, const std::vector<std::string>& permissions,
+                                     const std::string& who) {
+    std::string message = "Continue as " + who + "?";
     if (!permissions.empty()) message += "\n\nThe app will receive " + permissionWords(permissions) + ".";
     alert(kLoginTitle, message, {"Cancel", "Log in"}, [this, appId, permissions](int button) {
         if (button == 2) {

@@ -58,6 +58,7 @@ private:
     void forgetSession();
     bool grants(const std::vector<std::string>& permissions) const;
     void askToLogIn(const std::string& appId, const std::vector<std::string>& permissions);
+    void confirmLogIn(const std::string& appId, const std::vector<std::string>& permissions, const std::string& who);
     void exchangeForToken(const std::string& appId, const std::vector<std::string>& permissions);
     void confirmCachedSession(const std::string& appId, const std::vector<std::string>& permissions);
     void askToSend(const FacebookParams& params, const nlohmann::json& friends);

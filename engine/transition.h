@@ -17,11 +17,11 @@ enum class Easing { linear, inQuad, outQuad, inOutQuad, outBack, outExpo };
 float ease(Easing easing, float t);
 
 struct TransitionOptions {
-    std::optional<float> x, y, xScale, yScale, rotation, alpha;
+    std::optional<float> x{}, y{}, xScale{}, yScale{}, rotation{}, alpha{};
     double time = 500;
     double delay = 0;
     Easing easing = Easing::linear;
-    std::function<void()> onComplete;  // not called when cancelled or when the object was removed
+    std::function<void()> onComplete{};  // not called when cancelled or when the object was removed
 };
 
 class TransitionHandle {

@@ -72,7 +72,7 @@ void WarmStart::firstFramePresented(FileWriter& writer, float scale) {
     audio_.forgetLoadedAhead();
     nlohmann::json sounds = nlohmann::json::array();
     const std::filesystem::path& package = files_.resourcesDir();
-    for (const std::string& file : audio_.loadedFiles()) {
+    for (const std::string& file : audio_.playedFiles()) {
         std::string name = std::filesystem::path(file).lexically_relative(package).string();
         if (Files::isSafeResourceName(name)) sounds.push_back(name);
     }

@@ -1,7 +1,7 @@
 #pragma once
 
-// A window's start made shorter by what the last start showed first: the pictures and
-// sounds asked for before its first frame are written down then, and at the next start
+// A window's start made shorter by what the last start showed first: the pictures asked
+// for and the sounds played before its first frame are written down then, and at the next start
 // read again on a thread of their own while the window and its renderer open (the
 // longest wait of a start), so the first screen finds them ready. What the last start
 // used and this one does not is let go once the first frame is shown, and is not written

@@ -20,7 +20,7 @@ struct LibContext;
 struct LogOptions {
     engine::Color textColor = colors::white;
     engine::Color bgColor = colors::verydarkblue;
-    std::optional<int> pos;  // sets both the row and the running number
+    std::optional<int> pos{};  // sets both the row and the running number
     double time = 10000;     // ms on screen; 0 or less: stays until touched
     float fontSize = 9;
     int fontNum = 0;

@@ -20,6 +20,18 @@ void note(std::string_view name, std::string_view what) {
     engine::consoleLog("saver: " + std::string(name) + ": " + std::string(what));
 }
 
+// Something other than a file stands where the record belongs (a directory, say): it can
+// be neither read nor replaced.
+bool blocked(const engine::Files& files, std::string_view name) {
+    std::error_code ec;
+    const auto status = std::filesystem::status(files.documentPath(name), ec);
+    return !ec && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status);
+}
+
+constexpr std::string_view kBlocked =
+    "is not a file (a directory?): the record can be neither read nor saved, so this run keeps it in memory only; "
+    "move it away to save again";
+
 }  // namespace
 
 Saver::Saver(LibContext& app)
@@ -73,12 +85,14 @@ void Saver::Save(const nlohmann::json& value, std::string_view name, bool skipDi
 void Saver::write(const std::string& text, const std::string& name, const std::filesystem::path& dir,
                   bool skipDigest) const {
     engine::Files files(dir, {});
+    const auto key = writeKey(dir, name);
+    if (blocked(files, name)) return fail(key, name, kBlocked);
     // A record saved as it already stands is not written again: a start saves most of
     // its records unchanged, and each durable write costs two fsyncs or four.
     const bool unchanged = files.readDocument(name) == text;
     if (skipDigest) {
-        if (!unchanged && !files.writeDocument(name, text)) note(name, "could not be written");
-        return;
+        if (!unchanged && !files.writeDocument(name, text)) return fail(key, name, "could not be written");
+        return recover(key);
     }
     const auto staged = stagedDigestName(name);
     if (unchanged && !files.documentExists(staged) && files.readDocument(digestName(name)) == digestOf(text)) return;
@@ -86,15 +100,26 @@ void Saver::write(const std::string& text, const std::string& name, const std::f
     // matches the data file: put it in place before it is overwritten.
     if (files.documentExists(staged)) verifiedText(name, dir);
 
-    if (!files.writeDocument(staged, digestOf(text))) return note(name, "digest could not be written");
+    if (!files.writeDocument(staged, digestOf(text))) return fail(key, name, "digest could not be written");
     if (!proceed(Step::digestStaged, dir)) return;
-    if (!files.writeDocument(name, text)) return note(name, "could not be written");
+    if (!files.writeDocument(name, text)) return fail(key, name, "could not be written");
     if (!proceed(Step::dataWritten, dir)) return;
     // Not synced: should this rename be lost, the staged digest still verifies the data,
     // and the next save's first sync makes it last.
     if (!files.renameDocument(staged, digestName(name), engine::Files::Sync::later))
-        return note(name, "digest could not be put in place");
+        return fail(key, name, "digest could not be put in place");
+    recover(key);
     proceed(Step::digestWritten, dir);
+}
+
+void Saver::fail(const std::string& key, std::string_view name, std::string_view what) const {
+    std::lock_guard lock(failingMutex_);
+    if (failing_.insert(key).second) note(name, what);
+}
+
+void Saver::recover(const std::string& key) const {
+    std::lock_guard lock(failingMutex_);
+    failing_.erase(key);
 }
 
 std::optional<std::string> Saver::verifiedText(std::string_view name, const std::filesystem::path& directory) const {
@@ -118,6 +143,10 @@ std::optional<nlohmann::json> Saver::Load(std::string_view name, bool skipDigest
     const auto& dir = directory ? *directory : documentsDir_;
     if (writer_) writer_->flush(writeKey(dir, name));
     engine::Files files(dir, {});
+    if (blocked(files, name)) {
+        fail(writeKey(dir, name), name, kBlocked);
+        return std::nullopt;
+    }
     std::optional<std::string> text;
     if (skipDigest) {
         text = files.readDocument(name);

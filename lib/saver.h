@@ -23,7 +23,9 @@
 
 #include <filesystem>
 #include <functional>
+#include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -88,11 +90,16 @@ private:
     std::optional<std::string> verifiedText(std::string_view name, const std::filesystem::path& directory) const;
     // The numbers of the record's damaged copies, lowest first.
     static std::vector<int> damagedCopyNumbers(const engine::Files& files, std::string_view name);
+    // A record's trouble is told once, not at every save, until a save of it succeeds.
+    void fail(const std::string& key, std::string_view name, std::string_view what) const;
+    void recover(const std::string& key) const;
 
     std::filesystem::path documentsDir_;
     std::string prefix_, suffix_;
     StepObserver stepObserver_;
     engine::FileWriter* writer_ = nullptr;
+    mutable std::mutex failingMutex_;  // saves run on the file writer's thread
+    mutable std::set<std::string> failing_;
 };
 
 }  // namespace glimmerly

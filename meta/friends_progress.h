@@ -16,7 +16,7 @@ public:
     struct Entry {
         std::string id;  // the friend's Facebook user id
         std::int64_t highestLevelCompleted = 0;
-        std::string name;
+        std::string name{};
     };
 
     virtual ~FriendsProgress() = default;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/json.h"
 #include "engine/util.h"
 #include "lib/server.h"
 #include "meta/meta_context.h"
@@ -11,32 +12,57 @@ namespace glimmerly {
 
 LevelStats::LevelStats(MetaContext& app) : app_(app) {}
 
-void LevelStats::recordAndPossiblyUpload(const std::string& levelId, const Result& result) {
+LevelStats::Entry& LevelStats::entryOf(const std::string& levelId) {
     auto it = std::find_if(data_.begin(), data_.end(), [&](const auto& entry) { return entry.first == levelId; });
     if (it == data_.end()) it = data_.insert(data_.end(), {levelId, Entry{}});
-    auto& entry = it->second;
-    entry.numPlayed += result.numPlayed;
-    entry.numSuccess += result.numSuccess;
-    entry.totalScore += result.totalScore;
-    entry.totalScoreOnSuccess += result.totalScoreOnSuccess;
-    entry.totalMovesLeftOnSuccess += result.totalMovesLeftOnSuccess;
-    entry.totalTimeLeftOnSuccess += result.totalTimeLeftOnSuccess;
-    if (result.stars == 1) entry.total1Stars += 1;
-    if (result.stars == 2) entry.total2Stars += 1;
-    if (result.stars == 3) entry.total3Stars += 1;
-
-    numEntriesBuffered_ += 1;
-    if (numEntriesBuffered_ >= app_.settings->getInt("how_often_to_report_level_stats")) {
-        upload();
-        data_.clear();
-        numEntriesBuffered_ = 0;
-    }
+    return it->second;
 }
 
+LevelStats::Entry& LevelStats::Entry::operator+=(const Entry& more) {
+    numPlayed += more.numPlayed;
+    numSuccess += more.numSuccess;
+    totalScore += more.totalScore;
+    totalScoreOnSuccess += more.totalScoreOnSuccess;
+    totalMovesLeftOnSuccess += more.totalMovesLeftOnSuccess;
+    totalTimeLeftOnSuccess += more.totalTimeLeftOnSuccess;
+    total1Stars += more.total1Stars;
+    total2Stars += more.total2Stars;
+    total3Stars += more.total3Stars;
+    return *this;
+}
+
+void LevelStats::recordAndPossiblyUpload(const std::string& levelId, const Result& result) {
+    entryOf(levelId) += {result.numPlayed,
+                         result.numSuccess,
+                         result.totalScore,
+                         result.totalScoreOnSuccess,
+                         result.totalMovesLeftOnSuccess,
+                         result.totalTimeLeftOnSuccess,
+                         result.stars == 1,
+                         result.stars == 2,
+                         result.stars == 3};
+
+    numEntriesBuffered_ += 1;
+    if (!uploading_ && numEntriesBuffered_ >= app_.settings->getInt("how_often_to_report_level_stats")) upload();
+}
+
+// What was sent goes back into the buffer, ahead of what gathered meanwhile, to go with
+// the next report.
+void LevelStats::keep(const Data& sent, int count) {
+    Data gathered = std::exchange(data_, sent);
+    for (const auto& [levelId, more] : gathered) entryOf(levelId) += more;
+    numEntriesBuffered_ += count;
+}
+
+// The results leave the buffer while they travel, and are dropped only once the server
+// says it stored them: a refused or lost report goes again with the next one.
 void LevelStats::upload() {
+    Data sent = std::exchange(data_, {});
+    const int count = std::exchange(numEntriesBuffered_, 0);
+    uploading_ = true;
     Server::Fields fields;
     fields.addPlain("game", Globals::APP_ID);
-    for (const auto& [levelId, entry] : data_) {
+    for (const auto& [levelId, entry] : sent) {
         fields.addPlain("level", levelId)
             .add("numPlayed", entry.numPlayed)
             .add("numSuccess", entry.numSuccess)
@@ -48,8 +74,17 @@ void LevelStats::upload() {
             .add("total2Stars", entry.total2Stars)
             .add("total3Stars", entry.total3Stars);
     }
-    app_.server->post("Games_ReportLevelStats", fields, [](const engine::HttpResponse& response) {
-        if (response.isError) engine::consoleLog("level_stats: network error: " + response.error);
+    app_.server->post("Games_ReportLevelStats", fields, [this, sent, count](const engine::HttpResponse& response) {
+        uploading_ = false;
+        if (response.isError) {
+            engine::consoleLog("level_stats: network error: " + response.error + "; the results go with the next report");
+        } else if (auto answer = parseJson(response.body); answer && Server::statusOf(*answer) == 0) {
+            return;
+        } else {
+            engine::consoleLog("level_stats: the server did not store the report (HTTP " +
+                               std::to_string(response.status) + "); the results go with the next report");
+        }
+        keep(sent, count);
     });
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 
 // Adds up the results of finished plays per level in memory and sends them to the
-// game's server once the configured number of results has gathered. Nothing of it
-// is saved; the server's answer is not used.
+// game's server once the configured number of results has gathered, one report at a
+// time. Results leave memory only once the server's answer says it stored them.
+// Nothing of it is saved.
 
 #include <cstdint>
 #include <optional>
@@ -31,6 +32,7 @@ public:
         std::int64_t numPlayed = 0, numSuccess = 0, totalScore = 0, totalScoreOnSuccess = 0,
                      totalMovesLeftOnSuccess = 0, totalTimeLeftOnSuccess = 0, total1Stars = 0, total2Stars = 0,
                      total3Stars = 0;
+        Entry& operator+=(const Entry& more);
     };
 
     explicit LevelStats(MetaContext& app);
@@ -41,11 +43,16 @@ public:
     int numEntriesBuffered() const { return numEntriesBuffered_; }
 
 private:
+    using Data = std::vector<std::pair<std::string, Entry>>;  // in order of first result
+
+    Entry& entryOf(const std::string& levelId);
     void upload();
+    void keep(const Data& sent, int count);
 
     MetaContext& app_;
-    std::vector<std::pair<std::string, Entry>> data_;  // in order of first result
+    Data data_;
     int numEntriesBuffered_ = 0;
+    bool uploading_ = false;
 };
 
 }  // namespace glimmerly

@@ -23,7 +23,6 @@ class OutOfLivesPopup;
 class PowerupButton;
 class Progress;
 class Rating;
-class ResultPopup;
 class Settings;
 struct LevelSpec;
 
@@ -41,9 +40,8 @@ struct MetaContext : LibContext {
     std::unique_ptr<Progress>& progress;
     std::unique_ptr<MapData>& mapData;
     std::unique_ptr<PowerupButton>& powerupButton;  // the powerup stock's buttons
-    // Play's popups, which screens/ implements.
+    // Play's out-of-lives popup, which screens/ implements and opens too.
     std::unique_ptr<OutOfLivesPopup>& popupOol;
-    std::unique_ptr<ResultPopup>& popupResultQuarn;
 
     std::shared_ptr<LevelSpec>& currentLevel;
     std::optional<int>& levelToAutoShow;

@@ -334,7 +334,7 @@ std::int64_t Progress::getMaxLives() const { return app_.settings->getInt("lives
 
 // A period below a second from the server would grant lives every tick anyway.
 double Progress::getLivesRegrowthSeconds() const {
-    return std::max(1.0, app_.settings->getNumber("lives_rengeration_timer") * 60);
+    return std::max(1.0, app_.settings->getMinutes("lives_rengeration_timer") * 60);
 }
 
 void Progress::setLives(std::int64_t n) {

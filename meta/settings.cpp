@@ -19,6 +19,8 @@ namespace glimmerly {
 
 namespace {
 
+constexpr double kYearSeconds = 365.0 * 24 * 60 * 60;
+
 constexpr const char* kFile = "settings.txt";
 
 bool isWebAddress(const std::string& url) { return url.starts_with("http://") || url.starts_with("https://"); }
@@ -214,6 +216,10 @@ std::int64_t Settings::getInt(const std::string& key) const {
     const double number = getNumber(key);
     return std::isfinite(number) ? static_cast<std::int64_t>(std::clamp(number, -kLimit, kLimit)) : 0;
 }
+
+double Settings::getMinutes(const std::string& key) const { return std::clamp(getNumber(key), 0.0, kYearSeconds / 60); }
+
+double Settings::getSeconds(const std::string& key) const { return std::clamp(getNumber(key), 0.0, kYearSeconds); }
 
 std::string Settings::getString(const std::string& key) const {
     const auto& value = typed(key, &nlohmann::json::is_string);

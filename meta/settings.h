@@ -21,7 +21,7 @@ namespace glimmerly {
 
 struct MetaContext;
 
-class Settings : public ServerSettings {
+class Settings final : public ServerSettings {
 public:
     // The settings record, "settings.txt".
     struct SavedData {
@@ -57,6 +57,10 @@ public:
     bool getBool(const std::string& key) const;
     double getNumber(const std::string& key) const;
     std::int64_t getInt(const std::string& key) const;
+    // A time setting in its own unit, held from 0 to a year: the clocks that count it down
+    // stay within their numbers whatever the server sends.
+    double getMinutes(const std::string& key) const;
+    double getSeconds(const std::string& key) const;
     std::string getString(const std::string& key) const;
     // The raw value as held (null for a key without a default).
     const nlohmann::json& get(const std::string& key) const;

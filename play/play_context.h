@@ -17,6 +17,7 @@ class GameplayUtils;
 class Guage;
 class LineModule;
 class Objective;
+class ResultPopup;
 class Tips;
 class TutorialPointer;
 
@@ -32,6 +33,7 @@ struct PlayContext : MetaContext {
     std::unique_ptr<TutorialPointer>& tutorialPointer;
     std::unique_ptr<Chain>& chain;
     std::unique_ptr<Board>& board;
+    std::unique_ptr<ResultPopup>& popupResultQuarn;  // screens/popup_result_quarn
     bool& inPopperMode;
 };
 

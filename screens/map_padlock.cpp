@@ -23,7 +23,7 @@ int grantTicketsByTime(ScreensContext& app, int stage) {
     const auto now = records::nowOrNotSet(app.runtime);
     const double since = anchor == 0 ? 0 : static_cast<double>(now - anchor);
     const std::int64_t asked = progress.getNumTicketsRequested(stage);
-    const double period = app.settings->getNumber("fake_ticket_timer") * 60;
+    const double period = app.settings->getMinutes("fake_ticket_timer") * 60;
     int granted = 0;
     for (int k = 1; k <= missing; ++k) {
         if (period * k < since && fake + k <= asked) {

@@ -125,7 +125,10 @@ void SceneMap::listCircles() {
     const MapData& map = *app_.mapData;
     for (int stage = 1; stage <= numPages(); ++stage) {
         for (int n = 1; n <= MapData::kLevelsPerPage; ++n) {
-            CircleInfo info{MapData::getLevelIndex(stage, n), stage, map.isUnlocked(stage, n)};
+            CircleInfo info;
+            info.level = MapData::getLevelIndex(stage, n);
+            info.page = stage;
+            info.unlocked = map.isUnlocked(stage, n);
             info.stars = app_.progress->getLevelProgress(info.level).stars;
             info.pulsing = info.unlocked && info.stars == 0;
             auto friends = app_.friendsProgress->getFriendsAtLevel(info.level);

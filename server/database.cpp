@@ -23,9 +23,9 @@ std::int64_t Row::integer(std::size_t i) const {
 std::unique_ptr<Database> Database::open(const std::string& location, int connections) {
     const bool postgres = location.starts_with("postgresql://") || location.starts_with("postgres://");
     std::vector<std::unique_ptr<Connection>> pool;
-    auto writeLock = std::make_shared<std::mutex>();
+    auto file = postgres ? nullptr : shareSqliteFile(location);
     for (int i = 0; i < std::max(1, connections); ++i) {
-        pool.push_back(postgres ? openPostgres(location) : openSqlite(location, writeLock));
+        pool.push_back(postgres ? openPostgres(location) : openSqlite(location, file));
     }
     return std::unique_ptr<Database>(new Database(postgres ? "postgresql" : "sqlite", std::move(pool)));
 }

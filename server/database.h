@@ -88,8 +88,11 @@ private:
     std::vector<std::unique_ptr<Connection>> idle_;
 };
 
-// Connections to one SQLite file share its write lock.
-std::unique_ptr<Connection> openSqlite(const std::string& path, std::shared_ptr<std::mutex> writeLock);
+// What the connections to one SQLite file share: its write lock, and the thread that
+// checkpoints its log away from the writers.
+class SqliteFile;
+std::shared_ptr<SqliteFile> shareSqliteFile(const std::string& path);
+std::unique_ptr<Connection> openSqlite(const std::string& path, std::shared_ptr<SqliteFile> file);
 std::unique_ptr<Connection> openPostgres(const std::string& url);
 
 }  // namespace glimmerly::server

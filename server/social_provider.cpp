@@ -141,6 +141,14 @@ void SocialProvider::install(httplib::Server& http) {
 
     http.Get("/graph/me", route([me](const auto& req, auto& res, const Form& form) { answerJson(res, 200, profileOf(me(req, form))); }));
 
+    // A user's public profile: what the login dialog greets them by, before there is a token.
+    http.Get(R"(/graph/([0-9]{1,32}))", route([this](const auto& req, auto& res, const Form&) {
+        const std::string id = req.matches[1];
+        auto user = store_.user(id);
+        if (!user) throw unknownObject("unknown user " + id);
+        answerJson(res, 200, {{"id", user->id}, {"name", user->name}});
+    }));
+
     http.Get("/graph/me/friends", route([this, me](const auto& req, auto& res, const Form& form) {
         json data = json::array();
         for (const auto& f : store_.friendsOf(me(req, form).id)) {

@@ -6,8 +6,10 @@
 
 #include <sqlite3.h>
 
+#include <condition_variable>
 #include <map>
 #include <mutex>
+#include <thread>
 
 #include "server/database.h"
 
@@ -16,6 +18,10 @@ namespace glimmerly::server {
 namespace {
 
 constexpr int kBusyTimeoutMs = 10'000;
+// The log is checkpointed once it holds this many pages (SQLite's own default), or every
+// kCheckpointEvery.
+constexpr int kCheckpointPages = 1000;
+constexpr std::chrono::milliseconds kCheckpointEvery{500};
 
 // "$1" becomes "?1": SQLite's numbered parameter, bound by the same index.
 std::string sqliteText(std::string_view sql) {
@@ -26,22 +32,89 @@ std::string sqliteText(std::string_view sql) {
     return text;
 }
 
+sqlite3* openFile(const std::string& path) {
+    sqlite3* db = nullptr;
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
+    if (sqlite3_open_v2(path.c_str(), &db, flags, nullptr) != SQLITE_OK) {
+        std::string message = db ? sqlite3_errmsg(db) : "out of memory";
+        sqlite3_close(db);
+        throw DatabaseError(path + ": " + message);
+    }
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    return db;
+}
+
+}  // namespace
+
+// A checkpoint copies the log into the file and syncs it: tens of milliseconds on a busy disk.
+// Run by a commit, it held every other writer behind it; here a thread of its own does it
+// while the writers go on.
+class SqliteFile {
+public:
+    explicit SqliteFile(const std::string& path) : path_(path) {}
+
+    ~SqliteFile() {
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        wake_.notify_all();
+        if (thread_.joinable()) thread_.join();
+        if (db_) sqlite3_close(db_);
+    }
+
+    std::mutex& writeLock() { return writeLock_; }
+
+    // Starts the checkpoints once the file exists in WAL mode.
+    void startCheckpoints() {
+        std::lock_guard lock(mutex_);
+        if (thread_.joinable()) return;
+        db_ = openFile(path_);
+        thread_ = std::thread([this] { checkpoint(); });
+    }
+
+    static int walHook(void* self, sqlite3*, const char*, int pages) {
+        if (pages >= kCheckpointPages) static_cast<SqliteFile*>(self)->wake_.notify_one();
+        return SQLITE_OK;
+    }
+
+private:
+    void checkpoint() {
+        std::unique_lock lock(mutex_);
+        while (!stopping_) {
+            wake_.wait_for(lock, kCheckpointEvery);
+            if (stopping_) break;
+            lock.unlock();
+            sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+            lock.lock();
+        }
+    }
+
+    const std::string path_;
+    std::mutex writeLock_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    bool stopping_ = false;
+    sqlite3* db_ = nullptr;
+    std::thread thread_;
+};
+
+namespace {
+
 class SqliteConnection final : public Connection, private Transaction {
 public:
-    SqliteConnection(const std::string& path, std::shared_ptr<std::mutex> writeLock) : writeLock_(std::move(writeLock)) {
-        const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
-        if (sqlite3_open_v2(path.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
-            std::string message = db_ ? sqlite3_errmsg(db_) : "out of memory";
-            sqlite3_close(db_);
-            throw DatabaseError(path + ": " + message);
-        }
-        sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+    SqliteConnection(const std::string& path, std::shared_ptr<SqliteFile> file) : file_(std::move(file)) {
+        db_ = openFile(path);
         execute("PRAGMA journal_mode=WAL");
         execute("PRAGMA synchronous=NORMAL");
         execute("PRAGMA foreign_keys=ON");
         // Reads come straight from the mapped file and a cache of each connection's own.
         execute("PRAGMA mmap_size=17179869184");
         execute("PRAGMA cache_size=-16384");
+        // Checkpoints are the file's thread's work, not a commit's.
+        execute("PRAGMA wal_autocheckpoint=0");
+        sqlite3_wal_hook(db_, &SqliteFile::walHook, file_.get());
+        file_->startCheckpoints();
     }
 
     ~SqliteConnection() override {
@@ -53,7 +126,7 @@ public:
         // Writers of this process take turns here: SQLite's own busy wait sleeps whole
         // milliseconds, which would stretch every write that meets another.
         std::unique_lock<std::mutex> turn;
-        if (writes) turn = std::unique_lock(*writeLock_);
+        if (writes) turn = std::unique_lock(file_->writeLock());
         execute(writes ? "BEGIN IMMEDIATE" : "BEGIN");
         try {
             work(*this);
@@ -65,7 +138,7 @@ public:
     }
 
     Rows statement(std::string_view sql, const std::vector<Value>& params) override {
-        std::lock_guard turn(*writeLock_);
+        std::lock_guard turn(file_->writeLock());
         return query(sql, params);
     }
 
@@ -125,15 +198,17 @@ private:
 
     [[noreturn]] void fail(const std::string& what) { throw DatabaseError("sqlite " + what + ": " + sqlite3_errmsg(db_)); }
 
-    std::shared_ptr<std::mutex> writeLock_;
+    std::shared_ptr<SqliteFile> file_;
     sqlite3* db_ = nullptr;
     std::map<std::string, sqlite3_stmt*, std::less<>> statements_;
 };
 
 }  // namespace
 
-std::unique_ptr<Connection> openSqlite(const std::string& path, std::shared_ptr<std::mutex> writeLock) {
-    return std::make_unique<SqliteConnection>(path, std::move(writeLock));
+std::shared_ptr<SqliteFile> shareSqliteFile(const std::string& path) { return std::make_shared<SqliteFile>(path); }
+
+std::unique_ptr<Connection> openSqlite(const std::string& path, std::shared_ptr<SqliteFile> file) {
+    return std::make_unique<SqliteConnection>(path, std::move(file));
 }
 
 }  // namespace glimmerly::server

@@ -135,8 +135,18 @@ FbUtils::~FbUtils() {
 
 void FbUtils::loadRecord() {
     auto loaded = app_.saver->Load(kSaveFile);
-    if (loaded && loaded->is_object()) record_ = std::move(*loaded);
+    if (loaded && loaded->is_object()) {
+        record_ = std::move(*loaded);
+    } else if (loaded) {
+        app_.saver->keepDamagedCopy(kSaveFile, "not an object, starting a new record");
+    }
 
+    // A field of the wrong type is dropped for its default; the file as it was is kept aside.
+    bool refused = false;
+    auto drop = [&](json::iterator field) {
+        record_.erase(field);
+        refused = true;
+    };
     if (auto id = record_.find("fb_id"); id != record_.end()) {
         auto userId = userIdOf(*id);
         if (!userId) {
@@ -145,21 +155,26 @@ void FbUtils::loadRecord() {
             } else {
                 engine::consoleLog("fb.txt: the user id is not a Facebook id; it is asked again at the next login");
             }
-            record_.erase(id);
+            drop(id);
         } else {
             *id = *userId;
         }
     }
     for (auto& [key, field] : kProfileKeys) {
-        if (record_.contains(field) && !record_[field].is_string()) record_.erase(field);
+        if (auto it = record_.find(field); it != record_.end() && !it->is_string()) drop(it);
     }
     for (const char* key : kCounters) {
-        if (record_.contains(key) && !valid(key, record_[key])) record_.erase(key);
+        if (auto it = record_.find(key); it != record_.end() && !valid(key, *it)) drop(it);
     }
-    if (!record_.value("fbCurrentParams", json()).is_object()) record_["fbCurrentParams"] = json::object();
-    if (!record_.value("fbCurrentDialogMethod", json()).is_string()) record_["fbCurrentDialogMethod"] = "feed";
-    if (!record_.value("fbUploadedToServer", json()).is_boolean()) record_["fbUploadedToServer"] = false;
-    if (!record_.value("handledRequests", json()).is_array()) record_["handledRequests"] = json::array();
+    for (auto [key, fits] : {std::pair{"fbCurrentParams", &json::is_object}, std::pair{"fbCurrentDialogMethod", &json::is_string},
+                             std::pair{"fbUploadedToServer", &json::is_boolean}, std::pair{"handledRequests", &json::is_array}}) {
+        if (auto it = record_.find(key); it != record_.end() && !((*it).*fits)()) drop(it);
+    }
+    if (refused) app_.saver->keepDamagedCopy(kSaveFile, "values of the wrong type taken as their defaults");
+    if (!record_.contains("fbCurrentParams")) record_["fbCurrentParams"] = json::object();
+    if (!record_.contains("fbCurrentDialogMethod")) record_["fbCurrentDialogMethod"] = "feed";
+    if (!record_.contains("fbUploadedToServer")) record_["fbUploadedToServer"] = false;
+    if (!record_.contains("handledRequests")) record_["handledRequests"] = json::array();
     for (const char* key : kCounters) {
         if (!record_.contains(key) && std::string_view(key) != "fbLastCommandSetTime") record_[key] = 0;
     }

@@ -118,12 +118,6 @@ EM_JS(double, fetch_take, (int* status, int* length, char** body, char** error),
     return answer.id;
 });
 
-bool hasWebScheme(const std::string& url) {
-    std::string scheme = url.substr(0, url.find(':'));
-    for (char& c : scheme) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return url.find("://") == scheme.size() && (scheme == "http" || scheme == "https");
-}
-
 }  // namespace
 
 struct Http::Impl {
@@ -188,27 +182,19 @@ Http::~Http() {
 
 RequestId Http::request(HttpRequest request, HttpCallback callback) {
     RequestId id = impl_->nextId++;
-    std::string error;
-    if (offline_) {
-        error = "offline";
-    } else if (!hasWebScheme(request.url)) {
-        error = "refused address (only http and https are sent)";
-    } else if (request.method != "GET" && request.method != "POST") {
-        error = "unsupported method " + request.method;
-    } else {
-        nlohmann::json headers = request.headers;
-        fetch_start(double(id), request.method.c_str(), request.url.c_str(), headers.dump().c_str(), request.body.data(),
-                    int(request.body.size()), double(request.connectTimeoutMs), double(request.timeoutMs),
-                    double(request.maxBytes));
-        impl_->active.emplace(id, Impl::Waiting{std::move(callback), request.downloadTo});
-        impl_->sent.push_back({request.method, request.url, request.headers, request.body,
-                               Runtime::exists() ? Runtime::current().now() : 0});
+    if (auto refusal = refusalOf(request, offline_)) {
+        HttpResponse response;
+        response.isError = true;
+        response.error = *refusal;
+        impl_->refused.push_back({id, std::move(callback), std::move(response)});
         return id;
     }
-    HttpResponse response;
-    response.isError = true;
-    response.error = error;
-    impl_->refused.push_back({id, std::move(callback), std::move(response)});
+    nlohmann::json headers = request.headers;
+    fetch_start(double(id), request.method.c_str(), request.url.c_str(), headers.dump().c_str(), request.body.data(),
+                int(request.body.size()), double(request.connectTimeoutMs), double(request.timeoutMs),
+                double(request.maxBytes));
+    impl_->active.emplace(id, Impl::Waiting{std::move(callback), request.downloadTo});
+    impl_->sent.push_back({request.method, request.url, request.headers, request.body, Runtime::nowIfAny()});
     return id;
 }
 

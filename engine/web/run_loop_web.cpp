@@ -19,6 +19,14 @@ namespace {
 
 constexpr double kLongestStepMs = 100;
 
+// The page keeps what each frame cost (its step and drawing, ms), the latest few thousand, for
+// anyone measuring the game in a browser.
+EM_JS(void, note_frame_cost, (double ms), {
+    const costs = Module.glimmerlyFrameCosts || (Module.glimmerlyFrameCosts = []);
+    costs.push(ms);
+    if (costs.length > 4000) costs.splice(0, costs.length - 4000);
+});
+
 struct Loop {
     Runtime* runtime = nullptr;
     EventPump* events = nullptr;
@@ -36,6 +44,7 @@ void frame(void* argument) {
     double start = emscripten_get_now();
     loop.runtime->step(std::clamp(start - loop.last, 0.0, kLongestStepMs));
     loop.last = start;
+    note_frame_cost(emscripten_get_now() - start);
     loop.page->afterStep();
 }
 

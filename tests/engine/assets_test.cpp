@@ -58,6 +58,18 @@ TEST(ImageSize, FallsBackToLowerVariantsAndToNothing) {
     EXPECT_FALSE(engine::imageSize("../escape.png", BaseDir::documents));
 }
 
+// A package made for larger screens holds only their variant, which a small screen shows too.
+TEST(ImageSize, ASmallScreenFallsBackToAHigherVariant) {
+    testing_support::TestRuntime t(320, 480);
+    writePng(t.documents.path() / "big@4x.png", 40, 24, 0xFF0000FF);
+    auto size = engine::imageSize("big.png", BaseDir::documents);
+    ASSERT_TRUE(size);
+    EXPECT_FLOAT_EQ(size->x, 10);
+    auto image = engine::loadImage("big.png", BaseDir::documents, 1);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->variantScale, 4);
+}
+
 TEST(ImageSize, NoticesADocumentWrittenLater) {
     testing_support::TestRuntime t;
     EXPECT_FALSE(engine::imageSize("friend.png", BaseDir::documents));

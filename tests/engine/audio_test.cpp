@@ -1,9 +1,12 @@
 #include "engine/audio.h"
+#include "engine/sound_header.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <fstream>
+#include <iterator>
+#include <vector>
 
 #include "support/test_app.h"
 
@@ -151,3 +154,46 @@ TEST_F(AudioTest, AMissingFileGivesSilence) {
 }
 
 }  // namespace
+
+namespace {
+
+// Without a sound card ALSA has some ten lines of its own to say; the game says it once.
+TEST(AudioDevice, AMachineWithoutASoundCardIsToldOnceAndPlaysSilently) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            unsetenv("SDL_AUDIODRIVER");
+            { Audio audio(/*headless=*/false); }
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), ::testing::Not(::testing::HasSubstr("ALSA lib")));
+}
+
+}  // namespace
+
+// Lengths come from the headers, so a sound that is never played is never decoded.
+TEST(SoundFileLength, ReadsPcmWavAndOggVorbisHeadersAndRefusesTheRest) {
+    testing_support::TempDir dir;
+    auto contents = [](const std::filesystem::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    auto file = [&](const std::string& name, const std::string& bytes) {
+        std::ofstream(dir.path() / name, std::ios::binary) << bytes;
+        return (dir.path() / name).string();
+    };
+    const auto music = (testing_support::resourcesDir() / "sounds/music_meadow.ogg").string();
+    const std::string wav = contents(writeWav(dir.path() / "half.wav", 500)), ogg = contents(music);
+    EXPECT_DOUBLE_EQ(engine::soundFileLengthMs(dir.path() / "half.wav").value_or(0), 500);
+    EXPECT_NEAR(engine::soundFileLengthMs(music).value_or(0), 24000, 1);
+    // A cut-off WAV holds what it holds (2000 bytes of 8 kHz 16-bit mono).
+    EXPECT_DOUBLE_EQ(engine::soundFileLengthMs(file("cut.wav", wav.substr(0, 44 + 2000))).value_or(0), 125);
+    for (const auto& [name, bytes] : std::vector<std::pair<std::string, std::string>>{
+             {"empty", ""},
+             {"text", "not a sound at all"},
+             {"ogg headers only", ogg.substr(0, 40)},
+             {"ogg of another codec", ogg.substr(0, 29) + "OPUSxx" + ogg.substr(35, 100)},
+             {"wav without data", wav.substr(0, 36)}}) {
+        EXPECT_EQ(engine::soundFileLengthMs(file(name, bytes)), std::nullopt) << name;
+    }
+}

@@ -72,7 +72,9 @@ TEST(PictureRuns, CoverEveryInkedPixelOnceAndCopyWithoutBlendingOnlyOpaqueOnes) 
                 for (int x = run.part.x; x < run.part.x + run.part.w; ++x) {
                     ASSERT_TRUE(x >= 0 && y >= 0 && x < picture.w && y < picture.h);
                     ++covered[y * picture.w + x];
-                    if (run.opaque) ASSERT_EQ(picture.paint(x, y) >> 24, 0xFFu) << x << "," << y;
+                    if (run.opaque) {
+                        ASSERT_EQ(picture.paint(x, y) >> 24, 0xFFu) << x << "," << y;
+                    }
                 }
         for (int y = 0; y < picture.h; ++y)
             for (int x = 0; x < picture.w; ++x) {

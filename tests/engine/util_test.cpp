@@ -16,6 +16,10 @@ TEST(Util, Md5IsLowerCaseHex) {
 TEST(Util, ParseJsonGivesNothingForGarbage) {
     for (std::string text : {"", "   ", "{", "nul", "{\"a\":}", "[1,2", "{\"a\":1}}", "\xff\xfe", "'a'"})
         EXPECT_FALSE(engine::parseJson(text)) << text;
+    // Anything after the value is refused, a NUL byte too (the reader took it for the end).
+    for (std::string text : {std::string("123\0", 4), std::string("[1]\0]", 5), std::string("\"a\0b\"", 5),
+                             std::string("{}\0{}", 5), std::string("1 2")})
+        EXPECT_FALSE(engine::parseJson(text)) << ::testing::PrintToString(text);
     auto value = engine::parseJson(R"({"levels":[1,2],"name":"x"})");
     ASSERT_TRUE(value);
     EXPECT_EQ((*value)["levels"].size(), 2u);

@@ -27,7 +27,7 @@ void writePng(const fs::path& path) {
 }
 
 // A package of its own (the pictures' cache is the process's, and keyed by the package),
-// with three pictures and a sound, and a headless runtime on it.
+// with three pictures and two sounds, and a headless runtime on it.
 struct WarmStartTest : testing::Test {
     testing_support::TempDir package, documents, outside;
     std::unique_ptr<engine::Runtime> runtime;
@@ -37,6 +37,7 @@ struct WarmStartTest : testing::Test {
         fs::create_directories(package.path() / "sounds");
         for (const char* name : {"a.png", "b.png", "c.png"}) writePng(package.path() / "images" / name);
         fs::copy_file(testing_support::resourcesDir() / "sounds/click2.wav", package.path() / "sounds/click.wav");
+        fs::copy_file(testing_support::resourcesDir() / "sounds/pop.wav", package.path() / "sounds/pop.wav");
         writePng(outside.path() / "secret.png");
         start();
         engine::takePackagePicturesUsed();  // what earlier tests in this process asked for
@@ -82,24 +83,27 @@ TEST_F(WarmStartTest, WritesDownThePackagesPicturesAndSoundsTheFirstScreenAskedF
     ASSERT_TRUE(loads("images/a.png"));
     ASSERT_TRUE(engine::readPictureAhead("images/b.png", 2));  // read ahead, never asked for
     engine::Audio& audio = runtime->audio();
-    ASSERT_NE(audio.loadSound(packageSound("click.wav")), nullptr);
-    audio.loadSound(packageSound("click.wav"));
-    audio.loadSound(packageSound("missing.wav"));
+    engine::Sound click = audio.loadSound(packageSound("click.wav"));
+    ASSERT_NE(click, nullptr);
+    ASSERT_NE(audio.loadSound(packageSound("pop.wav")), nullptr);  // loaded, never played
+    audio.play(click);
+    audio.playLowLatency(click);
+    audio.play(audio.loadSound(packageSound("missing.wav")));
     fs::copy_file(package.path() / "sounds/click.wav", documents.path() / "mine.wav");
-    ASSERT_NE(audio.loadSound((documents.path() / "mine.wav").string()), nullptr);
+    audio.play(audio.loadSound((documents.path() / "mine.wav").string()));
     presentFirstFrame();
 
     json written = record();
     ASSERT_TRUE(written.is_object());
     EXPECT_EQ(written["scale"], 2);
     EXPECT_EQ(written["pictures"], json::array({"images/a.png"}));
-    EXPECT_EQ(written["sounds"], json::array({"sounds/click.wav"})) << "loaded, in the package, once";
+    EXPECT_EQ(written["sounds"], json::array({"sounds/click.wav"})) << "played, in the package, once";
 }
 
 TEST_F(WarmStartTest, TheNextStartFindsWhatWasWrittenDownReadyAndLetsGoOfWhatItDidNotAskFor) {
     ASSERT_TRUE(loads("images/a.png"));
     ASSERT_TRUE(loads("images/c.png"));
-    runtime->audio().loadSound(packageSound("click.wav"));
+    runtime->audio().play(runtime->audio().loadSound(packageSound("click.wav")));
     presentFirstFrame();
     ASSERT_EQ(record()["pictures"].size(), 2u);
 

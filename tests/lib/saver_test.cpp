@@ -50,6 +50,22 @@ protected:
     const nlohmann::json after = {{"lives", 2}, {"levels", {{"1", {{"best", 990}}}}}};
 };
 
+// A directory where a record belongs: said once, clearly, at the load and not again at
+// every save; once it is moved away the record saves again.
+TEST_F(SaverTest, ADirectoryInARecordsPlaceIsToldOnce) {
+    std::filesystem::create_directory(dir.path() / "scores.txt");
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(saver.Load("scores.txt"), std::nullopt);
+    for (int i = 0; i < 3; ++i) saver.Save({{"lives", i}}, "scores.txt");
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(said, "saver: scores.txt: is not a file (a directory?): the record can be neither read nor saved, so "
+                    "this run keeps it in memory only; move it away to save again\n");
+
+    std::filesystem::remove(dir.path() / "scores.txt");
+    saver.Save(before, "scores.txt");
+    EXPECT_EQ(saver.Load("scores.txt"), before);
+}
+
 TEST_F(SaverTest, RoundTripWritesTheTextAndItsDigest) {
     saver.Save(before, "scores.txt");
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 #include "engine/runtime.h"
 #include "lib/server.h"
 #include "support/loopback_server.h"
@@ -24,6 +26,7 @@ protected:
         return o;
     }
     void launch() {
+        server.on("/es/s/CP", [](const auto&) { return ScriptedAnswer{.body = R"({"status":0,"currenttime":1})"}; });
         t.app->start();
         ASSERT_TRUE(waitUntil(*t.runtime, [&] {
             return t.app->settings->getInternetLatency() != glimmerly::Settings::kNoLatency;
@@ -62,6 +65,7 @@ TEST_F(LevelStatsTest, EveryPlayIsSentAtOnceByDefault) {
               "Command=Games_ReportLevelStats&game=quarn&level=L_12&numPlayed=1&numSuccess=1&totalScore=850"
               "&totalScoreOnSuccess=850&totalMovesLeftOnSuccess=3&totalTimeLeftOnSuccess=0&total1Stars=0"
               "&total2Stars=1&total3Stars=0&" + common());
+    ASSERT_TRUE(waitUntil(*t.runtime, [&] { return t.runtime->http().inFlight() == 0; }));
     EXPECT_EQ(t.app->levelStats->numEntriesBuffered(), 0);
 }
 
@@ -82,7 +86,41 @@ TEST_F(LevelStatsTest, ResultsGatherUntilTheSetting) {
               "&level=L_5&numPlayed=1&numSuccess=1&totalScore=300&totalScoreOnSuccess=300"
               "&totalMovesLeftOnSuccess=0&totalTimeLeftOnSuccess=0&total1Stars=1&total2Stars=0&total3Stars=0&" +
                   common());
+    ASSERT_TRUE(waitUntil(*t.runtime, [&] { return t.runtime->http().inFlight() == 0; }));
     EXPECT_EQ(stats.numEntriesBuffered(), 0);
+}
+
+// The results leave memory only once the server says it stored them: a refused report and
+// a lost one go again with the next, and one report travels at a time.
+TEST_F(LevelStatsTest, ARefusedOrLostReportGoesAgainWithTheNext) {
+    server.on("/es/s/Ctrl", [](const auto&) { return ScriptedAnswer{.body = "{}"}; });
+    launch();
+    std::atomic<int> reports = 0;
+    server.on("/es/s/CP", [&](const auto&) {
+        switch (++reports) {
+            case 1: return ScriptedAnswer{.status = 400, .body = R"({"status":1,"error":"no"})"};
+            case 2: return ScriptedAnswer{.status = 500, .body = "<html>"};
+            default: return ScriptedAnswer{.body = R"({"status":0,"currenttime":1})"};
+        }
+    });
+    auto& stats = *t.app->levelStats;
+    auto handled = [&](std::size_t sent, int buffered) {
+        return waitUntil(*t.runtime, [&] {
+            return posts().size() == sent && t.runtime->http().inFlight() == 0 && stats.numEntriesBuffered() == buffered;
+        });
+    };
+    stats.recordAndPossiblyUpload("L_1", win(100, 1, 1));
+    ASSERT_TRUE(handled(1, 1)) << "refused: kept";
+    stats.recordAndPossiblyUpload("L_2", loss(50));
+    ASSERT_TRUE(handled(2, 2)) << "lost: kept";
+    EXPECT_NE(posts()[1].body.find("&level=L_1&numPlayed=1&numSuccess=1&totalScore=100&"), std::string::npos);
+    EXPECT_NE(posts()[1].body.find("&level=L_2&numPlayed=1&numSuccess=0&totalScore=50&"), std::string::npos);
+    stats.recordAndPossiblyUpload("L_1", loss(10));
+    ASSERT_TRUE(handled(3, 0)) << "stored: gone";
+    EXPECT_NE(posts()[2].body.find("&level=L_1&numPlayed=2&numSuccess=1&totalScore=110&"), std::string::npos);
+    stats.recordAndPossiblyUpload("L_3", loss(5));
+    ASSERT_TRUE(handled(4, 0));
+    EXPECT_EQ(posts()[3].body.find("L_1"), std::string::npos) << "nothing stored is sent twice";
 }
 
 }  // namespace

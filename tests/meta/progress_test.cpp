@@ -286,6 +286,7 @@ TEST_F(ProgressTest, ARecordReplacedByDefaultsIsKeptFirst) {
         {"bsi.txt", {{"sessionNumber", "many"}}},
         {"language.txt", {{"lastLanguage", 7}}},
         {"sound.txt", {{"soundOn", "yes"}}},
+        {"fb.txt", {{"fbCurrentDialogMethod", 7}, {"fbUploadedToServer", "yes"}}},
     };
     for (const auto& [name, record] : records) t.app->saver->Save(record, name);
     t.relaunch();

@@ -10,6 +10,7 @@
 #include "lib/saver.h"
 #include "lib/server.h"
 #include "meta/progress.h"
+#include "screens/heart_display.h"
 #include "support/loopback_server.h"
 #include "support/test_app.h"
 
@@ -237,6 +238,29 @@ TEST_F(SettingsTest, NoDialogStreakCountsLaunchesAndIsNeverReset) {
     ASSERT_TRUE(waitUntil(*t.runtime, [&] { return !t.runtime->native().alerts().empty(); }));
     EXPECT_EQ((*saved())["noDialogStreak"], 4);
     EXPECT_EQ((*saved())["numServerCalls"], 5);
+}
+
+}  // namespace
+
+namespace {
+
+// A time setting past any sensible value is held at a year: the lives display's countdown
+// and the clocks behind it stay whole numbers.
+TEST_F(SettingsTest, TimeSettingsAreHeldWithinAYear) {
+    answer({.body = R"({"lives_rengeration_timer": 1e308, "fake_ticket_timer": 1e300, "nerf_time_threshold1": -1e308,
+                        "nerf_time_threshold2": 1e200})"});
+    launch();
+    ASSERT_TRUE(testing_support::waitUntil(*t.runtime, [&] { return answered(); }));
+    EXPECT_EQ(settings().getMinutes("lives_rengeration_timer"), 525600);
+    EXPECT_EQ(settings().getMinutes("fake_ticket_timer"), 525600);
+    EXPECT_EQ(settings().getSeconds("nerf_time_threshold1"), 0);
+    EXPECT_EQ(settings().getSeconds("nerf_time_threshold2"), 31536000);
+
+    t.app->progress->subtractLife();
+    auto shown = t.app->heartDisplay->create(nullptr);
+    t.step(1000);
+    EXPECT_TRUE(shown->time == "525600:00" || shown->time == "525599:59") << shown->time;
+    shown->destroy();
 }
 
 }  // namespace

@@ -76,7 +76,9 @@ TEST(Bots, EveryBotPlaysOnlyChainsTheFingerCanDrawAndEveryPlayEnds) {
                 EXPECT_FALSE(play.illegalMove);
                 EXPECT_TRUE(play.finished) << name << " on level " << level->index;
                 EXPECT_EQ(play.movesMade, checked);
-                if (const auto bound = glimmerly::scoreBound(*level)) EXPECT_LE(play.score, *bound) << level->index;
+                if (const auto bound = glimmerly::scoreBound(*level)) {
+                    EXPECT_LE(play.score, *bound) << level->index;
+                }
             }
         }
     }
@@ -107,8 +109,8 @@ TEST(Bots, TheGreedyBotTakesTheMostPointsOnOffer) {
     std::mt19937 random(1);
     BoardState board(*level, random);
     testing_support::layOut(board, text);
-    std::vector<glimmerly::ObjectiveSpec> objectives;
-    auto chain = glimmerly::makeBot("greedy", 1)->choose({board, objectives});
+    const glimmerly::Round round(*level);
+    auto chain = glimmerly::makeBot("greedy", 1)->choose({board, round, {}});
     EXPECT_TRUE(glimmerly::isCompleteCircuit(chain));
     EXPECT_EQ(board.dotAt(chain.front()), 4);
     EXPECT_EQ(glimmerly::pointsOf(board, chain, true), 10);

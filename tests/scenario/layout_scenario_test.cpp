@@ -87,9 +87,10 @@ void expectLaidOut(const json& state, const ScreenSize& size, const std::string&
             const Box button = boxOf(control);
             const bool onIt = text["x"] >= button.left && text["x"] <= button.right && text["y"] >= button.top &&
                               text["y"] <= button.bottom;
-            if (onIt && text["w"].get<float>() < screen.right - screen.left)
+            if (onIt && text["w"].get<float>() < screen.right - screen.left) {
                 EXPECT_LE(text["w"].get<float>(), control["w"].get<float>() + kSlack)
                     << text["text"] << " spills out of " << control["id"];
+            }
         }
 }
 

@@ -122,7 +122,7 @@ long long secondsToNextLife(const json& s) {
 // refreshes once a second).
 bool showsCountdown(const json& s, long long seconds) {
     for (long long shown : {seconds, seconds + 1}) {
-        char text[16];
+        char text[48];
         std::snprintf(text, sizeof text, "%02lld:%02lld", shown / 60, shown % 60);
         if (showsText(s, text)) return true;
     }

@@ -1,9 +1,10 @@
 // The simulator is the play scene's rules: a bot's plays of every packaged level, replayed
 // through the game's driver (in this process) with the same seed, the same chains and the
 // same pace, leave the same board after every move and end with the same result. The
-// levels of a stage are played one after another in one run of the game, so every draw
+// levels of a part (a stage) are played one after another in one run of the game, so every draw
 // from the gameplay source (deals, refills, animals, cupcakes, the frenzy's bursts) must
-// agree for the next level to. Each bot's stages are tests of their own, run side by side.
+// agree for the next level to. Each bot's six parts of the catalogue are tests of their own,
+// run side by side.
 
 #include <gtest/gtest.h>
 
@@ -124,30 +125,31 @@ struct Pairing {
     const char* bot;
 };
 
-constexpr std::size_t kLevelsPerStage = 15;
-constexpr std::size_t kStages = 6;
+// The packaged levels in this many runs of the game, a stage each while there are 90.
+constexpr std::size_t kParts = 6;
 
 class SimulatorAgreementTest : public ::testing::TestWithParam<std::tuple<Pairing, std::size_t>> {};
 
 TEST_P(SimulatorAgreementTest, EveryPackagedLevelPlaysAlikeInTheGame) {
-    const auto& [pairing, stage] = GetParam();
+    const auto& [pairing, part] = GetParam();
     const auto entries = packagedLevels();
-    ASSERT_EQ(entries.size(), kStages * kLevelsPerStage) << "each stage a test of its own";
+    ASSERT_FALSE(entries.empty());
     // Sanitized, every third level: each stage's boss among them.
     const std::size_t stride = testing_support::kSanitized ? 3 : 1;
     std::vector<nlohmann::json> played;
-    for (std::size_t i = stage * kLevelsPerStage + stride - 1; i < (stage + 1) * kLevelsPerStage; i += stride)
-        played.push_back(entries[i]);
+    for (std::size_t i = part * entries.size() / kParts; i < (part + 1) * entries.size() / kParts; ++i)
+        if (i % stride == stride - 1) played.push_back(entries[i]);
+    if (played.empty()) GTEST_SKIP() << "no packaged level in this part";
     playCatalogueAlike(played, pairing.seed, pairing.bot);
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, SimulatorAgreementTest,
                          ::testing::Combine(::testing::Values(Pairing{1, "objectives"}, Pairing{2, "greedy"},
                                                               Pairing{3, "random"}),
-                                            ::testing::Range<std::size_t>(0, kStages)),
+                                            ::testing::Range<std::size_t>(0, kParts)),
                          [](const auto& info) {
                              const Pairing& pairing = std::get<0>(info.param);
-                             return std::string(pairing.bot) + "Seed" + std::to_string(pairing.seed) + "Stage" +
+                             return std::string(pairing.bot) + "Seed" + std::to_string(pairing.seed) + "Part" +
                                     std::to_string(std::get<1>(info.param) + 1);
                          });
 

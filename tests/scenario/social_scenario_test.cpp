@@ -137,7 +137,9 @@ TEST(SocialScenario, FriendsAskForAndSendEachOtherALifeAndATicketThatOpensAStage
         EXPECT_EQ(body.find("ftok=") == std::string::npos || body.find("ftok=[hidden]") != std::string::npos, true);
         EXPECT_EQ(url.find("access_token=") == std::string::npos || url.find("access_token=[hidden]") != std::string::npos,
                   true);
-        if (r["headers"].contains("Authorization")) EXPECT_EQ(r["headers"]["Authorization"], "Bearer [hidden]");
+        if (r["headers"].contains("Authorization")) {
+            EXPECT_EQ(r["headers"]["Authorization"], "Bearer [hidden]");
+        }
     }
     EXPECT_TRUE(identified);
 

@@ -216,7 +216,9 @@ TEST_F(PopupResultTest, EachWayOfClosingRunsItsOwnAction) {
         }
         EXPECT_EQ(app.popups->numPopupsShowing(), 0);
         EXPECT_EQ(std::tuple(retried, nexted, closed), std::tuple(c.retried, c.nexted, c.closed));
-        if (strip) EXPECT_TRUE(strip->closed);
+        if (strip) {
+            EXPECT_TRUE(strip->closed);
+        }
     }
 }
 

@@ -82,6 +82,10 @@ TEST_P(Commands, BadLevelStatsAreRefusedAndChangeNothing) {
         "&totalTimeLeftOnSuccess=0&total1Stars=0&total2Stars=0&total3Stars=0",  // negative
         "game=quarn&level=L_1&numPlayed=1&numSuccess=2&totalScore=5&totalScoreOnSuccess=5&totalMovesLeftOnSuccess=0"
         "&totalTimeLeftOnSuccess=0&total1Stars=0&total2Stars=0&total3Stars=0",  // more won than played
+        "game=quarn&level=L_1&numPlayed=1000001&numSuccess=0&totalScore=5&totalScoreOnSuccess=0&totalMovesLeftOnSuccess=0"
+        "&totalTimeLeftOnSuccess=0&total1Stars=0&total2Stars=0&total3Stars=0",  // a count past 10^6
+        "game=quarn&level=L_1&numPlayed=1&numSuccess=0&totalScore=1000000000001&totalScoreOnSuccess=0"
+        "&totalMovesLeftOnSuccess=0&totalTimeLeftOnSuccess=0&total1Stars=0&total2Stars=0&total3Stars=0",  // a total past 10^12
         "game=quarn&level=L_1" + group + "&level=L_2&numPlayed=1.5",           // a good group, then a bad one
         "game=quarn&level=L_1" + group + "&x=%zz",                             // a broken escape
     };

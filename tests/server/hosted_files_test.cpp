@@ -101,7 +101,7 @@ TEST(ServerProgram, ServesLogsEachRequestAndStopsCleanlyOnSigterm) {
 }
 
 TEST(ServerProgram, BadCommandLinesExitWithUsage) {
-    for (const std::string& args : {"", "--data", "--data /tmp/x --port 70000", "--data /tmp/x --db mysql://x", "--bogus"}) {
+    for (const char* args : {"", "--data", "--data /tmp/x --port 70000", "--data /tmp/x --db mysql://x", "--bogus"}) {
         const int status = std::system((testing_support::ServerProcess::binary() + " " + args + " >/dev/null 2>&1").c_str());
         EXPECT_EQ(WEXITSTATUS(status), 2) << args;
     }

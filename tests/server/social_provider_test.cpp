@@ -28,6 +28,14 @@ TEST_P(SocialProvider, LoginIssuesATokenThatOpensMeAndFriends) {
     EXPECT_EQ(friends.body["summary"]["total_count"], 1);
 }
 
+TEST_P(SocialProvider, AUsersPublicProfileIsTheirNameWithoutAToken) {
+    addUser("1", "Ann Oak", false);
+    auto profile = get("/graph/1");
+    ASSERT_EQ(profile.status, 200) << profile.text;
+    EXPECT_EQ(profile.body, json::parse(R"({"id":"1","name":"Ann Oak"})"));
+    EXPECT_EQ(get("/graph/77").status, 404);
+}
+
 TEST_P(SocialProvider, OnlyTokensItIssuedAndStillValidAreAccepted) {
     addUser("1", "Ann Oak");
     const auto token = login("1");

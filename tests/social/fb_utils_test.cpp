@@ -59,6 +59,7 @@ TEST_F(FbUtilsTest, TheFirstConnectionAsksAboutThePlayerBeforeItTellsTheServer) 
     });
     ASSERT_TRUE(waitFor([&] { return alertOpen("Log in with Facebook"); }));
     EXPECT_EQ(alerts().back().buttons, (std::vector<std::string>{"Cancel", "Log in"}));
+    EXPECT_TRUE(alerts().back().message.starts_with("Continue as Robin Marsh?")) << alerts().back().message;
     press(2);
     ASSERT_TRUE(waitFor([&] {
         return ranAfterLogin && app->fbUtils->GetfbSavedData().value("fbUploadedToServer", false);

@@ -40,7 +40,7 @@ struct RecordedRequest {
 
 struct ScriptedAnswer {
     int status = 200;
-    std::string body;
+    std::string body{};
     std::string contentType = "text/plain";
     std::vector<std::pair<std::string, std::string>> headers{};
     int delayMs = 0;    // real time before answering

@@ -1,6 +1,6 @@
 // What the browser tests share: the real companion server on 127.0.0.1 serving the web build,
 // Debian's chromium with a phone's screen, touches in the game's content coordinates, the page's
-// console, and the desktop game run headless as the oracle of what a play must give.
+// console and saved documents, and level 1's board read from the page's pixels.
 import {spawn} from "node:child_process";
 import {mkdtempSync, rmSync} from "node:fs";
 import {tmpdir} from "node:os";
@@ -10,23 +10,21 @@ import puppeteer from "puppeteer-core";
 
 const root = resolve(import.meta.dirname, "../..");
 export const serverBinary = process.env.GLIMMERLY_SERVER_BINARY || join(root, "build/glimmerly-server");
-export const gameBinary = process.env.GLIMMERLY_BINARY || join(root, "build/glimmerly");
 export const site = process.env.GLIMMERLY_SITE || join(root, "build-web/site");
 
 // A phone: 390 by 844 points at three device pixels a point, touch on.
 export const phone = {width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true};
-export const phonePixels = `${phone.width * phone.deviceScaleFactor}x${phone.height * phone.deviceScaleFactor}`;
 
 export function temporaryDir(name) {
     return mkdtempSync(join(tmpdir(), `glimmerly-web-${name}-`));
 }
 
-// Lines of a child's output as they come, each waited for by a pattern.
+// Lines as they come (a child's output, a page's console), each waited for by a pattern.
 class Lines {
-    constructor(stream) {
+    constructor(stream = null) {
         this.seen = [];
         this.waiting = [];
-        createInterface({input: stream}).on("line", (line) => this.add(line));
+        if (stream) createInterface({input: stream}).on("line", (line) => this.add(line));
     }
     add(line) {
         this.seen.push(line);
@@ -44,9 +42,9 @@ class Lines {
 }
 
 export class CompanionServer {
-    static async start(dataDir) {
+    static async start(dataDir, siteDir = site) {
         const server = new CompanionServer();
-        server.child = spawn(serverBinary, ["--data", dataDir, "--port", "0", "--demo", "--site", site],
+        server.child = spawn(serverBinary, ["--data", dataDir, "--port", "0", "--demo", "--site", siteDir],
                              {stdio: ["ignore", "pipe", "ignore"]});
         server.exited = new Promise((done) => server.child.on("exit", done));
         const line = await new Lines(server.child.stdout).next(/^listening on /, {what: "from the server"});
@@ -72,7 +70,7 @@ export async function launchBrowser(userDataDir) {
 export async function phonePage(browserOrContext) {
     const page = await browserOrContext.newPage();
     await page.emulate({viewport: phone, userAgent: "Mozilla/5.0 (Linux; Android 14; Pixel 8) Mobile Safari/537.36"});
-    page.consoleLines = new Lines(new (await import("node:stream")).PassThrough());
+    page.consoleLines = new Lines();
     page.on("console", (message) => page.consoleLines.add(message.text()));
     page.on("pageerror", (error) => page.consoleLines.add("pageerror: " + error.message));
     page.cdp = await page.createCDPSession();
@@ -107,11 +105,30 @@ export function readDocument(page, name, player = "player") {
     }, `/documents/${player}/${name}`);
 }
 
+// The page's dialog for an engine alert, once it shows: its title and buttons in order; then
+// presses the button labelled `press`.
+export async function answerDialog(page, press, timeoutMs = 15000) {
+    await page.waitForFunction(() => document.getElementById("alert").open, {timeout: timeoutMs});
+    const shown = await page.evaluate(() => ({
+        title: document.querySelector("#alert h1").textContent,
+        buttons: [...document.querySelectorAll("#alert button")].map((b) => b.textContent),
+    }));
+    await page.evaluate((label) => [...document.querySelectorAll("#alert button")].find((b) => b.textContent === label).click(), press);
+    await page.waitForFunction(() => !document.getElementById("alert").open, {timeout: timeoutMs});
+    return shown;
+}
+
+// Returns once every document the game wrote so far is in IndexedDB.
+export function documentsSaved(page) {
+    return page.evaluate(() => window.GlimmerlyPack.glimmerlySaved());
+}
+
 // Level 1's board as the play scene lays it out: 6 by 6 cells of 48 units, 28 below the centre.
-export const board = {columns: 6, rows: 6, dotSize: 48, belowCentre: 28};
+export const level1Board = {columns: 6, rows: 6, dotSize: 48, belowCentre: 28};
+const board = level1Board;
 
 // The content point of a board cell (1-based, row by row).
-export function cellPoint(index) {
+export function cellPoint(index, board = level1Board) {
     const column = (index - 1) % board.columns + 1, row = Math.floor((index - 1) / board.columns) + 1;
     return [160 + (column - (board.columns + 1) / 2) * board.dotSize,
             240 + board.belowCentre + (row - (board.rows + 1) / 2) * board.dotSize];

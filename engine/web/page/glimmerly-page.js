@@ -15,12 +15,17 @@
 
     const args = ["--server", location.origin, "--documents", documents];
     if (user) args.push("--social-user", user);
-    // As the desktop's options: a level to go straight into, the seed of the game's deals.
+    // As the desktop's options: a level to go straight into (of another catalogue beside the
+    // page, `level-file`), the seed of the game's deals.
     for (const [name, pattern] of [["level", /^[0-9]{1,4}$/], ["seed", /^[0-9]{1,9}$/]]) {
         if (pattern.test(query.get(name) || "")) args.push("--" + name, query.get(name));
     }
+    const levelFile = /^[0-9A-Za-z_-]{1,64}\.jsp$/.test(query.get("level-file") || "") ? query.get("level-file") : null;
+    if (levelFile && args.includes("--level")) args.push("--level-file", "/levels/" + levelFile);
 
-    let persisting = false, again = false;
+    // One commit at a time; writes made meanwhile go in the next. `saved` waits for every
+    // write made so far to be in IndexedDB.
+    let persisting = false, again = false, waiting = [];
     const persist = () => {
         if (persisting) {
             again = true;
@@ -33,9 +38,12 @@
             if (again) {
                 again = false;
                 persist();
+            } else {
+                for (const done of waiting.splice(0)) done();
             }
         });
     };
+    const saved = () => persisting ? new Promise((done) => waiting.push(done)) : Promise.resolve();
 
     const dialog = document.getElementById("alert");
     let dialogId = 0;
@@ -62,6 +70,7 @@
     window.GlimmerlyPack = {
         canvas: document.getElementById("canvas"),
         glimmerlyPersist: persist,
+        glimmerlySaved: saved,
         glimmerlyShowDialog: (id, title, message, buttons) => {
             dialogId = id;
             dialog.querySelector("h1").textContent = title;
@@ -88,6 +97,14 @@
                 if (error) console.log("storage: cannot read the saved documents (" + error + "); starting without them");
                 module.removeRunDependency("documents");
             });
+            if (levelFile) {
+                module.addRunDependency("level-file");
+                fetch(levelFile).then((response) => response.ok ? response.arrayBuffer() : null).then((bytes) => {
+                    module.FS.mkdirTree("/levels");
+                    if (bytes) module.FS.writeFile("/levels/" + levelFile, new Uint8Array(bytes));
+                    else console.log("levels: cannot fetch " + levelFile);
+                }).finally(() => module.removeRunDependency("level-file"));
+            }
         }],
         onRuntimeInitialized: () => status.remove(),
         print: (text) => console.log(text),

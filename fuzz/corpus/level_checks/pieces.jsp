@@ -1,0 +1,1 @@
+{"levels": [{"name": "L", "columns": 6, "rows": 6, "star_thresholds": [10, 20, 30], "moves_limit": 10, "colors": [1, 2], "color_weighting": [3, 1], "blocks": [8, 8, 8], "bubbles": [9, 9], "captures": [{"0": 1}], "drops": [{"3": 2}], "objectives": [{"type": 6, "capture_obj": 1, "targetValue": 1}]}]}
