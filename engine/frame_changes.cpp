@@ -2,13 +2,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace engine {
 namespace {
 
 bool slightly(const DrawLook& before, const DrawLook& now, const SDL_Rect& screen) {
     if (before.what != now.what || std::fabs(before.alpha - now.alpha) >= FrameChanges::kSlightestFade) return false;
-    return FrameChanges::farthestMove(before, now, screen) < FrameChanges::kSlightestMove;
+    const float slightest =
+        FrameChanges::broad(now.reach, screen) ? FrameChanges::kSlightestBroadMove : FrameChanges::kSlightestMove;
+    return FrameChanges::farthestMove(before, now, screen) < slightest;
 }
 
 float distance(Point a, Point b) { return std::max(std::fabs(a.x - b.x), std::fabs(a.y - b.y)); }
@@ -25,6 +28,12 @@ void widen(std::optional<SDL_Rect>& box, const SDL_Rect& more) {
 }
 
 }  // namespace
+
+bool FrameChanges::broad(const SDL_Rect& reach, const SDL_Rect& screen) {
+    SDL_Rect shows;
+    if (!SDL_IntersectRect(&reach, &screen, &shows)) return false;
+    return std::int64_t(shows.w) * shows.h * 10 >= std::int64_t(screen.w) * screen.h * 7;
+}
 
 // A move is the same affine map at every point, so it is farthest at a corner of whatever
 // convex part is looked at: of the draw's box, or of the screen, which holds all that shows

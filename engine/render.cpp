@@ -87,6 +87,14 @@ struct DrawCall {
     bool clipped = false;         // a clip: false lifts it
 };
 
+// The draws under or over the one draw that moves across most of the screen (a turning
+// backdrop), kept as a picture of their own so a frame copies them instead of drawing them.
+struct Layer {
+    SDL_Texture* texture = nullptr;
+    FrameChanges changes;
+    std::vector<DrawLook> looks;  // this frame's draws of the layer, as compared
+};
+
 // A 64-bit hash of what a frame shows, mixed a word at a time (it runs for every draw).
 class LookHash {
 public:
@@ -227,6 +235,9 @@ struct Renderer::Impl {
     FrameChanges changes;
     std::uint64_t alertsShown = 0;  // the look of the alerts over the kept frame
     std::optional<SDL_Rect> redrawing;  // the pixels this frame draws again
+    Layer below, above;
+    std::size_t layeredAt = 0;      // the draw between them
+    bool layersOver = true;         // false: the renderer cannot lay a translucent layer over
 
     // Scratch buffers, kept to avoid allocating every frame.
     std::vector<SDL_Vertex> vertices, triangles;
@@ -243,6 +254,7 @@ struct Renderer::Impl {
     ~Impl() {
         for (auto& [serial, entry] : imageTextures) SDL_DestroyTexture(entry.texture);
         if (canvas) SDL_DestroyTexture(canvas);
+        dropLayers();
     }
 
     void setMetrics(const ContentMetrics& m) {
@@ -252,11 +264,25 @@ struct Renderer::Impl {
         redrawWhole();
         if (canvas) SDL_DestroyTexture(canvas);
         canvas = nullptr;  // made again at the new size
+        dropLayers();
     }
 
     void redrawWhole() {
         presentedLook.reset();
         changes.forget();
+        forgetLayers();
+    }
+
+    void forgetLayers() {
+        below.changes.forget();
+        above.changes.forget();
+    }
+
+    void dropLayers() {
+        for (Layer* layer : {&below, &above}) {
+            if (layer->texture) SDL_DestroyTexture(layer->texture);
+            layer->texture = nullptr;
+        }
     }
 
     SDL_Rect screenBox() const { return {0, 0, metrics.pixelWidth, metrics.pixelHeight}; }
@@ -945,19 +971,23 @@ struct Renderer::Impl {
         if (shown.value() != alertsShown) changes.forget();
         std::optional<SDL_Rect> changed = changes.changed(looks, screenBox());
         if (!changed) return false;  // only slight moves: the frame kept still shows them well
+        const std::optional<std::size_t> moving = alerts.empty() ? movingDraw() : std::nullopt;
         presentedLook = look.value();
         changes.keep(looks);
         alertsShown = shown.value();
         if (changed->w <= 0 || changed->h <= 0) return false;
         // Most of the screen changed (a turning backdrop): drawn straight into the window,
         // the canvas left behind until a smaller change.
-        const SDL_Rect screen = screenBox();
-        if (std::int64_t(changed->w) * changed->h * 10 >= std::int64_t(screen.w) * screen.h * 7) {
+        if (mostOfScreen(*changed)) {
             canvasHoldsFrame = false;
-            drawWhole(alerts);
+            if (!moving || !drawLayered(*moving)) {
+                forgetLayers();
+                drawWhole(alerts);
+            }
             return true;
         }
-        if (!canvasHoldsFrame) changed = screen;
+        forgetLayers();
+        if (!canvasHoldsFrame) changed = screenBox();
         canvasHoldsFrame = true;
         SDL_SetRenderTarget(sdl, canvas);
         redrawing = *changed;
@@ -977,6 +1007,91 @@ struct Renderer::Impl {
         SDL_RenderCopy(sdl, canvas, nullptr, nullptr);
         SDL_RenderPresent(sdl);
         endFrame();
+        return true;
+    }
+
+    bool mostOfScreen(const SDL_Rect& box) const { return FrameChanges::broad(box, screenBox()); }
+
+    // The one draw, outside any clip, that changed over most of the screen since the frame
+    // kept, while the others stayed or changed in smaller boxes.
+    std::optional<std::size_t> movingDraw() {
+        const std::vector<DrawLook>& kept = changes.keptLooks();
+        if (!changes.keeps() || kept.size() != looks.size()) return std::nullopt;
+        std::optional<std::size_t> found;
+        bool clipped = false;
+        for (std::size_t i = 0; i < calls.size(); ++i) {
+            if (calls[i].kind == DrawCall::clip) {
+                clipped = calls[i].clipped;
+                continue;
+            }
+            if (kept[i].whole == looks[i].whole || (!mostOfScreen(kept[i].reach) && !mostOfScreen(looks[i].reach)))
+                continue;
+            if (found || clipped) return std::nullopt;
+            found = i;
+        }
+        return found;
+    }
+
+    // The frame as the layer under the moving draw, the draw, and the layer over it, each
+    // layer drawn again only where it changed; false (nothing drawn) where the renderer
+    // cannot keep layers.
+    bool drawLayered(std::size_t moving) {
+        if (layeredAt != moving) forgetLayers();
+        layeredAt = moving;
+        if (!paintLayer(below, 0, moving, true)) return false;
+        const bool over = paintLayer(above, moving + 1, calls.size(), false);
+        SDL_SetRenderTarget(sdl, nullptr);
+        SDL_RenderSetClipRect(sdl, nullptr);
+        SDL_RenderCopy(sdl, below.texture, nullptr, nullptr);
+        SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_BLEND);
+        replay(calls[moving]);
+        if (over) SDL_RenderCopy(sdl, above.texture, nullptr, nullptr);
+        else
+            for (std::size_t i = moving + 1; i < calls.size(); ++i) replay(calls[i]);
+        SDL_RenderSetClipRect(sdl, nullptr);
+        SDL_RenderPresent(sdl);
+        endFrame();
+        return true;
+    }
+
+    // Draws again into a layer's picture the part of draws [from, to) that changed since it
+    // was drawn; false where the renderer cannot make or lay such a picture. The layer over
+    // holds its colours multiplied by their own opacity, as drawing onto clear pixels leaves
+    // them, and is laid on as such.
+    bool paintLayer(Layer& layer, std::size_t from, std::size_t to, bool opaque) {
+        if (!layer.texture && (opaque || layersOver)) {
+            layer.texture = SDL_CreateTexture(sdl, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                              metrics.pixelWidth, metrics.pixelHeight);
+            const SDL_BlendMode laid =
+                opaque ? SDL_BLENDMODE_NONE
+                       : SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA,
+                                                    SDL_BLENDOPERATION_ADD, SDL_BLENDFACTOR_ONE,
+                                                    SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
+            if (layer.texture && SDL_SetTextureBlendMode(layer.texture, laid) != 0) {
+                SDL_DestroyTexture(layer.texture);
+                layer.texture = nullptr;
+                if (!opaque) layersOver = false;
+            }
+            layer.changes.forget();
+        }
+        if (!layer.texture) return false;
+        const std::vector<DrawLook>& drawn = changes.keptLooks();
+        layer.looks.assign(drawn.begin() + std::ptrdiff_t(from), drawn.begin() + std::ptrdiff_t(to));
+        std::optional<SDL_Rect> changed = layer.changes.changed(layer.looks, screenBox());
+        if (!changed) return true;
+        layer.changes.keep(layer.looks);
+        if (changed->w <= 0 || changed->h <= 0) return true;
+        SDL_SetRenderTarget(sdl, layer.texture);
+        redrawing = *changed;
+        setClip(nullptr);
+        SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(sdl, 0, 0, 0, opaque ? 255 : 0);
+        SDL_RenderFillRect(sdl, &*changed);
+        SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_BLEND);
+        for (std::size_t i = from; i < to; ++i)
+            if (calls[i].kind == DrawCall::clip || SDL_HasIntersection(&drawn[i].reach, &*changed)) replay(calls[i]);
+        redrawing.reset();
+        setClip(nullptr);
         return true;
     }
 

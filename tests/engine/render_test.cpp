@@ -492,6 +492,44 @@ TEST(Renderer, AKeptFrameDrawnAgainWhereItChangedShowsWhatAWholeFrameShows) {
     }
 }
 
+// A picture turning across the screen between the other draws, as a backdrop of rays does:
+// what lies under and over it is kept apart, drawn again where it changes, and every frame
+// shows what a whole frame shows.
+TEST(Renderer, LayersKeptUnderAndOverATurningPictureShowWhatAWholeFrameShows) {
+    testing_support::TestRuntime t(640, 960);
+    Everything scene(t);
+    auto rays = engine::Image::create(nullptr, {"soft.png", BaseDir::documents, 800, 800});
+    rays->x = 160, rays->y = 200;
+    rays->toBack();
+    scene.background->toBack();
+    Canvas kept(t, true);
+    ASSERT_TRUE(kept.draw());
+    std::shared_ptr<engine::Rect> added;
+    const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+        {"turned alone", [] {}},
+        {"turned again", [] {}},
+        {"under recoloured", [&] { scene.background->setFillColor({0.5f, 0.2f, 0.1f, 1}); }},
+        {"over moved", [&] { scene.box->x += 7; }},
+        {"over retexted", [&] { scene.label->setText("Score 99"); }},
+        {"added over", [&] {
+             added = engine::Rect::create(nullptr, 40, 420, 30, 30);
+             added->setFillColor({1, 1, 1, 0.5f});
+         }},
+        {"removed over", [&] { added->removeSelf(); }},
+        {"under turned too", [&] { scene.background->rotation = 3; }},
+        {"turned alone after", [] {}},
+        {"alert shown", [&] { t.runtime->native().showAlert("Quit?", "Really?", {"No", "Yes"}, [](int) {}); }},
+    };
+    for (const auto& [what, change] : changes) {
+        change();
+        rays->rotation += 2;
+        ASSERT_TRUE(kept.draw()) << what;
+        Canvas whole(t);
+        ASSERT_TRUE(whole.draw());
+        EXPECT_EQ(kept.differingPixels(whole, 2), 0) << what;
+    }
+}
+
 // Moves under a pixel wait for a frame that moves something further; they add up.
 TEST(Renderer, AKeptFrameWaitsOutSlightMoves) {
     testing_support::TestRuntime t(640, 960);
@@ -507,6 +545,11 @@ TEST(Renderer, AKeptFrameWaitsOutSlightMoves) {
     scene.turned->alpha -= 0.004f;  // about one 255th
     EXPECT_FALSE(kept.draw());
     scene.label->setText("Score 1");  // not slight, whatever its size
+    EXPECT_TRUE(kept.draw());
+    // A draw over the whole screen waits until it has moved two pixels.
+    scene.background->rotation = 0.15f;  // 1.5 pixels at the screen's corners
+    EXPECT_FALSE(kept.draw());
+    scene.background->rotation = 0.25f;
     EXPECT_TRUE(kept.draw());
     Canvas whole(t);
     ASSERT_TRUE(whole.draw());
