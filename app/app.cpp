@@ -237,6 +237,11 @@ void App::start() {
             runtime.scenes().gotoScene(SceneTitle::NAME);
         }
     });
+    // A network signed in to late has missed the reports made before: it hears them all.
+    gamenetworkUtils->onSignedIn = [this] {
+        progress->reportAllToGameNetwork();
+        if (fbUtils->IsLoggedIn()) gamenetworkUtils->sendAchievementProgress(globals.ACH_ID_FB_LOGIN, 100);
+    };
     gamenetworkUtils->initGC("main");
 
     runtime.addSystemListener([](engine::SystemEvent event) {

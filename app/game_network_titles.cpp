@@ -1,7 +1,7 @@
 #include "app/game_network_titles.h"
 
 #include "app/app.h"
-#include "meta/settings.h"
+#include "meta/progress.h"
 
 namespace glimmerly {
 
@@ -22,21 +22,17 @@ GameNetworkTitles gameNetworkTitles(const App& app) {
     add(g.ACH_ID_LOOPS_80, "Loop the loop", "Close 80 loops in one level");
     add(g.ACH_ID_DOTS_1000, "A thousand dots", "Clear 1000 dots in one level");
     add(g.ACH_ID_POINTS_2000, "High scorer", "Finish a level with 2000 points");
-    // Stages and stars have identifiers on the phones only.
-    if (platform.ios || platform.android) {
-        for (std::size_t i = 0; i < g.ACH_ID_FOR_STAGES.size(); ++i) {
-            const auto& stage = g.ACH_ID_FOR_STAGES[i];
-            const std::string n = std::to_string(i + 1);
-            add(platform.ios ? stage.ios : stage.android, "Stage " + n, "Finish every level of stage " + n);
-        }
-        for (const auto& stars : g.ACH_ID_FOR_STARS) {
-            const std::string t = std::to_string(stars.threshold);
-            add(platform.ios ? stars.ios : stars.android, t + " stars", "Earn " + t + " stars in all");
-        }
+    for (std::size_t i = 0; i < g.ACH_ID_FOR_STAGES.size(); ++i) {
+        const std::string n = std::to_string(i + 1);
+        add(g.ACH_ID_FOR_STAGES[i].on(platform), "Stage " + n, "Finish every level of stage " + n);
     }
-    const char* key = platform.android ? "gc_android_leaderboard_id" : "gc_ios_leaderboard_id";
-    titles.leaderboardTitle = [&app, key](const std::string& category) {
-        return app.settings && category == app.settings->getString(key) ? std::string("Total stars") : category;
+    for (const auto& stars : g.ACH_ID_FOR_STARS) {
+        const std::string t = std::to_string(stars.threshold);
+        add(stars.on(platform), t + " stars", "Earn " + t + " stars in all");
+    }
+    titles.leaderboardTitle = [&app](const std::string& category) {
+        return app.progress && category == app.progress->totalStarsLeaderboardId() ? std::string("Total stars")
+                                                                                    : category;
     };
     return titles;
 }

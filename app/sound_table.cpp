@@ -15,7 +15,8 @@ void makeAppSpecificSounds(Sounds& sounds) {
     sounds.addSampleList("dotBeeps", beeps);
     // Effects over a tenth of a second are packaged as Ogg Vorbis, the clicks as plain PCM.
     for (const char* key : {"pop", "tick"}) sounds.addSample(key, std::string(key) + ".wav");
-    for (const char* key : {"loop", "clang", "reshuffle", "yinyang", "objectiveIncrement", "block_break", "dingding",
+    for (const char* key : {"loop", "loop_ring", "clang", "reshuffle", "yinyang", "objectiveIncrement", "block_break",
+                            "dingding",
                             "reveal", "fail"})
         sounds.addSample(key, std::string(key) + ".ogg");
     sounds.addSampleList("successSounds", {"success_1.ogg", "success_2.ogg", "success_3.ogg"});

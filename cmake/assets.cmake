@@ -22,7 +22,7 @@ endif()
 
 # Long enough that Vorbis pays for its headers (about 4 kB); the clicks stay plain PCM.
 set(GLIMMERLY_OGG_SOUNDS music_meadow reveal fail yinyang success_1 success_2 success_3 dingding loop reshuffle
-    clang objectiveIncrement block_break beep_1 beep_2 beep_3 beep_4 beep_5 beep_6 beep_7 beep_8 beep_9 beep_10
+    clang objectiveIncrement block_break loop_ring beep_1 beep_2 beep_3 beep_4 beep_5 beep_6 beep_7 beep_8 beep_9 beep_10
     beep_11 beep_12)
 # Vorbis quality (0-10), the music's and the effects': the difference from the PCM rendering
 # stays 30 dB under the signal (bench/whole_process.sh measures it).

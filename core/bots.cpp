@@ -155,10 +155,26 @@ private:
 
 // Plays for the objectives: every promising move is tried out on a copy of the board by
 // the rules of a chain, and judged by what it does for the objectives and for a win.
+// How far an objective player looks and how much it goes for loops. The skilled one
+// plays as a person who knows the game: it seeks loops (they clear a whole colour, give
+// moves or seconds back and set up the next loop), looks one move further on a wider
+// shortlist and trusts what it sees there more.
+struct Style {
+    const char* name;
+    int lookahead;               // moves looked further
+    std::size_t shortlist;       // of those, the best few
+    double followUpWeight;       // how much of the best move after counts
+    double loopWorth;            // a loop's worth beyond its points, in the first guess
+    double loopBonus;            // and once tried out
+};
+constexpr Style kObjectivesStyle{"objectives", 0, 0, 0, 30, 0};
+constexpr Style kLookaheadStyle{"lookahead", 1, 5, 0.7, 30, 0};
+constexpr Style kSkilledStyle{"skilled", 1, 8, 0.9, 90, 60};
+
 class ObjectivesBot : public Bot {
 public:
-    ObjectivesBot(std::uint32_t seed, int lookahead) : random_(seed), lookahead_(lookahead) {}
-    std::string_view name() const override { return lookahead_ > 0 ? "lookahead" : "objectives"; }
+    ObjectivesBot(std::uint32_t seed, const Style& style) : random_(seed), style_(style) {}
+    std::string_view name() const override { return style_.name; }
     int secondsPerMove() const override { return 2; }
 
     ChainCells choose(const PlayView& view) override {
@@ -174,10 +190,11 @@ public:
         if (judged.empty()) return {};
         auto byValue = [](const Judged& a, const Judged& b) { return a.value > b.value; };
         std::sort(judged.begin(), judged.end(), byValue);
-        if (lookahead_ > 0) {
+        if (style_.lookahead > 0) {
             // The best few, each with most of the best move that can follow it.
-            const auto few = std::min(judged.size(), kLookaheadShortlist);
-            for (std::size_t k = 0; k < few; ++k) judged[k].value += 0.7 * bestFollowUp(view, judged[k].chain);
+            const auto few = std::min(judged.size(), style_.shortlist);
+            for (std::size_t k = 0; k < few; ++k)
+                judged[k].value += style_.followUpWeight * bestFollowUp(view, judged[k].chain);
             std::sort(judged.begin(), judged.begin() + static_cast<std::ptrdiff_t>(few), byValue);
         }
         return judged.front().chain;
@@ -185,7 +202,6 @@ public:
 
 private:
     static constexpr std::size_t kShortlist = 24;
-    static constexpr std::size_t kLookaheadShortlist = 5;
     static constexpr double kOvershoot = -1e6;   // an "exactly" or "at most" gone over: failed for good
     static constexpr double kLosingEnd = -5e5;   // objectives met short of the score a win needs
     static constexpr double kWinningEnd = 5000;
@@ -195,7 +211,7 @@ private:
     double guess(const PlayView& view, const ChainCells& chain, bool loop) const {
         const auto& board = view.board;
         double worth = pointsOf(board, chain, loop);
-        if (loop) worth += 30 + 60.0 * static_cast<double>(board.animalsInsideLoop(chain).size());
+        if (loop) worth += style_.loopWorth + 60.0 * static_cast<double>(board.animalsInsideLoop(chain).size());
         for (int cell : chain) {
             if (board.bubbleAt(cell)) worth += 10;
             for (int row = board.rowOf(cell) - 1; row >= 1; --row)
@@ -240,7 +256,7 @@ private:
         if (after.over) return 0;
         PlayView next{trial, round, bonuses};
         double best = 0;
-        for (const auto& candidate : shortlist(next, kLookaheadShortlist)) best = std::max(best, valueOf(next, candidate));
+        for (const auto& candidate : shortlist(next, style_.shortlist)) best = std::max(best, valueOf(next, candidate));
         return best;
     }
 
@@ -254,7 +270,7 @@ private:
         const double heightBefore = cupcakeHeight(trial, round.objectives());
         const auto move = Scoring::playChain(trial, chain, bonuses, {});
         TriedOut tried;
-        tried.value = move.points + 5 * move.bonusTime + 20 * move.movesBack;
+        tried.value = move.points + 5 * move.bonusTime + 20 * move.movesBack + (move.loop ? style_.loopBonus : 0);
         // Cupcakes still wanted count for every row they come down.
         tried.value += 40 * (heightBefore - cupcakeHeight(trial, round.objectives()));
         counted_.clear();
@@ -304,7 +320,7 @@ private:
     }
 
     std::mt19937 random_;
-    int lookahead_;
+    Style style_;
     std::vector<double> counted_;  // the objectives' counts before a tried-out move
 };
 
@@ -321,15 +337,15 @@ int pointsOf(const BoardState& board, const ChainCells& chain, bool loop) {
 }
 
 const std::vector<std::string>& botNames() {
-    static const std::vector<std::string> names{"random", "greedy", "objectives", "lookahead"};
+    static const std::vector<std::string> names{"random", "greedy", "objectives", "lookahead", "skilled"};
     return names;
 }
 
 std::unique_ptr<Bot> makeBot(std::string_view name, std::uint32_t seed) {
     if (name == "random") return std::make_unique<RandomBot>(seed);
     if (name == "greedy") return std::make_unique<GreedyBot>(seed);
-    if (name == "objectives") return std::make_unique<ObjectivesBot>(seed, 0);
-    if (name == "lookahead") return std::make_unique<ObjectivesBot>(seed, 1);
+    for (const Style* style : {&kObjectivesStyle, &kLookaheadStyle, &kSkilledStyle})
+        if (name == style->name) return std::make_unique<ObjectivesBot>(seed, *style);
     return nullptr;
 }
 

@@ -9,6 +9,8 @@
 //               the board by the same rules, taking loops when it can, minding the score
 //               a win needs and never overshooting an "exactly" or "at most"
 //   lookahead   the objective player looking one move further on its best few moves
+//   skilled     a player who knows the game: seeks loops and what the objectives need,
+//               looking one move further on a wider shortlist
 //
 // A bot only ever chooses chains the finger could draw (BoardState::isLegalChain). Its
 // own choices draw from its own source, never from the game's.

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 
 namespace glimmerly {
 
@@ -16,6 +17,7 @@ struct LevelOutcome {
     std::int64_t timeLeft = 0, movesLeft = 0;
     int stars = 0;          // 0 for a lost level
     bool reported = false;  // a better result went to the leaderboard
+    std::string missing;    // a lost level: what it lacked, in the player's words
     // What runs when the leaderboard answers that report; whoever shows the outcome sets it.
     std::shared_ptr<std::function<void()>> onReportAnswered = std::make_shared<std::function<void()>>();
 };

@@ -21,7 +21,7 @@ int Scoring::lengthBonus(int n) {
 }
 
 double Scoring::loopTimeBonus(int n, double earned, const LevelSpec& level, NerfThresholds nerf) {
-    if (level.max_time_bonus && earned >= *level.max_time_bonus) return 0;
+    if (earned >= level.max_time_bonus.value_or(nerf.cap)) return 0;
     double bonus = std::ceil((n - 2) / level.time_bonus_nerf);
     if (earned > nerf.second) return std::ceil(bonus / 4);
     if (earned > nerf.first) return std::ceil(bonus / 2);

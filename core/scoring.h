@@ -19,9 +19,13 @@ struct Scoring {
     // Length bonus of a chain of n: 0 up to 3, then floor(1.65^(n-2)) up to 50.
     static int lengthBonus(int n);
     // Seconds a loop of n adds to a timed level when `earned` bonus seconds were
-    // earned before it; past the thresholds the bonus is halved and then quartered.
+    // earned before it; past the thresholds the bonus is halved and then quartered, and
+    // once a level's max_time_bonus (else `cap`) is earned loops add no more: uncapped,
+    // the clock of a timed level stopped mattering.
+    static constexpr double kDefaultTimeBonusCap = 45;
     struct NerfThresholds {
         double first = 240, second = 480;
+        double cap = kDefaultTimeBonusCap;
     };
     static double loopTimeBonus(int n, double earned, const LevelSpec& level, NerfThresholds nerf);
     // Moves a loop of n gives back when `givenBack` moves were given back before it.

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "core/scoring.h"
+
 namespace glimmerly {
 
 namespace {
@@ -55,6 +57,7 @@ nlohmann::json gameDefaults() {
         {"how_often_to_report_level_stats", 1},
         {"nerf_time_threshold1", 240},
         {"nerf_time_threshold2", 480},
+        {"max_time_bonus_default", Scoring::kDefaultTimeBonusCap},
         {"number_to_reshufflers_to_gift_when_unlocked", 3},
         {"number_to_poppers_to_gift_when_unlocked", 3},
         {"number_to_yinyangs_to_gift_when_unlocked", 3},

@@ -18,6 +18,10 @@ Point ContentMetrics::contentToPixel(float cx, float cy) const {
     return {(cx - screenOriginX) * scale, (cy - screenOriginY) * scale};
 }
 
+Bounds ContentMetrics::visibleContent() const {
+    return {screenOriginX, screenOriginY, screenOriginX + actualContentWidth, screenOriginY + actualContentHeight};
+}
+
 ContentMetrics ContentMetrics::letterBox(int pixelWidth, int pixelHeight) {
     ContentMetrics m;
     m.pixelWidth = std::max(pixelWidth, 1);

@@ -138,6 +138,7 @@ struct AlertLayout {
 
 constexpr float kAlertWidth = 260, kAlertPadding = 16, kAlertButtonHeight = 34, kAlertGap = 8;
 constexpr float kAlertTitleSize = 17, kAlertMessageSize = 14, kAlertButtonSize = 15;
+constexpr float kAlertButtonInset = 6;  // room each side of a caption
 
 // Greedy word wrap to a width, keeping the line breaks already in the text.
 std::string wrapText(const std::string& font, float size, const std::string& text, float width) {
@@ -176,7 +177,11 @@ AlertLayout layoutAlert(const Alert& alert) {
     float titleH = alert.title.empty() ? 0 : measureText(kAlertTitleFont, kAlertTitleSize, layout.title).y;
     float messageH = alert.message.empty() ? 0 : measureText(kAlertFont, kAlertMessageSize, layout.message).y;
     std::size_t n = alert.buttons.size();
-    bool row = n <= 2;
+    // Two buttons share a row only while both captions fit their halves; else they stack.
+    const float half = (inner - kAlertGap) / 2 - 2 * kAlertButtonInset;
+    bool row = n <= 2 && std::all_of(alert.buttons.begin(), alert.buttons.end(), [&](const std::string& label) {
+                   return n < 2 || measureText(kAlertTitleFont, kAlertButtonSize, label).x <= half;
+               });
     float buttonsH = n == 0 ? 0 : row ? kAlertButtonHeight : n * kAlertButtonHeight + (n - 1) * kAlertGap;
     float height = kAlertPadding + titleH + (titleH > 0 && messageH > 0 ? kAlertGap : 0) + messageH +
                    (n > 0 ? kAlertPadding : 0) + buttonsH + kAlertPadding;

@@ -229,6 +229,7 @@ double Runtime::waitBeforeNextStep(double spentMs) const {
 std::string Runtime::windowFailure() const { return window_ ? window_->failure() : std::string(); }
 
 void Runtime::resize(int pixelWidth, int pixelHeight) {
+    if (!stage_->clip) stage_->clip = metrics_.visibleContent();
     metrics_ = ContentMetrics::letterBox(pixelWidth, pixelHeight);
     if (renderer_) renderer_->setMetrics(metrics_);
 }

@@ -68,6 +68,8 @@ struct ContentMetrics {
     std::string imageSuffix() const;
     Point pixelToContent(float px, float py) const;
     Point contentToPixel(float cx, float cy) const;
+    // The whole visible screen as a box in content units.
+    Bounds visibleContent() const;
     static ContentMetrics letterBox(int pixelWidth, int pixelHeight);
 };
 
@@ -123,7 +125,9 @@ public:
     // Display ---------------------------------------------------------------
     Group& stage() { return *stage_; }
     const ContentMetrics& metrics() const { return metrics_; }
-    // The window changed size (pixels).
+    // The window changed size (pixels). The game laid itself out for the screen it was
+    // given first, so what a larger window shows beyond that stays black: the stage is
+    // clipped to the first screen from the first resize on.
     void resize(int pixelWidth, int pixelHeight);
     // Draws the stage (and engine-drawn alerts) into an offscreen surface and writes a PNG.
     bool screenshot(const std::filesystem::path& file);

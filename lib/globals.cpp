@@ -46,12 +46,14 @@ Globals::Globals(const DeviceProfile& device, const Config& config)
         std::size_t index = static_cast<std::size_t>(stage - 1);
         ACH_ID_FOR_STAGES.push_back(
             {"ach_glimmerly_stage_" + std::to_string(stage),
-             index < config.androidStageAchievementIds.size() ? config.androidStageAchievementIds[index] : ""});
+             index < config.androidStageAchievementIds.size() ? config.androidStageAchievementIds[index] : "",
+             "STAGE_" + std::to_string(stage)});
     }
     for (int threshold : kStarThresholds) {
         auto android = config.androidStarsAchievementIds.find(threshold);
         ACH_ID_FOR_STARS.push_back({threshold, "ach_glimmerly_stars_" + std::to_string(threshold),
-                                    android != config.androidStarsAchievementIds.end() ? android->second : ""});
+                                    android != config.androidStarsAchievementIds.end() ? android->second : "",
+                                    "STARS_" + std::to_string(threshold)});
     }
 }
 

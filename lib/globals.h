@@ -8,19 +8,28 @@
 
 #include "core/app_id.h"
 #include "engine/geometry.h"
+#include "lib/device_profile.h"
 
 namespace glimmerly {
 
 struct Config;
 struct DeviceProfile;
 
+// A stage's or a star count's achievement: its identifier on each platform's network
+// (the desktop's local network takes the key's text, "STAGE_3", "STARS_25").
 struct StageAchievement {
-    std::string ios, android;
+    std::string ios, android, desktop;
+    const std::string& on(const Platform& platform) const {
+        return platform.ios ? ios : platform.android ? android : desktop;
+    }
 };
 
 struct StarsAchievement {
     int threshold = 0;
-    std::string ios, android;
+    std::string ios, android, desktop;
+    const std::string& on(const Platform& platform) const {
+        return platform.ios ? ios : platform.android ? android : desktop;
+    }
 };
 
 // A text colour with its emboss highlight and shadow.

@@ -20,6 +20,7 @@ constexpr float kImageShrinkStep = 0.95f;
 constexpr float kImageWidthMargin = 20, kImageHeightMargin = 90;
 constexpr float kWebViewMaxSide = 400;
 constexpr float kWebViewWidthMargin = 20, kWebViewHeightMargin = 80;
+constexpr float kButtonGap = 4;
 constexpr float kButtonSpread = 60;
 
 // Shrinks 5 % at a time until the picture fits the screen with room for the rest of the popup.
@@ -118,6 +119,13 @@ private:
             cancel->y = ok->y;
             ok->x = screen_.W2 + kButtonSpread + o_.okXOffset;
             cancel->x = screen_.W2 - kButtonSpread + o_.cancelXOffset;
+            // Long captions would put one button's touch area over the other's: they move
+            // apart, each by half.
+            const float overlap = (cancel->x + cancel->width() / 2) - (ok->x - ok->width() / 2) + kButtonGap;
+            if (overlap > 0) {
+                ok->x += overlap / 2;
+                cancel->x -= overlap / 2;
+            }
             cancel_ = cancel;
         }
         y_ += ok->height();

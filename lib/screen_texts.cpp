@@ -15,7 +15,7 @@ int channel(float component) { return static_cast<int>(std::lround(component * 2
 
 // Texts under object that can be seen: on the screen, and inside the clipping windows of
 // the groups around them (window); popups inside it are left for their own turn.
-void collect(const engine::DisplayObject& object, float alpha, engine::Bounds window, nlohmann::json& found) {
+void collect(const engine::DisplayObject& object, float alpha, engine::Bounds window, int layer, nlohmann::json& found) {
     alpha *= object.alpha;
     if (!object.isVisible || object.removed() || alpha <= 0) return;
     if (dynamic_cast<const PopupGroup*>(&object)) return;
@@ -31,13 +31,16 @@ void collect(const engine::DisplayObject& object, float alpha, engine::Bounds wi
                          {"x", x},
                          {"y", y},
                          {"size", size},
+                         {"w", box.width()},
+                         {"h", box.height()},
+                         {"layer", layer},
                          {"color", {channel(text->fillColor.r), channel(text->fillColor.g), channel(text->fillColor.b)}}});
         return;
     }
     if (!object.isGroup()) return;
     const auto& group = static_cast<const engine::Group&>(object);
     if (auto clip = group.contentClip()) window = window.intersection(*clip);
-    for (const auto& child : group.children()) collect(*child, alpha, window, found);
+    for (const auto& child : group.children()) collect(*child, alpha, window, layer, found);
 }
 
 // The alpha an object is seen through from its ancestors.
@@ -55,13 +58,15 @@ nlohmann::json textsSnapshot(LibContext& app) {
     const Screen& screen = *app.screen;
     const engine::Bounds visible{screen.screenLeft, screen.screenTop, screen.screenRight, screen.screenBottom};
     if (auto* scene = app.runtime.scenes().current(); scene && scene->view().isShown()) {
-        collect(scene->view(), inheritedAlpha(scene->view()), visible, found);
+        collect(scene->view(), inheritedAlpha(scene->view()), visible, 0, found);
     }
+    int layer = 0;
     for (const auto& popup : app.popups->stack()) {
+        ++layer;
         if (!popup->isShown()) continue;
         float alpha = inheritedAlpha(*popup) * popup->alpha;
         if (alpha <= 0) continue;
-        for (const auto& child : popup->children()) collect(*child, alpha, visible, found);
+        for (const auto& child : popup->children()) collect(*child, alpha, visible, layer, found);
     }
     return found;
 }

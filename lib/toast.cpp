@@ -4,6 +4,7 @@
 #include "lib/colors.h"
 #include "lib/fonts.h"
 #include "lib/lib_context.h"
+#include "lib/popups.h"
 #include "lib/screen.h"
 #include "lib/utils.h"
 
@@ -13,6 +14,9 @@ namespace {
 
 constexpr float kWrappedLineHeight = 1.25f;  // times the font size
 constexpr float kBuiltInFontSize = 12;
+// Over an open popup the usual place falls on the popup's own first lines ("Level 5",
+// the inbox's first row): there the toast keeps to the band along the screen's top.
+constexpr float kOverPopupMargin = 4;
 
 // An option wins over the skin's value, and the skin's over the built-in default.
 template <class T>
@@ -61,7 +65,9 @@ void Toast::show(const std::string& text, const ToastOptions& o) {
     frame->toBack();
 
     toast_->x = screen.W2;
-    toast_->y = screen.screenTop + resolve(o.offsetY, skin.toastPosition, screen.screenHeight / 5);
+    const bool overPopup = app_.popups && app_.popups->getTopPopup();
+    const float topBand = box.height() / 2 + 0.25f * fontSize + strokeWidth + kOverPopupMargin;
+    toast_->y = screen.screenTop + resolve(o.offsetY, skin.toastPosition, overPopup ? topBand : screen.screenHeight / 5);
     if (o.sound) app_.sounds->play(o.sound);
 
     if (o.grow) {

@@ -1,6 +1,7 @@
 #include "meta/gamenetwork_utils.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/util.h"
 #include "lib/saver.h"
@@ -101,10 +102,12 @@ void GamenetworkUtils::recheck() {
 }
 
 void GamenetworkUtils::signedIn() {
-    loggedIntoGN_ = true;
-    if (loggedInBefore_) return;
-    loggedInBefore_ = true;
-    save();
+    const bool already = std::exchange(loggedIntoGN_, true);
+    if (!loggedInBefore_) {
+        loggedInBefore_ = true;
+        save();
+    }
+    if (!already && onSignedIn) onSignedIn();
 }
 
 void GamenetworkUtils::showLeaderboards(bool signInIfNeeded) {

@@ -8,6 +8,7 @@
 // reported. "gn.txt" remembers whether the player ever signed in.
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -55,6 +56,9 @@ public:
     // Virtual so that a test can see what the game asks before the filters.
     virtual void sendHighScore(const std::optional<std::string>& leaderboardId, std::int64_t value);
     virtual void sendAchievementProgress(const std::optional<std::string>& achievementId, std::int64_t percent);
+
+    // Runs at each sign-in, so the network hears what the player already holds.
+    std::function<void()> onSignedIn;
 
     bool loggedIntoGN() const { return loggedIntoGN_; }
     bool loggedInBefore() const { return loggedInBefore_; }

@@ -471,9 +471,20 @@ void Progress::setTicketsTimerAnchor(int stage, std::int64_t time) {
 
 // Game network ----------------------------------------------------------------
 
+std::string Progress::totalStarsLeaderboardId() const {
+    const auto& platform = app_.device.platform;
+    if (!platform.ios && !platform.android) return kDesktopTotalStarsLeaderboard;
+    return app_.settings->getString(platform.android ? "gc_android_leaderboard_id" : "gc_ios_leaderboard_id");
+}
+
 void Progress::reportTotalStarsToGameNetwork() {
-    const char* key = app_.device.platform.android ? "gc_android_leaderboard_id" : "gc_ios_leaderboard_id";
-    app_.gamenetworkUtils->sendHighScore(app_.settings->getString(key), getTotalStars());
+    app_.gamenetworkUtils->sendHighScore(totalStarsLeaderboardId(), getTotalStars());
+}
+
+void Progress::reportAllToGameNetwork() {
+    if (getTotalStars() > 0) reportTotalStarsToGameNetwork();
+    if (getNumLevelsFinished() > 0) reportCompletedStagesToGameNetwork();
+    reportEarnedStarsToGameNetwork();
 }
 
 std::optional<std::string> Progress::stageAchievementId(std::int64_t stage) const {
@@ -482,10 +493,7 @@ std::optional<std::string> Progress::stageAchievementId(std::int64_t stage) cons
         if (app_.log) app_.log->show("Stage " + std::to_string(stage) + " > " + std::to_string(table.size()));
         return std::nullopt;
     }
-    const auto& entry = table[stage - 1];
-    if (app_.device.platform.ios) return entry.ios;
-    if (app_.device.platform.android) return entry.android;
-    return std::nullopt;
+    return table[stage - 1].on(app_.device.platform);
 }
 
 void Progress::reportCompletedStagesToGameNetwork() {
@@ -511,10 +519,7 @@ void Progress::reportEarnedStarsToGameNetwork() {
         auto percent = total * 100 / entry->threshold;
         const bool exactly = percent == 100;
         percent = std::min<std::int64_t>(percent, 100);
-        std::optional<std::string> id;
-        if (app_.device.platform.ios) id = entry->ios;
-        else if (app_.device.platform.android) id = entry->android;
-        app_.gamenetworkUtils->sendAchievementProgress(id, percent);
+        app_.gamenetworkUtils->sendAchievementProgress(entry->on(app_.device.platform), percent);
         if (percent < 100) continue;
         starsReportedComplete_ = std::max(starsReportedComplete_, entry->threshold);
         // Stop at an entry this run already reported complete: the ones below went out

@@ -105,9 +105,14 @@ public:
     void setTicketsTimerAnchor(int stage, std::int64_t time);
 
     // Game network
+    static constexpr const char* kDesktopTotalStarsLeaderboard = "TOTAL_STARS";
+    // The total-stars leaderboard of this platform's network (empty: none configured).
+    std::string totalStarsLeaderboardId() const;
     void reportTotalStarsToGameNetwork();
     void reportCompletedStagesToGameNetwork();
     void reportEarnedStarsToGameNetwork();
+    // Everything the player already holds, for a network just signed in to.
+    void reportAllToGameNetwork();
 
     // The record as held.
     nlohmann::json snapshot() const { return record_; }

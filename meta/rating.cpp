@@ -7,6 +7,7 @@
 #include "lib/saver.h"
 #include "lib/server.h"
 #include "meta/meta_context.h"
+#include "meta/progress.h"
 #include "meta/settings.h"
 
 namespace glimmerly {
@@ -61,6 +62,7 @@ void Rating::save() const {
 
 bool Rating::checkforRatingPopup() {
     if (record_.optedOut || record_.saidDontLike || record_.alreadyRated) return false;
+    if (heldBack_ || app_.progress->getLives() <= 0) return false;
     record_.numberOfChecks = records::clampCount(record_.numberOfChecks + 1);
     save();
     const auto every = app_.settings->getInt("ask_for_rating_freq_mod");

@@ -34,6 +34,9 @@ public:
     // Counts a check and shows the prompt at every ask_for_rating_freq_mod-th one; true
     // when it showed it. Once the player answered, nothing is counted or shown.
     bool checkforRatingPopup();
+    // A lost level holds the question back until a level is won: a player is never asked
+    // right after a loss, nor while out of lives.
+    void levelEnded(bool won) { heldBack_ = !won; }
 
     const Record& record() const { return record_; }
 
@@ -47,6 +50,7 @@ private:
 
     MetaContext& app_;
     Record record_;
+    bool heldBack_ = false;
     engine::TimerHandle secondAlert_;
     int alert_ = 0;  // the prompt's alert while it is open
 };

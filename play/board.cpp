@@ -24,6 +24,8 @@ namespace glimmerly {
 namespace {
 
 constexpr double kBurstTime = 200;
+// What falls in is clipped to the board's frame; the margin leaves room for a dot's pulse.
+constexpr float kPieceClipMargin = 0.12f;  // of a cell
 
 }  // namespace
 
@@ -45,6 +47,14 @@ Board::~Board() = default;
 
 void Board::begin(engine::Group& group) {
     group_ = std::static_pointer_cast<engine::Group>(group.ptr());
+    // Dots and what travels with them lie in a layer clipped to the board, so a dot
+    // falling in or dealt again never shows over the tips or the footer; bubbles lie
+    // over the dots.
+    dotLayer_ = engine::Group::create(&group);
+    const auto& utils = *app_.gameplayUtils;
+    const float cell = utils.dotSize(), margin = cell * kPieceClipMargin;
+    dotLayer_->clip = engine::Bounds{-margin, -margin, utils.columns() * cell + margin, utils.rows() * cell + margin};
+    coverLayer_ = engine::Group::create(&group);
     if (app_.currentLevel) level_ = app_.currentLevel;
     state_ = std::make_unique<BoardState>(*level_, app_.random, static_cast<BoardView*>(this));
 }
@@ -135,7 +145,16 @@ void Board::clear(const Times& times) {
 // The pieces on screen -----------------------------------------------------------------------------
 
 void Board::piecePlaced(PieceKind kind, int cell, int type) {
-    if (auto group = group_.lock()) piecesOf(kind).placed(*group, cell, type);
+    if (auto group = group_.lock()) piecesOf(kind).placed(layerFor(kind, *group), cell, type);
+}
+
+engine::Group& Board::layerFor(PieceKind kind, engine::Group& board) const {
+    switch (kind) {
+        case PieceKind::animal:
+        case PieceKind::cupcake: return dotLayer_ ? *dotLayer_ : board;
+        case PieceKind::bubble: return coverLayer_ ? *coverLayer_ : board;
+        default: return board;
+    }
 }
 
 void Board::pieceLayerLost(PieceKind kind, int cell, int layersLeft) { piecesOf(kind).layerLost(cell, layersLeft); }
@@ -158,7 +177,7 @@ void Board::dealingAnew(Deal deal) {
 void Board::dotDealt(int cell, int color, DotEntry entry) {
     auto group = group_.lock();
     if (!group) return;
-    auto dot = app_.dot->create(*group, cell, color);
+    auto dot = app_.dot->create(dotLayer_ ? *dotLayer_ : *group, cell, color);
     switch (entry) {
         case DotEntry::fromTop:
             dot->dropFromTop(DotModule::kDropFromTopDelayPerRow, DotModule::kFallTime);

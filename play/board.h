@@ -75,6 +75,8 @@ private:
     bool reshuffleIfDeadlocked();
     void registerPieces(std::unique_ptr<PieceView> module);
     PieceView& piecesOf(PieceKind kind) const { return *pieces_[static_cast<std::size_t>(kind)]; }
+    // Where pieces of that kind lie on the board.
+    engine::Group& layerFor(PieceKind kind, engine::Group& board) const;
 
     // BoardView: the pieces on screen follow the rules.
     void piecePlaced(PieceKind kind, int cell, int type) override;
@@ -94,6 +96,8 @@ private:
     LevelSpecPtr level_;  // the level the state works on, kept alive with it
     std::unique_ptr<BoardState> state_;
     std::weak_ptr<engine::Group> group_;
+    // The layer of the dots, animals and cupcakes, and the one of the bubbles over it.
+    std::shared_ptr<engine::Group> dotLayer_, coverLayer_;
 };
 
 }  // namespace glimmerly

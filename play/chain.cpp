@@ -28,8 +28,10 @@ bool Chain::isMixedUp() const {
     return false;
 }
 
+bool Chain::closesLoop() const { return glimmerly::isCompleteCircuit(cells()); }
+
 bool Chain::judgeLoop() {
-    isCompleteCircuit = glimmerly::isCompleteCircuit(cells());
+    isCompleteCircuit = closesLoop();
     return isCompleteCircuit;
 }
 
@@ -71,6 +73,7 @@ void Chain::clear() {
     fingerLine_.reset();
     dots.clear();
     isCompleteCircuit = false;
+    if (app_.dot) app_.dot->showChain(*this);
 }
 
 void Chain::reset() {

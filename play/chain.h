@@ -34,6 +34,8 @@ public:
     // A very fast new touch can begin before the old chain is consumed and mix its first
     // dot into it: a repeat among the first four entries gives it away.
     bool isMixedUp() const;
+    // Whether the chain, as drawn so far, has run into one of its dots again.
+    bool closesLoop() const;
     // Whether the chain ran into one of its dots again; sets and returns isCompleteCircuit.
     bool judgeLoop();
     // The cells of the chain's dots, in order, as the board's rules take a chain.

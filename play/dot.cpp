@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
+#include <random>
 
 #include "engine/runtime.h"
 #include "lib/accessibility.h"
@@ -28,6 +30,22 @@ constexpr int kBeeps = 12;
 constexpr float kPopperAlpha = 0.5f;
 // A burst grows to five times the dot, or, with calm motion, a little past it.
 constexpr float kBurstScale = 5.0f, kCalmBurstScale = 1.3f;
+
+constexpr const char* kGlowImage = "images/chain_glow.png";
+constexpr const char* kBurstImage = "images/burst_ring.png";
+constexpr const char* kSparkImage = "images/spark.png";
+constexpr float kChainGlowSize = 1.0f, kLoopGlowSize = 1.12f;  // of the cell
+constexpr float kChainGlowAlpha = 0.9f;
+constexpr double kGlowInMs = 90;
+constexpr float kLoopGlowBigger = 1.12f, kLoopGlowSmaller = 0.94f;
+constexpr float kLoopGlowBright = 0.7f, kLoopGlowDim = 0.3f;
+constexpr double kLoopPulseMs = 320;
+constexpr int kSparks = 5;
+constexpr float kSparkSize = 0.3f, kSparkReachMin = 0.9f, kSparkReachMax = 1.6f;  // of the dot
+constexpr double kSparkMs = 380;
+constexpr float kFlashWidth = 7, kFlashAlpha = 0.9f;
+constexpr double kFlashMs = 320;
+constexpr float kLoopRingVolume = 2;
 
 bool orthogonalNeighbours(const Dot& a, const Dot& b) {
     return (a.column == b.column && std::abs(a.row - b.row) == 1) ||
@@ -115,6 +133,7 @@ void Dot::addToSequenceAndBeep() {
         last->line = app_.line->create(*lines, connector);
     }
     chain.push_back(me);
+    app_.dot->showChain(*app_.chain);
     beep();
 }
 
@@ -168,6 +187,7 @@ void Dot::backtrackTo() {
     app_.chain->dots.pop_back();
     if (auto connector = line.lock()) connector->remove();
     line.reset();
+    app_.dot->showChain(*app_.chain);
     beep();
 }
 
@@ -254,12 +274,91 @@ void Dot::remove(double time, float rotation) {
 void Dot::popAndRemove(double time, bool withSound) {
     if (withSound) app_.sounds->play("pop", 1);
     if (!leaveBoard(time)) return;
+    burstLook();
     engine::TransitionOptions burst;
     burst.xScale = burst.yScale = app_.utils->motionIsCalm() ? kCalmBurstScale : kBurstScale;
     burst.alpha = 0.0f;
     burst.time = time;
     burst.easing = engine::Easing::linear;
     leaveScreenWith(burst);
+}
+
+// The wave replaces the solid dot, over the board's edge where it must, and the sparks
+// fly off from where it was.
+void Dot::burstLook() {
+    const float size = app_.gameplayUtils->dotSize();
+    const auto at = getStageCoords();
+    if (auto layer = app_.dot->effects.lock()) {
+        layer->insert(ptr());
+        const auto local = layer->contentToLocal(at.x, at.y);
+        x = local.x;
+        y = local.y;
+        if (!app_.utils->motionIsCalm()) sparks(*layer, local);
+    }
+    showChainLook(false, false);
+    image_->isVisible = false;
+    if (symbol_) symbol_->isVisible = false;
+    auto wave = engine::Image::create(this, {kBurstImage, engine::BaseDir::resources, size, size});
+    wave->setFillColor(GameplayUtils::getDotColor(color));
+}
+
+void Dot::sparks(engine::Group& layer, engine::Point at) {
+    const float size = app_.gameplayUtils->dotSize();
+    auto& random = app_.cosmeticRandom;
+    std::uniform_real_distribution<float> turn(0, 2 * std::numbers::pi_v<float>), reach(kSparkReachMin, kSparkReachMax);
+    const float first = turn(random);
+    for (int i = 0; i < kSparks; ++i) {
+        const float angle = first + 2 * std::numbers::pi_v<float> * static_cast<float>(i) / kSparks;
+        const float distance = size * reach(random);
+        auto spark = engine::Image::create(
+            &layer, {kSparkImage, engine::BaseDir::resources, size * kSparkSize, size * kSparkSize});
+        spark->x = at.x;
+        spark->y = at.y;
+        spark->setFillColor(GameplayUtils::getDotColor(color));
+        engine::TransitionOptions fly;
+        fly.x = at.x + std::cos(angle) * distance;
+        fly.y = at.y + std::sin(angle) * distance;
+        fly.alpha = 0;
+        fly.xScale = fly.yScale = 0.5f;
+        fly.time = kSparkMs;
+        fly.easing = engine::Easing::outQuad;
+        engine::transition::toThenRemove(spark, fly);
+    }
+}
+
+void Dot::showChainLook(bool chained, bool lit) {
+    const float size = app_.gameplayUtils->dotSize();
+    auto glow = [&](std::shared_ptr<engine::Image>& picture, bool wanted, float scale) {
+        if (!wanted) {
+            if (picture) picture->removeSelf();
+            picture.reset();
+            return false;
+        }
+        if (picture) return false;
+        picture = engine::Image::create(this, {kGlowImage, engine::BaseDir::resources, size * scale, size * scale});
+        picture->setFillColor(GameplayUtils::getDotColor(color));
+        return true;
+    };
+    // Both under the dot, the loop's wider glow the lowest.
+    if (glow(loopGlow_, lit, kLoopGlowSize)) {
+        insert(0, loopGlow_);
+        loopGlow_->alpha = kLoopGlowBright;
+        auto& fields = app_.utils->fields(loopGlow_);
+        fields.scaleBigger = kLoopGlowBigger;
+        fields.scaleSmaller = kLoopGlowSmaller;
+        fields.alphaBigger = kLoopGlowBright;
+        fields.alphaSmaller = kLoopGlowDim;
+        fields.pulseTimeBigger = fields.pulseTimeSmaller = kLoopPulseMs;
+        app_.utils->pulseToBigger(loopGlow_);
+    }
+    if (glow(chainGlow_, chained, kChainGlowSize)) {
+        insert(loopGlow_ ? 1 : 0, chainGlow_);
+        chainGlow_->alpha = 0;
+        engine::TransitionOptions in;
+        in.alpha = kChainGlowAlpha;
+        in.time = app_.utils->motionIsCalm() ? 0 : kGlowInMs;
+        engine::transition::to(chainGlow_, in);
+    }
 }
 
 // The module --------------------------------------------------------------------------
@@ -287,6 +386,36 @@ void DotModule::remove_all(double time) {
     for (const auto& dot : dots.inIndexOrder()) dot->remove(time, dot->index % 2 == 0 ? -360.0f : 360.0f);
     dots.clear();
     lastBeepIndex = -1;
+}
+
+void DotModule::showChain(const Chain& chain) {
+    const bool loop = chain.closesLoop();
+    const int loopColour = loop ? chain.dots.front()->color : 0;
+    for (const auto& dot : dots.inIndexOrder())
+        dot->showChainLook(chain.contains(*dot), loop && dot->color == loopColour);
+    if (loop && !loopShown_) {
+        app_.sounds->play("loop_ring", kLoopRingVolume, true);
+        if (!app_.utils->motionIsCalm()) flashAlong(chain);
+    }
+    loopShown_ = loop;
+}
+
+// A bright stroke along the loop's path that fades at once: the loop is closed.
+void DotModule::flashAlong(const Chain& chain) {
+    auto lines = disgroup_lines.lock();
+    if (!lines) return;
+    std::vector<engine::Point> path;
+    for (const auto& dot : chain.dots) {
+        const auto at = dot->getStageCoords();
+        path.push_back(lines->contentToLocal(at.x, at.y));
+    }
+    auto flash = engine::Line::create(lines.get(), std::move(path), kFlashWidth, colors::white);
+    flash->alpha = kFlashAlpha;
+    engine::TransitionOptions fade;
+    fade.alpha = 0;
+    fade.time = kFlashMs;
+    fade.easing = engine::Easing::outQuad;
+    engine::transition::toThenRemove(flash, fade);
 }
 
 void DotModule::setAlphaOfAllDots(float alpha) {

@@ -15,6 +15,7 @@
 namespace glimmerly {
 
 struct PlayContext;
+class Chain;
 class Connector;
 class DotModule;
 class PowerupButtonBox;
@@ -49,8 +50,14 @@ public:
 
     // Shrinks away turning by `rotation` degrees.
     void remove(double time, float rotation = 0);
-    // Bursts: scales to 5 while fading out (with calm motion, to 1.3).
+    // Bursts: scales to 5 while fading out (with calm motion, to 1.3), as a wave of its
+    // colour with a few sparks flying off (none with calm motion).
     void popAndRemove(double time = 100, bool withSound = false);
+    // Its part in the chain being drawn: chained (a glow of its colour under it) and lit
+    // (the chain closed a loop of its colour: a glow that pulses while the finger is down).
+    void showChainLook(bool chained, bool lit);
+    const std::shared_ptr<engine::Image>& chainGlow() const { return chainGlow_; }
+    const std::shared_ptr<engine::Image>& loopGlow() const { return loopGlow_; }
 
     // The image of its colour, and the colour's symbol over it with colour-blind symbols
     // on (null otherwise).
@@ -67,10 +74,13 @@ private:
     void backtrackTo();
     std::shared_ptr<Dot> bridgeableDotInMiddle(const Dot& last) const;
     void firePopperByDoubleTap();
+    void burstLook();
+    void sparks(engine::Group& layer, engine::Point at);
     std::shared_ptr<Dot> self();
 
     PlayContext& app_;
     std::shared_ptr<engine::Image> image_, symbol_;
+    std::shared_ptr<engine::Image> chainGlow_, loopGlow_;
     engine::TransitionHandle move_;
 };
 
@@ -88,6 +98,8 @@ public:
     CellRegistry<Dot> dots;
     int lastBeepIndex = -1;
     std::weak_ptr<engine::Group> disgroup_lines;
+    // Where bursts are drawn, above the board and outside its clip; set by the play scene.
+    std::weak_ptr<engine::Group> effects;
     // The play scene's Popper button, whose count and shake the dots drive.
     std::weak_ptr<PowerupButtonBox> disobj_powerup_pop;
 
@@ -101,9 +113,14 @@ public:
     void remove_all(double time);
     bool enterPopperMode();
     bool exitPopperMode();
+    // Every dot shows its part in the chain (Dot::showChainLook); a loop that has just
+    // closed rings and flashes along its path.
+    void showChain(const Chain& chain);
 
 private:
     void setAlphaOfAllDots(float alpha);
+    void flashAlong(const Chain& chain);
+    bool loopShown_ = false;
     PlayContext& app_;
 };
 

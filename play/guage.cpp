@@ -17,6 +17,9 @@ namespace {
 constexpr float kCornerRadius = 8;
 constexpr float kLabelInset = 7;
 constexpr float kValueInset = 4;
+constexpr float kLabelSize = 16, kSmallestLabel = 11;
+// A label never touches its value: a space's width stays between them.
+constexpr float kLabelValueGap = 5;
 constexpr engine::Color kPaleGreen = colors::rgba255(199, 245, 199);
 constexpr engine::Color kPaleYellow = colors::rgba255(231, 224, 120);
 constexpr engine::Color kPaleRed = colors::rgba255(239, 175, 163);
@@ -39,9 +42,9 @@ void GuageBox::build() {
     frame->setFillColor(colors::verydarkblue);
     frame->setStrokeColor(colors::lumo_gold);
     frame->strokeWidth = Guage::STROKE_WIDTH;
-    auto label = engine::Text::create(this, defaultFontText(app_, Guage::labelOf(type), 16, colors::white));
-    label->anchorX = 0;
-    label->x = -w / 2 + kLabelInset;
+    label_ = engine::Text::create(this, defaultFontText(app_, Guage::labelOf(type), kLabelSize, colors::white));
+    label_->anchorX = 0;
+    label_->x = -w / 2 + kLabelInset;
     value_ = engine::Text::create(this, defaultFontText(app_, "", 21, colors::white));
     value_->anchorX = 1;
     value_->x = w / 2 - kValueInset;
@@ -54,6 +57,14 @@ void GuageBox::updateGuage() {
     if (!value_) return;
     value_->setText(formatCount(getValue()));
     value_->setFillColor(valueColor());
+    fitLabel();
+}
+
+// A long value makes the label smaller rather than letting the two run together.
+void GuageBox::fitLabel() {
+    const float room = boxWidth() - kLabelInset - kValueInset - kLabelValueGap - value_->width();
+    const float fit = std::clamp(room / std::max(label_->width(), 1.0f), kSmallestLabel / kLabelSize, 1.0f);
+    label_->xScale = label_->yScale = fit;
 }
 
 engine::Color GuageBox::valueColor() const { return Guage::valueColorOf(type, getValue()); }
@@ -99,6 +110,7 @@ void GuageBox::destroy() {
     climb_.cancel();
     listening_.reset();
     value_.reset();
+    label_.reset();
     removeSelf();
 }
 

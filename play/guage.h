@@ -41,13 +41,14 @@ private:
     friend class Guage;
     GuageBox(PlayContext& app, const Round& round) : app_(app), round_(round) {}
     void build();
+    void fitLabel();
 
     PlayContext& app_;
     const Round& round_;
     double climbLeft_ = 0;
     GameEvents::Subscription listening_;
     engine::TimerHandle climb_;
-    std::shared_ptr<engine::Text> value_;
+    std::shared_ptr<engine::Text> value_, label_;
 };
 
 using GuageBoxPtr = std::shared_ptr<GuageBox>;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "core/shortfall.h"
 #include "engine/runtime.h"
 #include "lib/analytics.h"
 #include "lib/popups.h"
@@ -140,6 +141,7 @@ void LevelEnd::decide() {
     result_ = scene_.round().decide();
     const auto& level = scene_.round().level();
     outcome_ = outcomeStep_.settle(level, *result_);
+    if (!outcome_.won) outcome_.missing = whatWasMissing(scene_.round().objectives(), level, outcome_.score);
     // The game vouches for what its own rules decided; only such a score is reported.
     if (outcome_.won) app_.leaderboards->vouchForScore(levelId(level), outcome_.score);
     tearDownBoard();

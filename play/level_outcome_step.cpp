@@ -12,6 +12,7 @@
 #include "meta/leaderboards.h"
 #include "meta/level_stats.h"
 #include "meta/progress.h"
+#include "meta/rating.h"
 
 namespace glimmerly {
 
@@ -55,6 +56,7 @@ void LevelOutcomeStep::record(const LevelSpec& level, LevelOutcome& outcome) {
     } else {
         app_.progress->subtractLife();
     }
+    app_.rating->levelEnded(outcome.won);
     app_.levelStats->recordAndPossiblyUpload(levelId(level), play);
 
     if (outcome.score >= kPointsAchievement)

@@ -24,9 +24,15 @@ namespace {
 
 constexpr float kCornerRadius = 8;
 constexpr float kIconOffsetX = -32;
-constexpr float kMinLengthLabelX = -28;
+// The shortest chain that counts sits on a chip at the icon's lower corner, clear of the
+// chain it speaks of; "exactly" and "at most" are chips on the box's top-right corner.
+constexpr float kMinLengthChipX = -21, kMinLengthChipY = 7, kChipHeight = 11, kChipTextSize = 9;
+constexpr float kRuleChipInset = 9, kRuleChipWidth = 15;
+constexpr float kChipCorner = 4;
+constexpr engine::Color kChipWood = colors::rgba255(0x5E, 0x3B, 0x1C);
+constexpr engine::Color kChipGold = colors::rgba255(0xFF, 0xC6, 0x29);
+constexpr engine::Color kChipInk = colors::rgba255(0x4A, 0x2E, 0x14);
 constexpr float kCountX = 13;
-constexpr float kLabelledIconAlpha = 0.45f;
 constexpr float kPopScale = 1.3f;
 constexpr double kPopTime = 150;
 constexpr float kSymbolBadgeSize = 17, kSymbolBadgeX = 10, kSymbolBadgeY = 5;
@@ -62,15 +68,27 @@ void ObjectiveBox::build() {
 
     if (spec.type == ObjectiveSpec::TYPE_CHAINS && spec.minChainLength) {
         auto color = objectiveHasColor(spec) ? GameplayUtils::getDotColor(spec.color) : colors::white;
-        // The icon steps back and the label gets a dark drop shadow, so that a label in
-        // the dot colour still reads over the chain in that colour.
-        image->alpha = kLabelledIconAlpha;
-        auto label = engine::EmbossedText::create(
-            this, defaultFontText(app_, formatCount(*spec.minChainLength) + "+", 9, color, kMinLengthLabelX, -1));
-        label->setEmbossColor(colors::rgba255(0, 0, 0, 200), colors::none);
+        const std::string text = formatCount(*spec.minChainLength) + "+";
+        chip(text, kMinLengthChipX, kMinLengthChipY, kChipHeight + 2 * static_cast<float>(text.size()), kChipWood,
+             color, colors::lightgray);
     }
+    if (spec.targetValue && spec.targetValueType == ObjectiveSpec::TARGET_VALUE_EXACT)
+        chip("=", Objective::WIDTH / 2 - kRuleChipInset, -Objective::HEIGHT / 2, kRuleChipWidth, kChipGold, kChipInk,
+             kChipWood);
+    if (spec.targetValue && spec.targetValueType == ObjectiveSpec::TARGET_VALUE_MAX)
+        chip("\u2264", Objective::WIDTH / 2 - kRuleChipInset, -Objective::HEIGHT / 2, kRuleChipWidth, kChipGold,
+             kChipInk, kChipWood);
     count_ = engine::Text::create(this, defaultFontText(app_, "", 13, colors::white, kCountX, 1));
     updateGuage();
+}
+
+void ObjectiveBox::chip(const std::string& text, float x, float y, float width, engine::Color fill,
+                        engine::Color ink, engine::Color outline) {
+    auto back = engine::RoundedRect::create(this, x, y, width, kChipHeight, kChipCorner);
+    back->setFillColor(fill);
+    back->setStrokeColor(outline);
+    back->strokeWidth = 1;
+    engine::Text::create(this, defaultFontText(app_, text, kChipTextSize, ink, x, y));
 }
 
 // The colour's symbol: over a dot icon as on the board's dots; on a chain or loop icon,

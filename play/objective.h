@@ -45,6 +45,9 @@ private:
     ObjectiveBox(PlayContext& app, const Round& round, std::size_t slot) : app_(app), round_(round), slot_(slot) {}
     void build();
     void addSymbol(const engine::Image& icon);
+    // A small rounded label centred on (x, y).
+    void chip(const std::string& text, float x, float y, float width, engine::Color fill, engine::Color ink,
+              engine::Color outline);
     void pop();
 
     PlayContext& app_;

@@ -105,6 +105,8 @@ void ScenePlay::show(engine::ScenePhase phase, const nlohmann::json&) {
     boardGroup_ = engine::Group::create(&view());
     connectorGroup_ = engine::Group::create(&view());
     app_.dot->disgroup_lines = connectorGroup_;
+    effects_ = engine::Group::create(&view());
+    app_.dot->effects = effects_;
 
     if (!level.powerups.empty()) makeFooter();
     overlay_ = engine::Group::create(&view());
@@ -200,7 +202,7 @@ void ScenePlay::hide(engine::ScenePhase phase) {
     app_.board->removeAll();
     app_.objective->remove_all(0);
     app_.tips->removeTips();
-    for (auto* group : {&boardGroup_, &connectorGroup_, &objectiveGroup_, &overlay_}) {
+    for (auto* group : {&boardGroup_, &connectorGroup_, &effects_, &objectiveGroup_, &overlay_}) {
         if (*group) (*group)->removeSelf();
         group->reset();
     }

@@ -89,6 +89,8 @@ private:
     std::shared_ptr<engine::Group> header_;
     std::shared_ptr<engine::Group> boardGroup_;
     std::shared_ptr<engine::Group> connectorGroup_;
+    // Bursts, over the board and beyond its clip.
+    std::shared_ptr<engine::Group> effects_;
     std::shared_ptr<engine::Group> footer_;
     std::shared_ptr<engine::Group> objectiveGroup_;
     std::shared_ptr<engine::Group> overlay_;

@@ -41,7 +41,8 @@ ChainMove PlayScoring::scoreChain() {
     if (chain.judgeLoop()) app_.sounds->play("loop", loopVolume(static_cast<int>(cells.size())));
     const auto move = Scoring::playChain(app_.board->state(), cells, bonuses_,
                                 {app_.settings->getSeconds("nerf_time_threshold1"),
-                                 app_.settings->getSeconds("nerf_time_threshold2")});
+                                 app_.settings->getSeconds("nerf_time_threshold2"),
+                                 app_.settings->getSeconds("max_time_bonus_default")});
     if (move.deadlocked) app_.board->scheduleAutoReshuffle();
     app_.gameEvents->dispatch(GameEvent::ofChain(move));
     sendMoveAchievements(move);

@@ -62,6 +62,9 @@ constexpr float kNotAllowedAlpha = 0.2f;
 constexpr double kSlideDelay = 100, kSlideMs = 700;
 constexpr double kLeaderboardSlideDelay = 400;
 constexpr float kLeaderboardLift = 50;
+// The map's header band (the lives), which the briefing's frame and crest keep clear of.
+constexpr float kHeaderBand = 34;
+constexpr float kFrameShadow = 6;
 constexpr double kLockedToastMs = 2000;
 constexpr float kLockedToastBelowTop = 100;
 
@@ -132,6 +135,7 @@ PopupPtr PopupReady::show(engine::Group* parent) {
     if (briefing.anyAllowed) buildPowerups(briefing);
     slideIn(briefing);
     if (briefing.level->enable_leaderboard) showLeaderboard(briefing);
+    keepInsideScreen(briefing);
     if (!congratulateUnlocked(briefing) && !app_.ads->show(AdMoment::betweenLevels)) {
         app_.rating->checkforRatingPopup();
     }
@@ -291,6 +295,24 @@ void PopupReady::showLeaderboard(Briefing& briefing) {
     engine::transition::to(strip, slide);
     briefing.parts.popup->y -= kLeaderboardLift;
     briefing.leaderboard = strip;
+}
+
+// The panel's frame and crest stay on the screen and clear of the strip: where they
+// would not, the briefing shrinks to the room between the header and the strip (or the
+// screen's bottom) and is centred in it.
+void PopupReady::keepInsideScreen(Briefing& briefing) {
+    const Screen& screen = *app_.screen;
+    const float frame = -kFrameTopInArt * briefing.height / HEIGHT;
+    const float top = -frame - kCrestAboveFrame - kCrestHeight / 2, bottom = frame + kFrameShadow;
+    const float roomBottom =
+        briefing.leaderboard ? briefing.leaderboard->contentBounds().yMin : screen.screenBottom;
+    auto& popup = *briefing.parts.popup;
+    const float centre = screen.centerY + popup.y;
+    if (centre + top >= screen.screenTop && centre + bottom <= roomBottom) return;
+    const float roomTop = screen.screenTop + kHeaderBand;
+    const float scale = std::min(1.0f, (roomBottom - roomTop) / (bottom - top));
+    briefing.parts.body->xScale = briefing.parts.body->yScale = scale;
+    popup.y = (roomTop + roomBottom) / 2 - screen.centerY - (top + bottom) / 2 * scale;
 }
 
 // The first unlocked powerup of this level whose congratulations were never shown gets

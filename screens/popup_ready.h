@@ -41,6 +41,7 @@ private:
     void onPowerupPressed(engine::Group* parent, int type);
     void slideIn(Briefing& briefing);
     void showLeaderboard(Briefing& briefing);
+    void keepInsideScreen(Briefing& briefing);
     bool congratulateUnlocked(Briefing& briefing);
 
     ScreensContext& app_;

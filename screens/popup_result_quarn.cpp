@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <random>
 
 #include "engine/timer.h"
 #include "engine/transition.h"
@@ -37,6 +38,14 @@ constexpr float kScoreY = 20, kScoreSize = 32;
 constexpr float kButtonsY = 75, kButtonsApart = 55;
 constexpr float kFailedY = -20, kFailedWidth = 113.6f, kFailedHeight = 32.8f;
 constexpr float kFailedRetryY = 60;
+// What was missing, between the lettering and Retry, in the panel's dark wood.
+constexpr float kMissingY = 17, kMissingSize = 14, kMissingWidth = 220;
+constexpr engine::Color kMissingInk = colors::rgba255(0x4A, 0x2E, 0x14);
+// A win rains confetti of the dots' colours and gold behind the panel.
+constexpr int kConfetti = 70;
+constexpr float kConfettiWidth = 8, kConfettiHeight = 12;
+constexpr double kConfettiFallMin = 1800, kConfettiFallMax = 2800, kConfettiStagger = 700;
+constexpr engine::Color kConfettiGold = colors::rgba255(0xFF, 0xC6, 0x29);
 constexpr float kPulseBigger = 1.05f, kPulseSmaller = 1;
 
 // Where each star sits on the stars picture, as fractions of its size, and how large it
@@ -128,6 +137,7 @@ PopupPtr PopupResultQuarn::show(engine::Group* parent, const LevelOutcome& outco
 void PopupResultQuarn::buildSuccess(Result& result) {
     auto& body = *result.parts.body;
     app_.sounds->play("reveal", 1, true);
+    if (!app_.utils->motionIsCalm()) celebrate(result);
     revealStars(result, result.outcome.stars);
     popup_parts::text(app_, body, "Score: " + std::to_string(result.outcome.score), kScoreSize, colors::mediumgreen, 0,
                       kScoreY);
@@ -141,6 +151,37 @@ void PopupResultQuarn::buildSuccess(Result& result) {
 
 // The pictures of 0 to S stars lie on top of each other and fade in one after another,
 // each new star landing on its place with its chime, one note higher each time.
+// Confetti falls over the whole screen behind the panel, each piece turning as it goes.
+void PopupResultQuarn::celebrate(Result& result) {
+    const Screen& screen = *app_.screen;
+    auto rain = engine::Group::create(nullptr);
+    result.parts.popup->insert(1, rain);  // over the dimming, under the panel
+    auto& random = app_.cosmeticRandom;
+    std::uniform_real_distribution<float> across(screen.screenLeft, screen.screenRight), unit(0, 1);
+    constexpr engine::Color kColours[] = {colors::rgba255(0x4F, 0x9D, 0xF5), colors::rgba255(0x4C, 0xB0, 0x50),
+                                          colors::rgba255(0xA5, 0x5E, 0xE0), colors::rgba255(0xE8, 0x48, 0x3C),
+                                          kConfettiGold};
+    for (int i = 0; i < kConfetti; ++i) {
+        engine::ImageOptions look;
+        look.file = "images/confetti.png";
+        look.width = kConfettiWidth;
+        look.height = kConfettiHeight;
+        auto piece = engine::Image::create(rain.get(), look);
+        piece->setFillColor(kColours[static_cast<std::size_t>(i) % std::size(kColours)]);
+        piece->x = across(random);
+        piece->y = screen.screenTop - kConfettiHeight - unit(random) * screen.screenHeight * 0.3f;
+        piece->rotation = unit(random) * 360;
+        engine::TransitionOptions fall;
+        fall.x = piece->x + (unit(random) - 0.5f) * 80;
+        fall.y = screen.screenBottom + kConfettiHeight;
+        fall.rotation = piece->rotation + (unit(random) - 0.5f) * 720;
+        fall.delay = unit(random) * kConfettiStagger;
+        fall.time = kConfettiFallMin + unit(random) * (kConfettiFallMax - kConfettiFallMin);
+        fall.easing = engine::Easing::inQuad;
+        engine::transition::toThenRemove(piece, fall);
+    }
+}
+
 void PopupResultQuarn::revealStars(Result& result, int stars) {
     auto& body = *result.parts.body;
     const double chimeEarly = app_.device.platform.android ? kChimeEarlyAndroid : kChimeEarly;
@@ -221,6 +262,12 @@ void PopupResultQuarn::buildFailure(Result& result) {
     auto retry = popup_parts::pillButton(app_, body, kFailedRetryButton, 0, kFailedRetryY,
                                          popup_parts::closing(result.parts.popup, result.onRetry));
     pulse(app_, retry);
+    if (const std::string& missing = result.outcome.missing; !missing.empty()) {
+        const std::string& font = app_.fonts->ttf_font(app_.globals.defaultFont);
+        const auto size =
+            static_cast<float>(getFontSizeThatFit(missing, static_cast<int>(kMissingSize), kMissingWidth, font));
+        popup_parts::text(app_, body, missing, size, kMissingInk, 0, kMissingY);
+    }
 
     if (result.livesDisplay) result.livesDisplay->updateLivesDisplay(app_.progress->getLives());
     showLeaderboard(result.parent, *result.level, *result.strip, false);

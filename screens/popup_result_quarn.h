@@ -50,6 +50,7 @@ private:
     void revealStars(Result& result, int stars);
     void showSuccessLeaderboard(Result& result);
     void buildFailure(Result& result);
+    void celebrate(Result& result);
     void showLeaderboard(engine::Group* parent, const LevelSpec& level, Strip& strip, bool forceFetch);
 
     ScreensContext& app_;

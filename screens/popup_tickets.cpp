@@ -15,20 +15,25 @@ const PillButton kAskButton{"images/button_ask_friends.png", PopupTickets::kAskW
 }  // namespace
 
 PopupPtr PopupTickets::show(ScreensContext& app, engine::Group* parent, std::function<void()> onClosed) {
-    auto parts = tickets_panel::open(app, "popup_tickets", parent, "Unlock more levels!", std::move(onClosed));
+    std::weak_ptr<engine::DisplayObject> over = parent ? parent->weak() : std::weak_ptr<engine::DisplayObject>();
+    // What friends sent comes once the player has read this popup: the inbox over it
+    // would hide its explanation.
+    auto fetchWhenClosed = [&app, over, onClosed = std::move(onClosed)] {
+        if (onClosed) onClosed();
+        auto group = std::dynamic_pointer_cast<engine::Group>(over.lock());
+        fetchFriendsGifts(app, group && !group->removed() ? group.get() : nullptr, /*forceCheck=*/true);
+    };
+    auto parts = tickets_panel::open(app, "popup_tickets", parent, "Unlock more levels!", std::move(fetchWhenClosed));
 
     engine::ImageOptions look{tickets_panel::kTicketImage, engine::BaseDir::resources, kBigTicketWidth, kBigTicketHeight};
     engine::Image::create(parts.body.get(), look)->y = -kBigTicketAbove;
 
-    std::weak_ptr<engine::DisplayObject> over = parent ? parent->weak() : std::weak_ptr<engine::DisplayObject>();
     popup_parts::pillButton(app, *parts.body, kAskButton, 0, kAskBelow, [&app, over] {
         auto group = std::dynamic_pointer_cast<engine::Group>(over.lock());
         PopupAskFriendsTickets::show(app, group && !group->removed() ? group.get() : nullptr);
     });
     tickets_panel::addCloseButton(app, parts);
     popup_parts::growIn(parts);
-
-    fetchFriendsGifts(app, parent, /*forceCheck=*/true);
     return parts.popup;
 }
 

@@ -159,6 +159,7 @@ void FbApprequestsPopup::open() {
     used_.assign(apprequestsTable_.size(), false);
     FriendsListLook look;
     look.module = "fb_apprequests_popup";
+    look.title = "From your friends";
     look.panelWidth = look.panelHeight = kPanelSize;
     look.listSize = kListSize;
     look.rowHeight = kRowHeight;

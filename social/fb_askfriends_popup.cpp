@@ -61,6 +61,7 @@ void FbAskfriendsPopup::chooseFriends() {
 void FbAskfriendsPopup::open() {
     FriendsListLook look;
     look.module = "fb_askfriends_popup";
+    look.title = "Choose friends";
     look.panelWidth = kPanelWidth;
     look.panelHeight = kPanelHeight;
     look.listSize = kListSize;

@@ -27,8 +27,13 @@ constexpr const char* kFetchTimer = "leaderboard fetch";
 constexpr const char* kCacheTimer = "leaderboard use cache";
 constexpr const char* kTabPictures[] = {"images/leaderboard_tab_global.png", "images/leaderboard_tab_friends.png"};
 
-// Where a touch on the pictures picks a tab, by its place on the screen.
+// Where a touch on the pictures picks a tab, by its place on a strip as wide as the
+// 320-unit screen standing on the screen's bottom at 480; a wider strip scales them.
 constexpr float kGlobalTabLeft = 130, kTabSplit = 235, kTabsBottom = 440;
+constexpr float kDesignWidth = 320, kDesignBottom = 480;
+// On a wide screen the strip would grow as tall as the popup over it: it is never wider
+// than three quarters of the screen's height.
+constexpr float kWidestToScreenHeight = 0.75f;
 
 constexpr float kFetchingY = 15, kStripY = 13.5f, kConnectY = 15;
 // The labels on the art: the tabs' band is the top seventh of the picture.
@@ -109,7 +114,8 @@ private:
 
     void build() {
         const Screen& screen = *app_.screen;
-        const float w = screen.screenWidth, h = w * kTabArtAspect;
+        width_ = std::min(screen.screenWidth, screen.screenHeight * kWidestToScreenHeight);
+        const float w = width_, h = w * kTabArtAspect;
         centreY_ = -h / 2;
         levelShown_ = app_.currentLevel ? "L_" + std::to_string(app_.currentLevel->index) : "";
         for (int tab : {kGlobalTab, kFriendsTab}) {
@@ -123,14 +129,14 @@ private:
         }
         const float labelY = -h + h * kLabelBand;
         auto title = engine::EmbossedText::create(
-            this, defaultFontText(app_, "Leaderboard", kLabelSize, colors::white, kTitleX - screen.W2, labelY));
+            this, defaultFontText(app_, "Leaderboard", kLabelSize, colors::white, localX(kTitleX), labelY));
         title->setEmbossColor(kWoodOutline, colors::none);
         for (int tab : {kGlobalTab, kFriendsTab}) {
             const float left = tab == kGlobalTab ? kGlobalTabLeft : kTabSplit;
-            const float right = tab == kGlobalTab ? kTabSplit : screen.screenRight;
+            const float right = tab == kGlobalTab ? kTabSplit : kDesignWidth;
             labels_[tab] =
                 engine::Text::create(this, defaultFontText(app_, tab == kGlobalTab ? "Global" : "Friends", kLabelSize,
-                                                           kWoodText, (left + right) / 2 - screen.W2, labelY));
+                                                           kWoodText, localX((left + right) / 2), labelY));
         }
         showSelectedPicture();
 
@@ -139,20 +145,22 @@ private:
         tableY_ = centreY_ + kStripY;
         tableWidth_ = w - kStripInset;
         // The tabs as the player sees them, above the strip, for the automation driver's taps.
-        const float tabsTop = screen.screenBottom - h;
-        const float tabsBottom = std::min(kTabsBottom, screen.screenBottom + tableY_ - kStripHeight / 2);
-        makeTabArea("tab_global", kGlobalTabLeft, kTabSplit, tabsTop, tabsBottom - tabsTop);
-        makeTabArea("tab_friends", kTabSplit, screen.screenRight, tabsTop, tabsBottom - tabsTop);
+        const float tabsBottom = std::min(localY(kTabsBottom), tableY_ - kStripHeight / 2);
+        makeTabArea("tab_global", localX(kGlobalTabLeft), localX(kTabSplit), -h, tabsBottom + h);
+        makeTabArea("tab_friends", localX(kTabSplit), localX(kDesignWidth), -h, tabsBottom + h);
         // The strip lies over the text once shown.
         makeTable(0);
         table_->isVisible = false;
     }
 
+    // The strip's own place of a point given on the 320-unit design strip, and back.
+    float localX(float designX) const { return (designX - kDesignWidth / 2) * width_ / kDesignWidth; }
+    float localY(float designY) const { return (designY - kDesignBottom) * width_ / kDesignWidth; }
+    float designX(float x) const { return x * kDesignWidth / width_ + kDesignWidth / 2; }
+    float designY(float y) const { return y * kDesignWidth / width_ + kDesignBottom; }
+
     void makeTabArea(const char* id, float left, float right, float top, float height) {
-        const Screen& screen = *app_.screen;
-        // Placed for the strip at rest at the bottom centre of the screen.
-        auto area = engine::Rect::create(this, (left + right) / 2 - screen.W2, top + height / 2 - screen.screenBottom,
-                                         right - left, height);
+        auto area = engine::Rect::create(this, (left + right) / 2, top + height / 2, right - left, height);
         area->setFillColor(colors::none);
         area->isHitTestable = true;
         area->name = id;
@@ -161,10 +169,12 @@ private:
 
     bool onTabTouch(const engine::TouchEvent& event) {
         if (event.phase != engine::TouchPhase::began) return true;
-        if (event.y >= kTabsBottom) return true;
-        if (event.x > kTabSplit)
+        const auto at = contentToLocal(event.x, event.y);
+        if (designY(at.y) >= kTabsBottom) return true;
+        const float x = designX(at.x);
+        if (x > kTabSplit)
             choose(kFriendsTab);
-        else if (event.x >= kGlobalTabLeft)
+        else if (x >= kGlobalTabLeft)
             choose(kGlobalTab);
         return true;
     }
@@ -284,7 +294,7 @@ private:
     FbLeaderboardWidget& widget_;
     bool open_ = true;
     std::string levelShown_;
-    float centreY_ = 0, tableY_ = 0, tableWidth_ = 0;
+    float width_ = 0, centreY_ = 0, tableY_ = 0, tableWidth_ = 0;
     std::shared_ptr<engine::Image> pictures_[2];
     std::shared_ptr<engine::Text> labels_[2];
     std::shared_ptr<engine::Text> fetching_;

@@ -4,13 +4,19 @@
 #include <cmath>
 
 #include "social/social_context.h"
+#include "lib/colors.h"
+#include "lib/fonts.h"
+#include "lib/string_extensions.h"
 
 namespace glimmerly {
 
 namespace {
 
 constexpr float kCloseInset = 9, kCloseDrop = 1;
-constexpr float kPanelRadius = 5;
+// The panel of the game's other popups, with a band above the list for the title.
+constexpr float kPanelRadius = 5, kPanelOutline = 3;
+constexpr float kTitleBand = 38, kTitleSize = 22, kTitleRoom = 220;
+constexpr engine::Color kTitleHighlight = colors::rgba255(0, 0, 0, 200);
 
 }  // namespace
 
@@ -26,8 +32,18 @@ PopupParts FriendsListPopup::open(SocialContext& app, const std::weak_ptr<engine
         popup_.reset();
         list_.reset();
     });
-    popup_parts::panel(*parts.body, look.panelWidth, look.panelHeight, skin.dialogFillColor, skin.dialogStrokeColor,
-                       skin.dialogStrokeWidth, kPanelRadius);
+    // The panel grows upwards by the title's band and the whole stays centred.
+    parts.body->y += kTitleBand / 2;
+    auto frame = engine::Group::create(parts.body.get());
+    frame->y = -kTitleBand / 2;
+    const float height = look.panelHeight + kTitleBand;
+    popup_parts::panel(*frame, look.panelWidth, height, colors::paleyellow, colors::orange, kPanelOutline, kPanelRadius);
+    popup_parts::meadow(*frame, look.panelWidth, height, kPanelOutline);
+    const float titleY = look.listY - look.listSize / 2 - kTitleBand / 2;
+    const auto size = getFontSizeThatFit(look.title, static_cast<int>(kTitleSize), kTitleRoom,
+                                         app.fonts->ttf_font(skin.defaultFont));
+    popup_parts::embossedText(app, *parts.body, look.title, static_cast<float>(size), colors::pleasantblue,
+                              kTitleHighlight, 0, titleY);
 
     engine::TableViewOptions list;
     list.x = 0;
@@ -39,7 +55,7 @@ PopupParts FriendsListPopup::open(SocialContext& app, const std::weak_ptr<engine
     list.rowColorOver = skin.rowColors.at(2);
     list.onRowRender = std::move(drawRow);
     list_ = engine::TableView::create(parts.body.get(), std::move(list));
-    popup_parts::closeButton(app, *parts.body, look.listSize / 2 - kCloseInset, look.listY - look.listSize / 2 + kCloseDrop,
+    popup_parts::closeButton(app, *parts.body, look.listSize / 2 - kCloseInset, titleY + kCloseDrop,
                              popup_parts::closing(popup_));
     return parts;
 }

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "engine/table_view.h"
 #include "lib/popup_parts.h"
@@ -19,6 +20,7 @@ struct SocialContext;
 
 struct FriendsListLook {
     const char* module = "";
+    std::string title;
     float panelWidth = 0, panelHeight = 0;
     float listSize = 0;  // the list is square
     float listY = 0;     // its centre on the body

@@ -15,7 +15,7 @@
       "objectives": [
         {"type": 1, "targetValue": 35}
       ],
-      "star_thresholds": [20, 150, 220]
+      "star_thresholds": [20, 150, 210]
     },
     {
       "name": "Dewdrops",
@@ -44,7 +44,7 @@
       "objectives": [
         {"type": 1, "targetValue": 8, "color": 5}
       ],
-      "star_thresholds": [20, 120, 160]
+      "star_thresholds": [20, 120, 150]
     },
     {
       "name": "Long Grass",
@@ -59,7 +59,7 @@
       "objectives": [
         {"type": 2, "targetValue": 12, "minChainLength": 4}
       ],
-      "star_thresholds": [20, 250, 520]
+      "star_thresholds": [20, 250, 530]
     },
     {
       "name": "Clover Patch",
@@ -75,22 +75,22 @@
       "objectives": [
         {"type": 1, "targetValue": 68, "color": 2}
       ],
-      "star_thresholds": [20, 500, 610]
+      "star_thresholds": [20, 500, 580]
     },
     {
       "name": "Bee Line",
       "difficulty": "medium",
-      "description": ["Bees fly straight:", "make chains three wide."],
+      "description": ["Bees fly straight:", "make two chains three wide."],
       "tips": ["Straight across, three wide"],
       "columns": 7,
       "rows": 7,
       "colors": [1, 2, 4, 5],
-      "moves_limit": 15,
+      "moves_limit": 16,
       "powerups": [],
       "objectives": [
-        {"type": 2, "targetValue": 1, "chainWidth": 3, "chainHeight": 1}
+        {"type": 2, "targetValue": 2, "chainWidth": 3, "chainHeight": 1}
       ],
-      "star_thresholds": [20, 160, 900]
+      "star_thresholds": [20, 160, 340]
     },
     {
       "name": "Hedgerow",
@@ -105,7 +105,7 @@
         {"type": 1, "targetValue": 18, "color": 4},
         {"type": 1, "targetValue": 18, "color": 1}
       ],
-      "star_thresholds": [20, 120, 200]
+      "star_thresholds": [20, 120, 230]
     },
     {
       "name": "Reshuffle Meadow",
@@ -120,7 +120,7 @@
       "objectives": [
         {"type": 1, "targetValue": 63}
       ],
-      "star_thresholds": [20, 200, 290]
+      "star_thresholds": [20, 200, 270]
     },
     {
       "name": "Poppy Field",
@@ -148,7 +148,7 @@
       "colors": [1, 2, 3, 4],
       "moves_limit": 12,
       "powerups": ["reshuffler"],
-      "star_thresholds": [262, 340, 419]
+      "star_thresholds": [262, 340, 710]
     },
     {
       "name": "Thistle Corner",
@@ -158,12 +158,12 @@
       "columns": 6,
       "rows": 6,
       "colors": [1, 2, 3, 4],
-      "moves_limit": 15,
+      "moves_limit": 17,
       "powerups": ["reshuffler"],
       "objectives": [
         {"type": 2, "targetValue": 11, "minChainLength": 5}
       ],
-      "star_thresholds": [20, 280, 490]
+      "star_thresholds": [20, 280, 540]
     },
     {
       "name": "Daisy Chain",
@@ -178,7 +178,7 @@
       "objectives": [
         {"type": 1, "targetValue": 109}
       ],
-      "star_thresholds": [20, 330, 400]
+      "star_thresholds": [20, 330, 370]
     },
     {
       "name": "Wild Flowers",
@@ -194,7 +194,7 @@
         {"type": 1, "targetValue": 14, "color": 5},
         {"type": 1, "targetValue": 14, "color": 2}
       ],
-      "star_thresholds": [20, 150, 290]
+      "star_thresholds": [20, 150, 260]
     },
     {
       "name": "Tall Stems",
@@ -209,7 +209,7 @@
       "objectives": [
         {"type": 2, "targetValue": 4, "chainWidth": 1, "chainHeight": 3}
       ],
-      "star_thresholds": [20, 150, 530]
+      "star_thresholds": [20, 150, 220]
     },
     {
       "name": "Meadow's End",
@@ -224,7 +224,7 @@
         {"type": 2, "targetValue": 4, "minChainLength": 4},
         {"type": 1, "targetValue": 88}
       ],
-      "star_thresholds": [20, 90, 160]
+      "star_thresholds": [20, 90, 210]
     },
     {
       "name": "First Loop",
@@ -242,24 +242,23 @@
         {"type": 3, "targetValue": 1},
         {"type": 1, "targetValue": 30}
       ],
-      "star_thresholds": [10, 140, 180]
+      "star_thresholds": [10, 140, 170]
     },
     {
       "name": "Round and Round",
       "difficulty": "intro",
-      "description": ["Every loop gives a move back."],
+      "description": ["Every loop gives a move back:", "close three in seven moves."],
       "tips": ["Loops give moves back"],
       "columns": 6,
       "rows": 6,
       "colors": [1, 2, 4],
-      "color_weighting": [2, 1, 1],
-      "moves_limit": 12,
-      "max_moves_bonus": 6,
+      "moves_limit": 7,
+      "max_moves_bonus": 2,
       "powerups": ["reshuffler"],
       "objectives": [
-        {"type": 3, "targetValue": 2}
+        {"type": 3, "targetValue": 3}
       ],
-      "star_thresholds": [10, 270, 320]
+      "star_thresholds": [10, 270, 280]
     },
     {
       "name": "Bluebells",
@@ -276,7 +275,7 @@
       "objectives": [
         {"type": 3, "targetValue": 3, "color": 1}
       ],
-      "star_thresholds": [20, 400, 500]
+      "star_thresholds": [20, 400, 470]
     },
     {
       "name": "Loop Harvest",
@@ -292,7 +291,7 @@
       "objectives": [
         {"type": 1, "targetValue": 291}
       ],
-      "star_thresholds": [20, 790, 890]
+      "star_thresholds": [20, 790, 840]
     },
     {
       "name": "Popper's Day",
@@ -309,7 +308,7 @@
         {"type": 3, "targetValue": 1},
         {"type": 1, "targetValue": 68}
       ],
-      "star_thresholds": [20, 260, 340]
+      "star_thresholds": [20, 260, 310]
     },
     {
       "name": "Square Dance",
@@ -325,7 +324,7 @@
       "objectives": [
         {"type": 3, "targetValue": 3, "chainWidth": 2, "chainHeight": 2}
       ],
-      "star_thresholds": [20, 210, 410]
+      "star_thresholds": [20, 210, 300]
     },
     {
       "name": "Big Wheel",
@@ -341,7 +340,7 @@
       "objectives": [
         {"type": 3, "targetValue": 10, "minChainLength": 6}
       ],
-      "star_thresholds": [10, 590, 750]
+      "star_thresholds": [10, 590, 710]
     },
     {
       "name": "Gentle Curve",
@@ -357,7 +356,7 @@
       "objectives": [
         {"type": 3, "targetValue": 17}
       ],
-      "star_thresholds": [10, 1220, 1270]
+      "star_thresholds": [10, 1220, 1230]
     },
     {
       "name": "Exactly One",
@@ -375,7 +374,7 @@
         {"type": 1, "targetValue": 37}
       ],
       "bonusPointsForExtraMoves": 15,
-      "star_thresholds": [20, 180, 270]
+      "star_thresholds": [20, 180, 210]
     },
     {
       "name": "Ring Road",
@@ -391,7 +390,7 @@
       "objectives": [
         {"type": 3, "targetValue": 18}
       ],
-      "star_thresholds": [20, 1180, 1270]
+      "star_thresholds": [20, 1180, 1200]
     },
     {
       "name": "Loop the Loop",
@@ -409,7 +408,7 @@
         {"type": 3, "targetValue": 1, "color": 2},
         {"type": 3, "targetValue": 1, "color": 5}
       ],
-      "star_thresholds": [10, 210, 360]
+      "star_thresholds": [10, 210, 380]
     },
     {
       "name": "Lazy Afternoon",
@@ -426,7 +425,7 @@
         {"type": 3, "targetValue": 2},
         {"type": 1, "targetValue": 107}
       ],
-      "star_thresholds": [10, 340, 410]
+      "star_thresholds": [10, 340, 400]
     },
     {
       "name": "Twin Loops",
@@ -443,7 +442,7 @@
         {"type": 3, "targetValue": 2, "color": 3},
         {"type": 3, "targetValue": 2, "color": 5}
       ],
-      "star_thresholds": [10, 440, 560]
+      "star_thresholds": [10, 440, 530]
     },
     {
       "name": "Tangle",
@@ -452,14 +451,14 @@
       "tips": ["Loops and chains of five"],
       "columns": 6,
       "rows": 6,
-      "moves_limit": 31,
+      "moves_limit": 30,
       "max_moves_bonus": 4,
       "powerups": ["reshuffler", "popper"],
       "objectives": [
         {"type": 3, "targetValue": 3},
         {"type": 2, "targetValue": 2, "minChainLength": 5}
       ],
-      "star_thresholds": [30, 170, 320]
+      "star_thresholds": [30, 170, 340]
     },
     {
       "name": "Loop Lane's End",
@@ -469,12 +468,12 @@
       "columns": 7,
       "rows": 7,
       "moves_limit": 18,
-      "max_moves_bonus": 6,
+      "max_moves_bonus": 3,
       "powerups": ["reshuffler", "popper"],
       "objectives": [
         {"type": 3, "targetValue": 7}
       ],
-      "star_thresholds": [20, 120, 410]
+      "star_thresholds": [20, 120, 370]
     },
     {
       "name": "Against the Clock",
@@ -489,7 +488,7 @@
       "objectives": [
         {"type": 1, "targetValue": 132}
       ],
-      "star_thresholds": [20, 960, 1390]
+      "star_thresholds": [20, 960, 1210]
     },
     {
       "name": "Tick Tock",
@@ -504,7 +503,7 @@
       "objectives": [
         {"type": 2, "targetValue": 32}
       ],
-      "star_thresholds": [20, 1960, 3380]
+      "star_thresholds": [20, 1960, 1970]
     },
     {
       "name": "Sunbeam",
@@ -520,7 +519,7 @@
       "objectives": [
         {"type": 1, "targetValue": 87, "color": 5}
       ],
-      "star_thresholds": [20, 1480, 1990]
+      "star_thresholds": [20, 950, 1260]
     },
     {
       "name": "Race the Sun",
@@ -536,7 +535,7 @@
       "objectives": [
         {"type": 1, "targetValue": 330}
       ],
-      "star_thresholds": [10, 970, 1090]
+      "star_thresholds": [10, 970, 1030]
     },
     {
       "name": "Borrowed Time",
@@ -583,7 +582,7 @@
       "objectives": [
         {"type": 1, "targetValue": 138}
       ],
-      "star_thresholds": [20, 150, 780]
+      "star_thresholds": [20, 150, 680]
     },
     {
       "name": "Siesta",
@@ -599,7 +598,7 @@
       "objectives": [
         {"type": 1, "targetValue": 720}
       ],
-      "star_thresholds": [30, 2260, 2450]
+      "star_thresholds": [30, 2260, 2330]
     },
     {
       "name": "Sand Glass",
@@ -615,7 +614,7 @@
       "objectives": [
         {"type": 2, "targetValue": 16, "minChainLength": 4}
       ],
-      "star_thresholds": [10, 440, 800]
+      "star_thresholds": [10, 440, 790]
     },
     {
       "name": "Quick Squares",
@@ -631,7 +630,7 @@
       "objectives": [
         {"type": 3, "targetValue": 16}
       ],
-      "star_thresholds": [20, 990, 1220]
+      "star_thresholds": [20, 990, 1180]
     },
     {
       "name": "Sundown Sprint",
@@ -648,7 +647,7 @@
         {"type": 1, "targetValue": 395},
         {"type": 3, "targetValue": 3}
       ],
-      "star_thresholds": [10, 970, 1180]
+      "star_thresholds": [10, 970, 1130]
     },
     {
       "name": "Long Shadows",
@@ -664,7 +663,7 @@
       "objectives": [
         {"type": 1, "targetValue": 579}
       ],
-      "star_thresholds": [30, 1840, 2020]
+      "star_thresholds": [30, 1840, 1890]
     },
     {
       "name": "Time Thief",
@@ -679,7 +678,7 @@
       "objectives": [
         {"type": 5, "targetValue": 15}
       ],
-      "star_thresholds": [10, 360, 520]
+      "star_thresholds": [10, 360, 500]
     },
     {
       "name": "Clockwork",
@@ -695,7 +694,7 @@
         {"type": 1, "targetValue": 22, "color": 1},
         {"type": 1, "targetValue": 22, "color": 2}
       ],
-      "star_thresholds": [20, 150, 510]
+      "star_thresholds": [20, 150, 560]
     },
     {
       "name": "Sundial's End",
@@ -711,7 +710,7 @@
         {"type": 1, "targetValue": 333},
         {"type": 3, "targetValue": 3}
       ],
-      "star_thresholds": [20, 210, 1180]
+      "star_thresholds": [20, 210, 1120]
     },
     {
       "name": "Cracked Stone",
@@ -727,7 +726,7 @@
       "objectives": [
         {"type": 1, "targetValue": 52}
       ],
-      "star_thresholds": [20, 140, 220]
+      "star_thresholds": [20, 140, 210]
     },
     {
       "name": "Garden Wall",
@@ -744,7 +743,7 @@
       "objectives": [
         {"type": 1, "targetValue": 38}
       ],
-      "star_thresholds": [20, 70, 130]
+      "star_thresholds": [20, 70, 110]
     },
     {
       "name": "Bubble Bath",
@@ -776,7 +775,7 @@
       "objectives": [
         {"type": 2, "targetValue": 9, "minChainLength": 4}
       ],
-      "star_thresholds": [20, 170, 500]
+      "star_thresholds": [20, 170, 440]
     },
     {
       "name": "Yin and Yang",
@@ -791,7 +790,7 @@
       "objectives": [
         {"type": 7, "targetValue": 8}
       ],
-      "star_thresholds": [10, 110, 230]
+      "star_thresholds": [10, 110, 190]
     },
     {
       "name": "Foam",
@@ -806,7 +805,7 @@
       "objectives": [
         {"type": 7, "targetValue": 4}
       ],
-      "star_thresholds": [10, 120, 290]
+      "star_thresholds": [10, 120, 310]
     },
     {
       "name": "Quarry",
@@ -821,7 +820,7 @@
       "objectives": [
         {"type": 1, "targetValue": 167}
       ],
-      "star_thresholds": [20, 300, 500]
+      "star_thresholds": [20, 300, 460]
     },
     {
       "name": "Soap Suds",
@@ -836,7 +835,7 @@
       "objectives": [
         {"type": 7, "targetValue": 12}
       ],
-      "star_thresholds": [20, 220, 340]
+      "star_thresholds": [20, 220, 320]
     },
     {
       "name": "Holes and Blocks",
@@ -868,7 +867,7 @@
         {"type": 7, "targetValue": 6},
         {"type": 3, "targetValue": 1}
       ],
-      "star_thresholds": [10, 180, 380]
+      "star_thresholds": [10, 180, 290]
     },
     {
       "name": "Stone Circle",
@@ -885,7 +884,7 @@
       "objectives": [
         {"type": 7, "targetValue": 12}
       ],
-      "star_thresholds": [10, 100, 370]
+      "star_thresholds": [10, 100, 360]
     },
     {
       "name": "Pebbles",
@@ -900,7 +899,7 @@
       "objectives": [
         {"type": 1, "targetValue": 65}
       ],
-      "star_thresholds": [20, 220, 280]
+      "star_thresholds": [20, 220, 270]
     },
     {
       "name": "Fizz",
@@ -916,7 +915,7 @@
         {"type": 7, "targetValue": 4},
         {"type": 1, "targetValue": 40}
       ],
-      "star_thresholds": [10, 200, 360]
+      "star_thresholds": [10, 200, 380]
     },
     {
       "name": "Fortress",
@@ -932,7 +931,7 @@
       "objectives": [
         {"type": 7, "targetValue": 8}
       ],
-      "star_thresholds": [10, 70, 200]
+      "star_thresholds": [10, 70, 140]
     },
     {
       "name": "Stone Wall's End",
@@ -950,24 +949,24 @@
         {"type": 7, "targetValue": 12},
         {"type": 1, "targetValue": 60}
       ],
-      "star_thresholds": [10, 110, 480]
+      "star_thresholds": [10, 110, 440]
     },
     {
       "name": "Animal Rescue",
       "difficulty": "intro",
-      "description": ["Close a loop around an animal", "to bring it home."],
+      "description": ["Close a loop around an animal", "to bring it home. Two to save!"],
       "tips": ["Loop right round the sheep"],
       "columns": 6,
       "rows": 6,
-      "colors": [1, 2, 4, 5],
-      "moves_limit": 10,
+      "colors": [1, 2, 4],
+      "moves_limit": 22,
       "starting_board": {"8": 4, "9": 4, "10": 4, "14": 4, "16": 4, "20": 4, "21": 4, "22": 4},
-      "captures": [{"15": 4}],
+      "captures": [{"15": 4}, {"0": 4}],
       "tutorialPointerPath": [8, 9, 10, 16, 22, 21, 20, 14, 8],
       "objectives": [
-        {"type": 6, "capture_obj": 4, "targetValue": 1}
+        {"type": 6, "capture_obj": 4, "targetValue": 2}
       ],
-      "star_thresholds": [10, 150, 160]
+      "star_thresholds": [10, 150, 860]
     },
     {
       "name": "Sheep Dip",
@@ -978,12 +977,12 @@
       "rows": 6,
       "colors": [1, 2, 4],
       "color_weighting": [4, 1, 1],
-      "moves_limit": 23,
+      "moves_limit": 25,
       "captures": [{"0": 4}, {"0": 4}],
       "objectives": [
         {"type": 6, "capture_obj": 4, "targetValue": 2}
       ],
-      "star_thresholds": [30, 680, 1180]
+      "star_thresholds": [30, 680, 1020]
     },
     {
       "name": "Pig Pen",
@@ -999,7 +998,7 @@
       "objectives": [
         {"type": 6, "capture_obj": 3, "targetValue": 2}
       ],
-      "star_thresholds": [20, 630, 1020]
+      "star_thresholds": [20, 630, 870]
     },
     {
       "name": "Panda Picnic",
@@ -1010,13 +1009,13 @@
       "rows": 7,
       "colors": [1, 2, 4],
       "color_weighting": [3, 1, 1],
-      "moves_limit": 10,
+      "moves_limit": 12,
       "captures": [{"0": 2}, {"0": 2}, {"0": 2}],
       "capturesOnScreenAtOnce": 2,
       "objectives": [
         {"type": 6, "capture_obj": 2, "targetValue": 3}
       ],
-      "star_thresholds": [10, 640, 800]
+      "star_thresholds": [10, 640, 920]
     },
     {
       "name": "Monkey Business",
@@ -1032,7 +1031,7 @@
         {"type": 6, "capture_obj": 1, "targetValue": 1},
         {"type": 1, "targetValue": 40}
       ],
-      "star_thresholds": [20, 460, 1010]
+      "star_thresholds": [20, 460, 930]
     },
     {
       "name": "Flock",
@@ -1050,7 +1049,7 @@
       "objectives": [
         {"type": 6, "capture_obj": 4, "targetValue": 4}
       ],
-      "star_thresholds": [20, 1170, 1690]
+      "star_thresholds": [20, 1170, 1300]
     },
     {
       "name": "Muddy Field",
@@ -1067,7 +1066,7 @@
       "objectives": [
         {"type": 6, "capture_obj": 3, "targetValue": 3}
       ],
-      "star_thresholds": [10, 760, 880]
+      "star_thresholds": [10, 600, 710]
     },
     {
       "name": "Farmyard",
@@ -1085,7 +1084,7 @@
         {"type": 6, "capture_obj": 3, "targetValue": 1},
         {"type": 6, "capture_obj": 4, "targetValue": 1}
       ],
-      "star_thresholds": [10, 440, 770]
+      "star_thresholds": [10, 440, 630]
     },
     {
       "name": "Zoo Trip",
@@ -1103,7 +1102,7 @@
         {"type": 6, "capture_obj": 1, "targetValue": 2},
         {"type": 6, "capture_obj": 2, "targetValue": 2}
       ],
-      "star_thresholds": [10, 900, 1080]
+      "star_thresholds": [10, 900, 1020]
     },
     {
       "name": "Haystack",
@@ -1120,7 +1119,7 @@
       "objectives": [
         {"type": 6, "capture_obj": 4, "targetValue": 2}
       ],
-      "star_thresholds": [10, 590, 720]
+      "star_thresholds": [10, 450, 560]
     },
     {
       "name": "Stampede",
@@ -1138,7 +1137,7 @@
       "objectives": [
         {"type": 6, "capture_obj": 2, "targetValue": 5}
       ],
-      "star_thresholds": [10, 1040, 1280]
+      "star_thresholds": [10, 1040, 1180]
     },
     {
       "name": "Sunny Paddock",
@@ -1155,7 +1154,7 @@
         {"type": 6, "capture_obj": 3, "targetValue": 1},
         {"type": 1, "targetValue": 60}
       ],
-      "star_thresholds": [10, 410, 880]
+      "star_thresholds": [10, 410, 840]
     },
     {
       "name": "Bubble Barn",
@@ -1173,7 +1172,7 @@
         {"type": 6, "capture_obj": 4, "targetValue": 2},
         {"type": 7, "targetValue": 4}
       ],
-      "star_thresholds": [10, 580, 720]
+      "star_thresholds": [10, 450, 580]
     },
     {
       "name": "Fox at the Gate",
@@ -1191,7 +1190,7 @@
         {"type": 6, "capture_obj": 4, "targetValue": 2},
         {"type": 6, "capture_obj": 3, "targetValue": 1}
       ],
-      "star_thresholds": [10, 1310, 1780]
+      "star_thresholds": [10, 1310, 1370]
     },
     {
       "name": "Barnyard's End",
@@ -1211,24 +1210,24 @@
         {"type": 6, "capture_obj": 3, "targetValue": 2},
         {"type": 6, "capture_obj": 2, "targetValue": 2}
       ],
-      "star_thresholds": [40, 2940, 3350]
+      "star_thresholds": [40, 2350, 2680]
     },
     {
       "name": "Sweet Delivery",
       "difficulty": "intro",
-      "description": ["Clear the dots under a cupcake", "to bring it down."],
+      "description": ["Clear the dots under a cupcake", "to bring it down. Two to deliver!"],
       "tips": ["Clear below the cupcake"],
       "columns": 6,
       "rows": 6,
       "colors": [1, 2, 4, 5],
-      "moves_limit": 12,
+      "moves_limit": 16,
       "starting_board": {"9": 1, "15": 1, "21": 1, "27": 1, "33": 1},
-      "drops": [{"3": 3}],
+      "drops": [{"3": 3}, {"0": 3}],
       "tutorialPointerPath": [9, 15, 21, 27, 33],
       "objectives": [
-        {"type": 8, "drop_obj": 3, "targetValue": 1}
+        {"type": 8, "drop_obj": 3, "targetValue": 2}
       ],
-      "star_thresholds": [10, 130, 160]
+      "star_thresholds": [10, 130, 220]
     },
     {
       "name": "Honey Cakes",
@@ -1244,7 +1243,7 @@
       "objectives": [
         {"type": 8, "drop_obj": 1, "targetValue": 2}
       ],
-      "star_thresholds": [20, 230, 280]
+      "star_thresholds": [20, 230, 270]
     },
     {
       "name": "Fish Supper",
@@ -1260,7 +1259,7 @@
       "objectives": [
         {"type": 8, "drop_obj": 2, "targetValue": 3}
       ],
-      "star_thresholds": [10, 220, 340]
+      "star_thresholds": [10, 220, 330]
     },
     {
       "name": "Lollipop Lane",
@@ -1276,7 +1275,7 @@
       "objectives": [
         {"type": 8, "drop_obj": 4, "targetValue": 3}
       ],
-      "star_thresholds": [20, 240, 390]
+      "star_thresholds": [20, 240, 370]
     },
     {
       "name": "Strawberry Fair",
@@ -1292,7 +1291,7 @@
         {"type": 8, "drop_obj": 3, "targetValue": 2},
         {"type": 1, "targetValue": 40}
       ],
-      "star_thresholds": [10, 360, 410]
+      "star_thresholds": [10, 360, 380]
     },
     {
       "name": "Bakery Shelves",
@@ -1309,7 +1308,7 @@
       "objectives": [
         {"type": 8, "drop_obj": 1, "targetValue": 3}
       ],
-      "star_thresholds": [20, 160, 290]
+      "star_thresholds": [20, 160, 260]
     },
     {
       "name": "Sugar Rush",
@@ -1324,7 +1323,7 @@
       "objectives": [
         {"type": 8, "drop_obj": 4, "targetValue": 4}
       ],
-      "star_thresholds": [30, 440, 1140]
+      "star_thresholds": [30, 440, 1180]
     },
     {
       "name": "Tea Party",
@@ -1341,7 +1340,7 @@
         {"type": 8, "drop_obj": 2, "targetValue": 1},
         {"type": 8, "drop_obj": 3, "targetValue": 1}
       ],
-      "star_thresholds": [30, 320, 420]
+      "star_thresholds": [30, 320, 380]
     },
     {
       "name": "Bubble Tea",
@@ -1358,7 +1357,7 @@
         {"type": 8, "drop_obj": 1, "targetValue": 2},
         {"type": 7, "targetValue": 6}
       ],
-      "star_thresholds": [20, 160, 320]
+      "star_thresholds": [20, 160, 310]
     },
     {
       "name": "Long Way Down",
@@ -1373,7 +1372,7 @@
       "objectives": [
         {"type": 8, "drop_obj": 2, "targetValue": 3}
       ],
-      "star_thresholds": [20, 490, 680]
+      "star_thresholds": [20, 490, 620]
     },
     {
       "name": "Cake Walk",
@@ -1391,7 +1390,7 @@
       "objectives": [
         {"type": 8, "drop_obj": 3, "targetValue": 4}
       ],
-      "star_thresholds": [10, 140, 440]
+      "star_thresholds": [10, 140, 420]
     },
     {
       "name": "Picnic Basket",
@@ -1407,7 +1406,7 @@
         {"type": 8, "drop_obj": 4, "targetValue": 2},
         {"type": 1, "targetValue": 50}
       ],
-      "star_thresholds": [20, 350, 490]
+      "star_thresholds": [20, 350, 480]
     },
     {
       "name": "Baker's Dozen",
@@ -1423,7 +1422,7 @@
       "objectives": [
         {"type": 8, "drop_obj": 1, "targetValue": 5}
       ],
-      "star_thresholds": [20, 380, 500]
+      "star_thresholds": [20, 380, 460]
     },
     {
       "name": "Midnight Feast",
@@ -1443,7 +1442,7 @@
         {"type": 6, "capture_obj": 3, "targetValue": 1},
         {"type": 7, "targetValue": 4}
       ],
-      "star_thresholds": [30, 950, 1570]
+      "star_thresholds": [30, 950, 1580]
     },
     {
       "name": "Grand Finale",
@@ -1454,8 +1453,8 @@
       "rows": 10,
       "colors": [1, 2, 4, 5],
       "color_weighting": [3, 1, 1, 1],
-      "moves_limit": 14,
-      "max_moves_bonus": 4,
+      "moves_limit": 13,
+      "max_moves_bonus": 2,
       "empties": [1, 10, 91, 100],
       "blocks": [24, 27, 45, 45, 46, 46, 55, 55, 56, 56, 74, 77],
       "bubbles": [3, 8, 32, 39, 62, 69, 93, 98],
@@ -1467,7 +1466,7 @@
         {"type": 6, "capture_obj": 4, "targetValue": 2},
         {"type": 7, "targetValue": 8}
       ],
-      "star_thresholds": [20, 1580, 1750]
+      "star_thresholds": [20, 1060, 1350]
     }
   ]
 }

@@ -119,6 +119,24 @@ TEST(Screenshot, LeavesTheLetterBoxBandsBlack) {
     EXPECT_THAT(shot.at(727, 500), IsPixel(kBlack, 0));
 }
 
+// A window widened after start-up shows bars where the game laid nothing out for, even
+// where pictures reach past the first screen (a map's next page, the title's rays).
+TEST(Screenshot, AWindowGrownPastTheFirstScreenIsBarredBeyondIt) {
+    testing_support::TestRuntime t(640, 960);
+    auto rect = engine::Rect::create(nullptr, 160, 240, 2000, 2000);
+    rect->setFillColor({1, 1, 1, 1});
+    t.runtime->resize(1280, 960);  // content x from -160 to 480 at scale 2
+    Shot shot(t);
+    ASSERT_EQ(shot.width(), 1280);
+    EXPECT_THAT(shot.at(310, 480), IsPixel(kBlack, 0));
+    EXPECT_THAT(shot.at(330, 480), IsPixel(kWhite, 0));
+    EXPECT_THAT(shot.at(950, 480), IsPixel(kWhite, 0));
+    EXPECT_THAT(shot.at(970, 480), IsPixel(kBlack, 0));
+    t.runtime->resize(640, 960);
+    Shot back(t, "back.png");
+    EXPECT_EQ(back.count(kWhite, 0), 640 * 960) << "the first screen is all there again";
+}
+
 TEST(Screenshot, MultipliesAlphaDownTheTreeAndTints) {
     testing_support::TestRuntime t(640, 960);
     writePng(t.documents.path() / "white.png", 16, 16, 0xFFFFFFFF);
@@ -302,6 +320,22 @@ TEST(Screenshot, DrawsAlertsOnTopWithPressableButtons) {
     EXPECT_GT(left, 20);
     EXPECT_EQ(left, right);
     EXPECT_EQ(engine::alertButtonAt(alert, 160, 20), 0);
+}
+
+// A caption too long for half the row would spill out of its button: the two stack.
+TEST(Screenshot, AlertButtonsWithALongCaptionStackInsteadOfSpilling) {
+    testing_support::TestRuntime t(640, 960);
+    t.runtime->native().showAlert("Are you enjoying Glimmerly?", "", {"Yes!", "No, tell us why"}, [](int) {});
+    const engine::Alert& alert = t.runtime->native().alerts().back();
+    int yes = 0, no = 0, both = 0;
+    for (float y = 0; y < 480; y += 1) {
+        yes += engine::alertButtonAt(alert, 160, y) == 1;
+        no += engine::alertButtonAt(alert, 160, y) == 2;
+        both += engine::alertButtonAt(alert, 60, y) != 0;
+    }
+    EXPECT_GT(yes, 20) << "each as wide as the panel";
+    EXPECT_GT(no, 20);
+    EXPECT_EQ(both, yes + no);
 }
 
 }  // namespace

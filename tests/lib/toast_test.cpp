@@ -4,6 +4,7 @@
 
 #include "started_app.h"
 #include "lib/colors.h"
+#include "lib/popups.h"
 #include "lib/screen.h"
 
 namespace {
@@ -62,6 +63,18 @@ TEST_F(ToastTest, SkinValuesAndPlacementByDefault) {
     EXPECT_FLOAT_EQ(frame().cornerRadius, 8);
     EXPECT_FLOAT_EQ(frame().w, text().width() + 32);
     EXPECT_FLOAT_EQ(frame().h, text().height() + 8);
+}
+
+// Over a popup the usual place would sit on its first lines; the toast keeps to the top.
+TEST_F(ToastTest, OverAnOpenPopupItKeepsToTheTopOfTheScreen) {
+    glimmerly::MessagePopupOptions message;
+    message.text = "Hello";
+    app.popups->create(message);
+    app.toast->show("Sent");
+    const auto& screen = *app.screen;
+    const auto box = app.toast->group()->contentBounds();
+    EXPECT_GE(box.yMin, screen.screenTop);
+    EXPECT_LT(box.yMax, screen.screenTop + 40);
 }
 
 TEST_F(ToastTest, OptionBeatsSkinValueAndSkinValueBeatsBuiltInDefault) {

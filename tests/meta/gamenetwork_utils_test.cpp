@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "app/app.h"
 #include "engine/runtime.h"
 #include "lib/popups.h"
@@ -83,6 +85,29 @@ TEST_F(GameNetworkTest, OnlyRealProgressReachesTheNetwork) {
         EXPECT_EQ(local().highScore("total_stars"), 41);
         EXPECT_FALSE(local().highScore("total_stars_xxxxx"));
     }
+}
+
+// A player who won levels before signing in finds them on the desktop's network: the
+// total-stars board and the stage and star achievements have identifiers there, and the
+// sign-in reports all that the player holds.
+TEST_F(GameNetworkTest, SigningInOnTheDesktopReportsWhatThePlayerAlreadyHolds) {
+    launch("desktop");
+    auto& progress = *t->app->progress;
+    for (int level = 1; level <= 30; ++level) {
+        progress.recordLevelProgress(level, 500, 3);
+        progress.incrementNumLevelsFinished();
+    }
+    EXPECT_TRUE(gn().reports().empty());
+    t->signInToGameNetwork();
+    const auto& reports = gn().reports();
+    auto reported = [&](const Report& report) { return std::count(reports.begin(), reports.end(), report) == 1; };
+    EXPECT_TRUE(reported(score(glimmerly::Progress::kDesktopTotalStarsLeaderboard, 90)));
+    EXPECT_TRUE(reported(achievement("STAGE_1", 100)));
+    EXPECT_TRUE(reported(achievement("STAGE_2", 100)));
+    EXPECT_TRUE(reported(achievement("STARS_50", 100)));
+    EXPECT_TRUE(reported(achievement("STARS_100", 90)));
+    EXPECT_EQ(local().highScore(glimmerly::Progress::kDesktopTotalStarsLeaderboard), 90);
+    EXPECT_EQ(local().achievementPercent("STAGE_2"), 100);
 }
 
 TEST_F(GameNetworkTest, ThirtySevenStarsOnIosAndOnAndroid) {

@@ -381,8 +381,13 @@ TEST_F(ProgressReportTest, StarAchievementsAndTheTotalStars) {
     t.app->saver->Save({{"t", {{"gc_ios_leaderboard_id", "glimmerly_total_stars"}}}}, "settings.txt");
     relaunchAfter(0);
     seen_ = 0;
+    // Signing in on the new launch told the network all the player holds, the total first.
+    const auto atSignIn = takeReports();
+    ASSERT_FALSE(atSignIn.empty());
+    EXPECT_EQ(atSignIn.front(), (Report{Report::Kind::highScore, "glimmerly_total_stars", 60}));
+    EXPECT_EQ(atSignIn.back(), achievement("ach_glimmerly_stars_25", 100));
     progress().reportTotalStarsToGameNetwork();
-    EXPECT_EQ(takeReports(), (std::vector<Report>{{Report::Kind::highScore, "glimmerly_total_stars", 60}}));
+    EXPECT_TRUE(takeReports().empty()) << "nothing higher";
 }
 
 TEST_F(ProgressReportTest, ALaterStarReportCompletesWhatTheRunHadNotReportedComplete) {

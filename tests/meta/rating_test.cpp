@@ -8,6 +8,7 @@
 #include "engine/runtime.h"
 #include "lib/analytics.h"
 #include "lib/saver.h"
+#include "meta/progress.h"
 #include "test_app.h"
 
 namespace {
@@ -50,6 +51,20 @@ protected:
 
     std::unique_ptr<TestApp> t;
 };
+
+// Never right after a loss, nor while lives are out: the question waits for a win, and
+// such checks do not count.
+TEST_F(RatingTest, ALossOrNoLivesHoldsTheQuestionBackUntilAWin) {
+    launch({{"ask_for_rating_freq_mod", 1}});
+    rating().levelEnded(false);
+    EXPECT_EQ(checksUntilAsked(5), 0);
+    rating().levelEnded(true);
+    t->app->progress->setLives(0);
+    EXPECT_EQ(checksUntilAsked(5), 0);
+    t->app->progress->setLives(3);
+    EXPECT_GT(checksUntilAsked(5), 0);
+    EXPECT_EQ(topAlertTitle(), kEnjoying);
+}
 
 TEST_F(RatingTest, EveryTwelfthCheckAsksUntilAnAnswerEndsIt) {
     launch();

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "board_fixture.h"
@@ -12,6 +13,12 @@ namespace {
 using testing_support::BoardTest;
 
 class BubbleTest : public BoardTest {};
+
+std::ptrdiff_t positionIn(const engine::Group& group, const engine::DisplayObject& child) {
+    const auto& children = group.children();
+    return std::find_if(children.begin(), children.end(), [&](const auto& c) { return c.get() == &child; }) -
+           children.begin();
+}
 
 TEST_F(BubbleTest, TwoLayersLookFullerAndAThirdIsTooThick) {
     build("B*** G*");
@@ -39,17 +46,34 @@ TEST_F(BubbleTest, TurnsOneWaySlowly) {
 TEST_F(BubbleTest, PoppingLeavesAGhostThatFloatsAway) {
     build("B**");
     auto bubble = app.board->pieces<glimmerly::BubbleModule>().pieceAt(1, 1);
-    std::size_t before = board->numChildren();
+    auto* layer = bubble->parent();
+    std::size_t before = layer->numChildren();
     EXPECT_FALSE(bubble->decrementThickness());
     EXPECT_FLOAT_EQ(bubble->xScale, 0.95f);
-    EXPECT_EQ(board->numChildren(), before + 1) << "a ghost";
-    auto ghost = board->child(board->numChildren() - 1);
+    EXPECT_EQ(layer->numChildren(), before + 1) << "a ghost";
+    auto ghost = layer->child(layer->numChildren() - 1);
     EXPECT_FLOAT_EQ(ghost->alpha, 0.5f);
     EXPECT_TRUE(bubble->decrementThickness());
     EXPECT_TRUE(bubble->removed());
     EXPECT_EQ(app.board->pieces<glimmerly::BubbleModule>().pieceAt(1, 1), nullptr);
     t.step(2016);
     EXPECT_TRUE(ghost->removed());
+}
+
+// A bubble is a glassy cover over its dot, and what falls into the board is drawn only
+// inside the board: a dot dealt or falling in never shows over the tips above it.
+TEST_F(BubbleTest, LiesOverItsDotAndTheDotsLayerIsClippedToTheBoard) {
+    build("B* G / R B");
+    auto bubble = app.board->pieces<glimmerly::BubbleModule>().pieceAt(1, 1);
+    auto dot = dotAt(1, 1);
+    auto* dots = dot->parent();
+    ASSERT_NE(dots, bubble->parent());
+    EXPECT_GT(positionIn(*board, *bubble->parent()), positionIn(*board, *dots)) << "the bubbles' layer is drawn later";
+    ASSERT_TRUE(dots->clip);
+    const float cell = app.gameplayUtils->dotSize();
+    EXPECT_TRUE(dots->clip->contains(cell / 2, cell / 2));
+    EXPECT_FALSE(dots->clip->contains(cell, -cell / 2)) << "above the board's top edge";
+    EXPECT_FALSE(dots->clip->contains(cell, 2 * cell + cell / 2)) << "below its bottom edge";
 }
 
 }  // namespace

@@ -110,8 +110,9 @@ TEST_F(PlayTest, LoopTimeBonusIsHalvedThenQuarteredAndCapped) {
         return bonuses;
     };
     // n = 20: 18 seconds a loop while at most 240 were earned, then 9, past 480 then 5.
-    catalogue({level(rimLevel({{"time_limit", 300}})),
-               level(rimLevel({{"time_limit", 300}, {"time_bonus_nerf", 2}, {"max_time_bonus", 20}}))});
+    catalogue({level(rimLevel({{"time_limit", 300}, {"max_time_bonus", 3600}})),
+               level(rimLevel({{"time_limit", 300}, {"time_bonus_nerf", 2}, {"max_time_bonus", 20}})),
+               level(rimLevel({{"time_limit", 300}}))});
     startAndPlay(1);
     std::vector<double> expected(14, 18);
     expected.resize(40, 9);
@@ -122,6 +123,11 @@ TEST_F(PlayTest, LoopTimeBonusIsHalvedThenQuarteredAndCapped) {
     // ceil(18 / 2) = 9 a loop; 18 earned is still below the cap of 20, then nothing.
     startAndPlay(2);
     EXPECT_EQ(bonusesOfLoops(4), (std::vector<double>{9, 9, 9, 0}));
+    leaveForTheMap();
+
+    // A level naming no cap has the setting's, 45 seconds: 36 earned is below it, 54 not.
+    startAndPlay(3);
+    EXPECT_EQ(bonusesOfLoops(4), (std::vector<double>{18, 18, 18, 0}));
 }
 
 TEST_F(PlayTest, TimedLevelTicksAndLoopEarnsNerfedSeconds) {

@@ -14,7 +14,7 @@ using glimmerly::Scoring;
 TEST(ScoringRules, LoopTimeBonusIsNerfedByThresholdsAndCapped) {
     glimmerly::LevelSpec level;
     level.time_bonus_nerf = 2;
-    const Scoring::NerfThresholds nerf{240, 480};
+    const Scoring::NerfThresholds nerf{240, 480, 3600};
     EXPECT_EQ(Scoring::loopTimeBonus(8, 0, level, nerf), 3);
     EXPECT_EQ(Scoring::loopTimeBonus(8, 240, level, nerf), 3) << "the threshold must be passed";
     EXPECT_EQ(Scoring::loopTimeBonus(8, 241, level, nerf), 2);
@@ -22,6 +22,11 @@ TEST(ScoringRules, LoopTimeBonusIsNerfedByThresholdsAndCapped) {
     level.max_time_bonus = 20;
     EXPECT_EQ(Scoring::loopTimeBonus(8, 19, level, nerf), 3) << "below the cap the full bonus still comes";
     EXPECT_EQ(Scoring::loopTimeBonus(8, 20, level, nerf), 0);
+    // A level naming no cap of its own has the setting's.
+    level.max_time_bonus.reset();
+    const Scoring::NerfThresholds byDefault{};
+    EXPECT_EQ(Scoring::loopTimeBonus(8, Scoring::kDefaultTimeBonusCap - 1, level, byDefault), 3);
+    EXPECT_EQ(Scoring::loopTimeBonus(8, Scoring::kDefaultTimeBonusCap, level, byDefault), 0);
 
     level.max_moves_bonus = 0;
     EXPECT_EQ(Scoring::loopMovesBack(4, 0, level), 0);

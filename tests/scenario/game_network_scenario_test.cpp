@@ -39,9 +39,10 @@ TEST(GameNetworkScenario, TheTitleSignsInAndAFirstLoginsAchievementsReachTheNetw
     EXPECT_TRUE(s["controls"].empty());
     EXPECT_EQ(game.trySend({{"cmd", "tap"}, {"id", "achievements_button"}})["ok"], false);
 
-    // Logged in, the login is reported three seconds later, at 100 %, with two friends who
-    // play of the three asked for, rounded up to 67 %; meanwhile the achievements button
-    // signs in to the game network, then shows its screen.
+    // Logged in, the achievements button signs in to the game network, which hears at once
+    // what the player already holds (the Facebook login, 100 %), then shows its screen;
+    // three seconds after the login come two friends who play of the three asked for,
+    // rounded up to 67 %.
     game.send({{"cmd", "alert"}, {"button", 2}});
     game.stepUntil([](const json& s) { return s["alerts"].empty(); }, 2000, 20);
     game.tap("achievements_button");
@@ -49,10 +50,8 @@ TEST(GameNetworkScenario, TheTitleSignsInAndAFirstLoginsAchievementsReachTheNetw
     ASSERT_EQ(s["alerts"].back()["title"], "Game network");
     EXPECT_EQ(s["alerts"].back()["buttons"], json({"Cancel", "Sign in"}));
     game.send({{"cmd", "alert"}, {"button", 2}});
-    s = game.stepUntil([](const json& s) { return !s["popups"].empty(); }, 3000, 50);
-    EXPECT_EQ(s["popups"].back(), json({{"module", "local_game_network"}, {"type", "achievements"}}));
-    EXPECT_TRUE(s["gameNetwork"].empty()) << "nothing reported yet";
     const json reached = reportsWithin(game, 10000);
+    EXPECT_EQ(game.state()["popups"].back(), json({{"module", "local_game_network"}, {"type", "achievements"}}));
     EXPECT_EQ(reached, json({{{"kind", "achievement"}, {"id", "FB_LOGIN"}, {"value", 100}},
                              {{"kind", "achievement"}, {"id", "FB_FRIENDS"}, {"value", 67}}}));
 

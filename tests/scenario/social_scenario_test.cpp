@@ -207,8 +207,8 @@ TEST_P(SocialScenario, FriendsAskForAndSendEachOtherALifeAndATicketThatOpensASta
     ASSERT_EQ(s["map"]["padlock"], json({{"stage", 4}, {"active", true}}));
     robin.game.tap("padlock");
     robin.waitForPopup("popup_tickets");
-    robin.game.step(1000);  // the inbox the tickets popup fetches (Kit's old ask is still open)
-    if (topPopupIs(robin.game.state(), "fb_apprequests_popup")) robin.closeTop();
+    robin.game.step(1000);
+    EXPECT_TRUE(topPopupIs(robin.game.state(), "popup_tickets")) << "what friends sent waits until it is read";
     robin.game.tap("ask_friends_button");
     robin.waitForPopup("popup_ask_friends_tickets");
     robin.game.tap("ask_friends_button");
@@ -224,10 +224,9 @@ TEST_P(SocialScenario, FriendsAskForAndSendEachOtherALifeAndATicketThatOpensASta
     kit.confirm("Send a free ticket!");
     kit.waitFor([](const json& s) { return s["social"]["numRequestsSent"] == 2; });
 
-    // Robin, on the map, touches the padlock: the tickets popup lists Kit's ticket.
+    // Robin closes the tickets popup: the inbox it fetched then lists Kit's ticket.
     robin.closeTop();  // the ask-friends popup
     robin.closeTop();  // the tickets popup
-    robin.game.tap("padlock");
     s = robin.waitForPopup("fb_apprequests_popup");
     std::string ticket;
     for (const auto& c : s["controls"]) {
@@ -238,8 +237,8 @@ TEST_P(SocialScenario, FriendsAskForAndSendEachOtherALifeAndATicketThatOpensASta
     robin.game.step(100);
     EXPECT_EQ(robin.progress()["stages"]["4"]["tickets"], json({"100003", "100004", kKit}));
     robin.closeTop();  // the inbox
-    robin.closeTop();  // the tickets popup
     s = robin.game.state();
+    EXPECT_TRUE(s["popups"].empty());
     EXPECT_EQ(s["progress"]["stages"]["4"]["unlocked"], false) << "accepting does not open the stage by itself";
 
     robin.game.tap("padlock");

@@ -176,7 +176,9 @@ TEST_F(PopupReadyTest, ALevelFirstForTwoPowerupsCongratulatesOnePerOpeningInType
 }
 
 TEST_F(PopupReadyTest, TheLeaderboardStripSlidesInUnderALevelThatHasOne) {
-    catalogue({level({{"enable_leaderboard", true}}), level({{"enable_leaderboard", false}})}, 1);
+    catalogue({level({{"enable_leaderboard", true}, {"powerups", json::array()}}),
+               level({{"enable_leaderboard", false}}), level({{"enable_leaderboard", true}})},
+              1);
     auto popup = open(100);
     ASSERT_EQ(leaderboards->shown.size(), 1u);
     const auto& shown = leaderboards->shown[0];
@@ -197,6 +199,20 @@ TEST_F(PopupReadyTest, TheLeaderboardStripSlidesInUnderALevelThatHasOne) {
     popup = open();
     EXPECT_EQ(leaderboards->shown.size(), 1u);
     EXPECT_FLOAT_EQ(popup->y, 0);
+    pressBack();
+
+    // Taller with its powerups, lifted 50 the frame would leave the screen: the briefing
+    // shrinks into the room between the header and the strip instead.
+    app.currentLevel = app.level->getLevel(3);
+    popup = open(100);
+    t.step(400 + 700);
+    const float stripTop = leaderboards->shown.back().strip->contentBounds().yMin;
+    EXPECT_LT(popup->y, 0);
+    const auto close = glimmerly::findControl(app, "close_button")->bounds;
+    const auto start = glimmerly::findControl(app, "start_button")->bounds;
+    EXPECT_GT(close.yMin, screen.screenTop + 30) << "clear of the header";
+    EXPECT_LT(start.yMax, stripTop);
+    EXPECT_LT(start.width(), 92) << "smaller";
 }
 
 TEST_F(PopupReadyTest, StartGoesToPlayOrWithNoLifeToTheOutOfLivesPopup) {

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <limits>
 
+#include "lib/accessibility.h"
 #include "lib/record_values.h"
 #include "lib/saver.h"
 #include "meta/gamenetwork_utils.h"
@@ -155,6 +156,34 @@ TEST_F(PopupResultTest, AFailureTakesOneLifeAndShowsNoStarsScoreOrNext) {
     EXPECT_EQ(finished(), 0);
     ASSERT_EQ(leaderboards->shown.size(), 1u);
     EXPECT_FALSE(leaderboards->shown[0].forceFetch);
+}
+
+// A lost level says on its panel what it lacked.
+TEST_F(PopupResultTest, AFailureSaysWhatWasMissing) {
+    auto lost = outcome(false, 80);
+    lost.missing = "8 of 12 long chains";
+    app.popupResultQuarn->showResult(sceneView(), lost, {}, {}, {});
+    t.step(500);
+    EXPECT_TRUE(shows("8 of 12 long chains"));
+}
+
+int confettiIn(const engine::DisplayObject& object) {
+    int n = 0;
+    if (auto* image = dynamic_cast<const engine::Image*>(&object); image && image->file() == "images/confetti.png") ++n;
+    if (object.isGroup())
+        for (const auto& child : static_cast<const engine::Group&>(object).children()) n += confettiIn(*child);
+    return n;
+}
+
+TEST_F(PopupResultTest, AWinRainsConfettiBehindThePanelThatCalmMotionLeavesOut) {
+    auto popup = app.popupResultQuarn->showResult(sceneView(), outcome(true, 150), {}, {}, {});
+    EXPECT_GT(confettiIn(*popup), 30);
+    t.step(4000);
+    EXPECT_EQ(confettiIn(*popup), 0) << "it has all fallen";
+    app.popups->popOffAll();
+    app.accessibility->setReducedMotion(true);
+    popup = app.popupResultQuarn->showResult(sceneView(), outcome(true, 150), {}, {}, {});
+    EXPECT_EQ(confettiIn(*popup), 0);
 }
 
 TEST_F(PopupResultTest, TheLevelNumberReadsOnBothPanels) {

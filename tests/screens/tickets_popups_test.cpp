@@ -40,7 +40,7 @@ protected:
     }
 };
 
-TEST_F(TicketsPopupsTest, TheTicketsPopupOffersToAskAndFetchesWhatFriendsSentAtOnce) {
+TEST_F(TicketsPopupsTest, TheTicketsPopupOffersToAskAndFetchesWhatFriendsSentOnceItIsRead) {
     int closed = 0;
     glimmerly::PopupTickets::show(app, sceneView(), [&] { ++closed; });
     t.step(400);
@@ -50,6 +50,17 @@ TEST_F(TicketsPopupsTest, TheTicketsPopupOffersToAskAndFetchesWhatFriendsSentAtO
     ASSERT_TRUE(close);
     EXPECT_LT(right, close->bounds.xMin) << "the title stands clear of the close picture";
     EXPECT_NEAR(left + right, 2 * 160, 1) << "centred";
+    EXPECT_TRUE(friendRequests->fetches.empty()) << "the inbox would open over the explanation";
+
+    ASSERT_TRUE(tap("ask_friends_button"));
+    EXPECT_EQ(popupModules(), (std::vector<std::string>{"popup_tickets", "popup_ask_friends_tickets"}));
+    t.step(400);
+    ASSERT_TRUE(tap("close_button"));
+    EXPECT_TRUE(friendRequests->fetches.empty());
+    ASSERT_TRUE(tap("close_button"));
+    EXPECT_TRUE(popupModules().empty());
+    EXPECT_EQ(closed, 1);
+
     ASSERT_EQ(friendRequests->fetches.size(), 1u);
     const auto& inbox = friendRequests->fetches[0];
     EXPECT_TRUE(inbox.forceCheck);
@@ -60,14 +71,6 @@ TEST_F(TicketsPopupsTest, TheTicketsPopupOffersToAskAndFetchesWhatFriendsSentAtO
     EXPECT_EQ(app.progress->getLives(), 4);
     inbox.acceptTicketFn("100002");
     EXPECT_EQ(app.progress->getTicketsForStage(4), std::vector<Progress::TicketId>{std::string("100002")});
-
-    ASSERT_TRUE(tap("ask_friends_button"));
-    EXPECT_EQ(popupModules(), (std::vector<std::string>{"popup_tickets", "popup_ask_friends_tickets"}));
-    t.step(400);
-    ASSERT_TRUE(tap("close_button"));
-    ASSERT_TRUE(tap("close_button"));
-    EXPECT_TRUE(popupModules().empty());
-    EXPECT_EQ(closed, 1);
 }
 
 TEST_F(TicketsPopupsTest, HeldTicketsFillThePlacesFromTheLeft) {

@@ -145,12 +145,13 @@ TEST_F(SimulateTest, TheTableTheCsvAndTheJsonAgree) {
     std::getline(csv, header);
     EXPECT_EQ(header,
               "level,name,stage,difficulty,bot,plays,wins,win_rate,score_p10,score_median,score_p90,stars_0,stars_1,"
-              "stars_2,stars_3,moves_left_mean,seconds_left_mean,moves_made_mean,unfinished,illegal_moves");
+              "stars_2,stars_3,moves_left_mean,seconds_left_mean,moves_made_mean,unfinished,illegal_moves,"
+              "left_on_win_share");
     std::vector<std::string> rows;
     while (std::getline(csv, row)) rows.push_back(row);
     ASSERT_EQ(rows.size(), 4u) << "one row per level and bot";
     EXPECT_EQ(rows[3].rfind("2,Wall,1,easy,objectives,20,0,0.0000,", 0), 0u) << rows[3];
-    for (const auto& line : rows) EXPECT_EQ(std::count(line.begin(), line.end(), ','), 19) << line;
+    for (const auto& line : rows) EXPECT_EQ(std::count(line.begin(), line.end(), ','), 20) << line;
 
     auto json = nlohmann::json::parse(read("simulation.json"));
     EXPECT_EQ(json["playsPerLevelAndBot"], 20);
@@ -175,6 +176,25 @@ TEST_F(SimulateTest, TheBandCheckFailsOnALevelMadeTooHard) {
               std::string::npos)
         << result.output;
     EXPECT_EQ(result.output.find("level 1 \"Open Field\":"), std::string::npos) << "the first keeps to its band";
+}
+
+// A band may also bound how much of the limit is left at a win and how often three stars
+// come: a boss won with most of its moves to spare, or three stars out of reach, leave it.
+TEST_F(SimulateTest, TheBandCheckHoldsWhatIsLeftAtAWinAndHowOftenThreeStarsCome) {
+    std::ofstream(dir.path() / "full.json") << R"({"levels": {
+        "1": {"objectives": {"win": [0, 1], "leftOnWin": [0, 0.1], "threeStars": [0.9, 1]}},
+        "2": {"objectives": [0, 1]}}})";
+    auto result = simulate("--plays 20 --bot objectives --check '" + (dir.path() / "full.json").string() + "'");
+    EXPECT_EQ(result.status, 1) << result.output;
+    EXPECT_NE(result.output.find("level 1 \"Open Field\": objectives wins with 65% of its moves left, its band is 0% "
+                                 "to 10%"),
+              std::string::npos)
+        << result.output;
+    EXPECT_NE(result.output.find("level 1 \"Open Field\": objectives earns three stars in 35% of its plays, its band "
+                                 "is 90% to 100%"),
+              std::string::npos)
+        << result.output;
+    EXPECT_EQ(result.output.find("level 2 \"Wall\":"), std::string::npos);
 }
 
 TEST_F(LevelToolTest, PlaysCutOffBeforeTheLevelEndedAreNamed) {
@@ -213,7 +233,8 @@ TEST_F(LevelToolTest, ThePackagedLevelsKeepToTheirBands) {
     const char* bands = std::getenv("GLIMMERLY_LEVEL_BANDS");  // assets/levels/bands.json, from the test environment
     ASSERT_NE(bands, nullptr) << "GLIMMERLY_LEVEL_BANDS names the bands of the packaged levels";
     auto result = run("simulate '" + (testing_support::resourcesDir() / "data" / "master.jsp").string() +
-                      "' --plays 60 --jobs 2 --out '" + (dir.path() / "report").string() + "' --check '" + bands + "'");
+                      "' --plays 60 --jobs 2 --bot random --bot objectives --bot skilled --out '" +
+                      (dir.path() / "report").string() + "' --check '" + bands + "'");
     // What leaves a band is told after the table.
     const auto tail = result.output.substr(result.output.size() > 3000 ? result.output.size() - 3000 : 0);
     EXPECT_EQ(result.status, 0) << tail;

@@ -12,19 +12,39 @@ std::string percent(double share) {
     return text;
 }
 
+std::optional<Range> readRange(const nlohmann::json& range) {
+    if (!range.is_array() || range.size() != 2 || !range[0].is_number() || !range[1].is_number() ||
+        range[0].get<double>() < 0 || range[1].get<double>() > 1 || range[0].get<double>() > range[1].get<double>())
+        return std::nullopt;
+    return Range{range[0].get<double>(), range[1].get<double>()};
+}
+
 bool readBands(const nlohmann::json& byBot, std::map<std::string, Band>& out, const std::string& where,
                std::string& problem) {
     if (!byBot.is_object()) {
         problem = where + " must be an object of bots";
         return false;
     }
-    for (const auto& [bot, range] : byBot.items()) {
-        if (!range.is_array() || range.size() != 2 || !range[0].is_number() || !range[1].is_number() ||
-            range[0].get<double>() < 0 || range[1].get<double>() > 1 || range[0].get<double>() > range[1].get<double>()) {
-            problem = where + " \"" + bot + "\" must be [low, high] with 0 <= low <= high <= 1";
+    for (const auto& [bot, band] : byBot.items()) {
+        const std::string what = where + " \"" + bot + "\"";
+        const bool full = band.is_object();
+        const auto win = readRange(full ? band.value("win", nlohmann::json()) : band);
+        if (!win) {
+            problem = what + (full ? " \"win\"" : "") + " must be [low, high] with 0 <= low <= high <= 1";
             return false;
         }
-        out[bot] = {range[0].get<double>(), range[1].get<double>()};
+        Band read{win->low, win->high, std::nullopt, std::nullopt};
+        if (full) {
+            for (auto [key, into] : {std::pair{"leftOnWin", &read.leftOnWin}, std::pair{"threeStars", &read.threeStars}}) {
+                if (!band.contains(key)) continue;
+                *into = readRange(band[key]);
+                if (!*into) {
+                    problem = what + " \"" + key + "\" must be [low, high] with 0 <= low <= high <= 1";
+                    return false;
+                }
+            }
+        }
+        out[bot] = read;
     }
     return true;
 }
@@ -83,6 +103,17 @@ std::vector<std::string> Bands::check(const SimulationReport& report) const {
             if (rate < band->low || rate > band->high)
                 problems.push_back(name + ": " + bot.bot + " wins " + percent(rate) + " of its plays, its band is " +
                                    percent(band->low) + " to " + percent(band->high));
+            const auto outside = [](const std::optional<Range>& range, double share) {
+                return range && (share < range->low || share > range->high);
+            };
+            if (bot.wins > 0 && !level.timed && outside(band->leftOnWin, bot.leftOnWinShare))
+                problems.push_back(name + ": " + bot.bot + " wins with " + percent(bot.leftOnWinShare) +
+                                   " of its moves left, its band is " + percent(band->leftOnWin->low) + " to " +
+                                   percent(band->leftOnWin->high));
+            if (outside(band->threeStars, bot.threeStarRate()))
+                problems.push_back(name + ": " + bot.bot + " earns three stars in " + percent(bot.threeStarRate()) +
+                                   " of its plays, its band is " + percent(band->threeStars->low) + " to " +
+                                   percent(band->threeStars->high));
         }
         if (!banded)
             problems.push_back(name + ": no band for any bot" +

@@ -7,6 +7,12 @@
 //   {"difficulties": {"easy": {"random": [0.3, 1], "objectives": [0.9, 1]}, ...},
 //    "levels": {"15": {"objectives": [0.2, 0.7]}}}
 //
+// A bot's band is [low, high] of the plays it wins, or an object that also bounds the
+// share of the moves left at the end of its won plays (on a moves level) and the share of
+// its plays that earn three stars:
+//
+//   {"win": [0.3, 0.8], "leftOnWin": [0, 0.33], "threeStars": [0.05, 1]}
+//
 // A level's own band for a bot wins over its difficulty's. A bot without a band for a
 // level is not checked there; a level with no band at all is reported.
 
@@ -21,8 +27,13 @@
 
 namespace glimmerly::levels {
 
-struct Band {
+struct Range {
     double low = 0, high = 1;
+};
+
+struct Band {
+    double low = 0, high = 1;  // of the plays won
+    std::optional<Range> leftOnWin, threeStars;
 };
 
 class Bands {

@@ -68,24 +68,26 @@ void writeCurveSvg(std::ostream& out, const SimulationReport& report, const Band
     out << "<text x=\"" << kLeft << "\" y=\"28\" font-size=\"18\" fill=\"#4A2E14\">Difficulty curve: share of "
         << report.settings.plays << " plays won, by level and bot</text>\n";
 
-    // The band of the strongest bot that has one, shaded behind everything.
+    // Every bot's band, in the bot's colour, shaded behind everything: a level is balanced
+    // for the casual player and the skilled one at once.
     if (bands) {
-        for (auto bot = report.settings.bots.rbegin(); bot != report.settings.bots.rend(); ++bot) {
+        std::string shaded;
+        for (std::size_t b = 0; b < report.settings.bots.size(); ++b) {
+            const std::string& bot = report.settings.bots[b];
             bool any = false;
             for (std::size_t i = 0; i < levels.size(); ++i) {
-                auto band = bands->bandOf(levels[i], *bot);
+                auto band = bands->bandOf(levels[i], bot);
                 if (!band) continue;
                 any = true;
                 out << "<rect x=\"" << num(xOf(i + 0.5)) << "\" y=\"" << num(yOf(band->high)) << "\" width=\""
                     << num(plotWidth / count) << "\" height=\"" << num(yOf(band->low) - yOf(band->high))
-                    << "\" fill=\"#4A2E14\" fill-opacity=\"0.08\"/>\n";
+                    << "\" fill=\"" << kColours[b % std::size(kColours)] << "\" fill-opacity=\"0.12\"/>\n";
             }
-            if (any) {
-                out << "<text x=\"" << kWidth - kRight << "\" y=\"28\" font-size=\"12\" fill=\"#4A2E14\" "
-                       "text-anchor=\"end\">shaded: the band of " << escaped(*bot) << "</text>\n";
-                break;
-            }
+            if (any) shaded += (shaded.empty() ? "" : ", ") + escaped(bot);
         }
+        if (!shaded.empty())
+            out << "<text x=\"" << kWidth - kRight << "\" y=\"28\" font-size=\"12\" fill=\"#4A2E14\" "
+                   "text-anchor=\"end\">shaded: the bands of " << shaded << "</text>\n";
     }
 
     // Axes and grid.

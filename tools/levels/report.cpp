@@ -30,7 +30,8 @@ std::string padded(const std::string& text, std::size_t width) {
 
 const char* const kCsvHeader =
     "level,name,stage,difficulty,bot,plays,wins,win_rate,score_p10,score_median,score_p90,"
-    "stars_0,stars_1,stars_2,stars_3,moves_left_mean,seconds_left_mean,moves_made_mean,unfinished,illegal_moves";
+    "stars_0,stars_1,stars_2,stars_3,moves_left_mean,seconds_left_mean,moves_made_mean,unfinished,illegal_moves,"
+    "left_on_win_share";
 
 void writeTable(std::ostream& out, const SimulationReport& report) {
     out << "level  name                      bot         win %   score p10 / median / p90    stars 0/1/2/3 %     left\n";
@@ -57,7 +58,8 @@ void writeCsv(std::ostream& out, const SimulationReport& report) {
                 << fixed(bot.scoreP10, 0) << ',' << fixed(bot.scoreMedian, 0) << ',' << fixed(bot.scoreP90, 0);
             for (int stars : bot.stars) out << ',' << stars;
             out << ',' << fixed(bot.movesLeftMean, 2) << ',' << fixed(bot.secondsLeftMean, 2) << ','
-                << fixed(bot.movesMadeMean, 2) << ',' << bot.unfinished << ',' << bot.illegalMoves << "\n";
+                << fixed(bot.movesMadeMean, 2) << ',' << bot.unfinished << ',' << bot.illegalMoves << ','
+                << fixed(bot.leftOnWinShare, 3) << "\n";
         }
     }
 }
@@ -76,7 +78,8 @@ nlohmann::json toJson(const SimulationReport& report) {
                              {"secondsLeftMean", bot.secondsLeftMean},
                              {"movesMadeMean", bot.movesMadeMean},
                              {"unfinished", bot.unfinished},
-                             {"illegalMoves", bot.illegalMoves}};
+                             {"illegalMoves", bot.illegalMoves},
+                             {"leftOnWinShare", bot.leftOnWinShare}};
         }
         levels.push_back({{"level", level.level},
                           {"name", level.name},

@@ -34,7 +34,8 @@ BotOutcome playMany(const LevelSpec& level, const std::string& botName, int leve
     BotOutcome outcome;
     outcome.bot = botName;
     std::vector<double> scores;
-    double movesLeft = 0, secondsLeft = 0, movesMade = 0;
+    double movesLeft = 0, secondsLeft = 0, movesMade = 0, leftOnWins = 0;
+    const double limit = level.moves_limit.value_or(0);
     for (int play = 0; play < settings.plays; ++play) {
         const auto seed = playSeed(settings.seed, level_index, play);
         auto bot = makeBot(botName, mix(seed));
@@ -51,6 +52,7 @@ BotOutcome playMany(const LevelSpec& level, const std::string& botName, int leve
         movesLeft += result.movesLeft;
         secondsLeft += result.timeLeft;
         movesMade += result.movesMade;
+        if (result.won && limit > 0) leftOnWins += result.movesLeft / limit;
         ++done;
     }
     std::sort(scores.begin(), scores.end());
@@ -62,6 +64,7 @@ BotOutcome playMany(const LevelSpec& level, const std::string& botName, int leve
         outcome.secondsLeftMean = secondsLeft / outcome.plays;
         outcome.movesMadeMean = movesMade / outcome.plays;
     }
+    if (outcome.wins > 0) outcome.leftOnWinShare = leftOnWins / outcome.wins;
     return outcome;
 }
 

@@ -32,6 +32,11 @@ struct BotOutcome {
     double movesLeftMean = 0;     // at the end of the level, before the frenzy
     double secondsLeftMean = 0;
     double movesMadeMean = 0;
+    // Of the won plays of a moves level, the mean share of its moves still left at the end,
+    // before the frenzy: a boss won with most of its moves to spare is no boss. (A timed
+    // level's clock is held by the cap on its bonus seconds.) 0 for a timed level.
+    double leftOnWinShare = 0;
+    double threeStarRate() const { return plays ? static_cast<double>(stars[3]) / plays : 0; }
 };
 
 struct LevelOutcome {
