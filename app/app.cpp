@@ -37,7 +37,7 @@
 #include "play/dot.h"
 #include "core/game_event.h"
 #include "play/gameplay_utils.h"
-#include "play/guage.h"
+#include "play/gauge.h"
 #include "meta/level.h"
 #include "play/line.h"
 #include "play/objective.h"
@@ -139,7 +139,7 @@ MetaContext metaContextOf(App& app) {
 
 App::App(engine::Runtime& runtime, AppOptions options)
     : runtime(runtime),
-      playContext{metaContextOf(*this), random, gameEvents, gameplayUtils, objective, guage, dot, line, tips,
+      playContext{metaContextOf(*this), random, gameEvents, gameplayUtils, objective, gauge, dot, line, tips,
                   tutorialPointer, chain, board, popupResultQuarn, inPopperMode},
       screensContext{metaContextOf(*this), heartDisplay, popupReady, popupPowerup, popupPowerupUnlocked,
                      facebookSession,
@@ -219,7 +219,7 @@ void App::start() {
     powerupButton = std::make_unique<PowerupButton>(*this);
     popupPowerup = std::make_unique<PopupPowerup>(*this);
     popupPowerupUnlocked = std::make_unique<PopupPowerupUnlocked>(*this);
-    guage = std::make_unique<Guage>(*this);
+    gauge = std::make_unique<Gauge>(*this);
     dot = std::make_unique<DotModule>(*this);
     line = std::make_unique<LineModule>(*this);
     tips = std::make_unique<Tips>(*this);
@@ -228,19 +228,19 @@ void App::start() {
     board = std::make_unique<Board>(*this);
     popupResultQuarn = std::make_unique<PopupResultQuarn>(*this);
 
-    runtime.scenes().registerScene(SceneTitle::NAME, [this] { return std::make_unique<SceneTitle>(*this); });
-    runtime.scenes().registerScene(SceneMap::NAME, [this] { return std::make_unique<SceneMap>(*this); });
-    runtime.scenes().registerScene(ScenePlay::NAME, [this] { return std::make_unique<ScenePlay>(*this); });
+    runtime.scenes().registerScene(SceneTitle::kName, [this] { return std::make_unique<SceneTitle>(*this); });
+    runtime.scenes().registerScene(SceneMap::kName, [this] { return std::make_unique<SceneMap>(*this); });
+    runtime.scenes().registerScene(ScenePlay::kName, [this] { return std::make_unique<ScenePlay>(*this); });
 
     settings->callServer([this] {
         if (!options.directLevel || !ScenePlay::openDirectLevel(*this, *options.directLevel)) {
-            runtime.scenes().gotoScene(SceneTitle::NAME);
+            runtime.scenes().gotoScene(SceneTitle::kName);
         }
     });
     // A network signed in to late has missed the reports made before: it hears them all.
     gamenetworkUtils->onSignedIn = [this] {
         progress->reportAllToGameNetwork();
-        if (fbUtils->IsLoggedIn()) gamenetworkUtils->sendAchievementProgress(globals.ACH_ID_FB_LOGIN, 100);
+        if (fbUtils->isLoggedIn()) gamenetworkUtils->sendAchievementProgress(globals.achIdFbLogin, 100);
     };
     gamenetworkUtils->initGC("main");
 

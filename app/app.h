@@ -121,20 +121,20 @@ public:
     std::unique_ptr<PowerupButton> powerupButton;
     std::unique_ptr<PopupPowerup> popupPowerup;
     std::unique_ptr<PopupPowerupUnlocked> popupPowerupUnlocked;
-    std::unique_ptr<Guage> guage;
+    std::unique_ptr<Gauge> gauge;
     std::unique_ptr<DotModule> dot;
     std::unique_ptr<LineModule> line;
     std::unique_ptr<Tips> tips;
     std::unique_ptr<TutorialPointer> tutorialPointer;
-    std::unique_ptr<Chain> chain;  // _currentDotsInSequence and the rest of the chain state
+    std::unique_ptr<Chain> chain;  // the chain being drawn and the rest of its state
     std::unique_ptr<Board> board;
     std::unique_ptr<ResultPopup> popupResultQuarn;  // screens/popup_result_quarn
 
     // App-wide state.
-    std::shared_ptr<LevelSpec> currentLevel;      // _currentLevel
-    std::optional<int> levelToAutoShow;           // _levelToAutoShow
-    bool inPlay = false;                          // _inPlay
-    bool inPopperMode = false;                    // _inPopperMode
+    std::shared_ptr<LevelSpec> currentLevel;
+    std::optional<int> levelToAutoShow;
+    bool inPlay = false;
+    bool inPopperMode = false;
     bool fbInvitationShown = false;               // the title's Facebook invitation, once per run
 };
 

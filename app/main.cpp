@@ -204,7 +204,7 @@ int main(int argc, char** argv) {
     }
 
     engine::RuntimeOptions runtime;
-    runtime.appName = glimmerly::Globals::APP_NAME;
+    runtime.appName = glimmerly::Globals::kAppName;
     runtime.appId = kAppId;
     runtime.headless = line.headless;
     runtime.resourcesDir = resourcesDir(argv[0]);

@@ -8,8 +8,8 @@ namespace glimmerly::skin {
 
 void apply(Globals& globals) {
     using namespace colors;
-    globals.rowColors = {glimmerly_row_color_1, glimmerly_row_color_2, glimmerly_row_color_over,
-                         glimmerly_row_color_line};
+    globals.rowColors = {glimmerlyRowColor1, glimmerlyRowColor2, glimmerlyRowColorOver,
+                         glimmerlyRowColorLine};
     // Over the orange rows: white names with a dark wood edge, the lines in dark wood.
     globals.rowTextColor = {white, rgba255(0x5E, 0x3B, 0x1C), none};
     globals.rowTextColor2 = {rgba255(0x4A, 0x2E, 0x14), none, none};

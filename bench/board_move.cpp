@@ -47,7 +47,7 @@ void restoreObstacles(glimmerly::BoardState& board) {
 
 // The move itself: what the finger-lift step asks of the board for a plain chain.
 void playMove(glimmerly::BoardState& board) {
-    auto removed = board.remove_all_in_sequence(bottomChain(), 100);
+    auto removed = board.removeAllInSequence(bottomChain(), 100);
     auto collected = board.dropToFillInGaps();
     board.newDotsToFillInGaps(std::nullopt, true);
     bool deadlocked = board.isBoardDeadLocked();

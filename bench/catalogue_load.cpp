@@ -66,7 +66,7 @@ public:
         app_->start();
         for (int i = 0; i < 100 && runtime_->scenes().currentName() != "scene_title"; ++i) runtime_->step(16);
         app_->popups->popOffAll();
-        if (cached) app_->saver->Save(catalogueOf(count, options.resourcesDir), glimmerly::CatalogueLoader::kCacheFile);
+        if (cached) app_->saver->save(catalogueOf(count, options.resourcesDir), glimmerly::CatalogueLoader::kCacheFile);
         bytes_ = cached ? fs::file_size(documents_.path() / glimmerly::CatalogueLoader::kCacheFile)
                         : fs::file_size(resources_->path() / "data" / "master.jsp");
     }

@@ -52,7 +52,7 @@ public:
         runtime_ = std::make_unique<engine::Runtime>(options);
         app_ = std::make_unique<glimmerly::App>(*runtime_, glimmerly::AppOptions{});
         glimmerly::Saver(documents_.path(), app_->config.saveDigestPrefix, app_->config.saveDigestSuffix)
-            .Save({{"numLevelsFinished", kFinished}, {"levels", won}}, "scores.txt");
+            .save({{"numLevelsFinished", kFinished}, {"levels", won}}, "scores.txt");
         app_->start();
         stepUntil([&] { return runtime_->scenes().currentName() == "scene_title"; });
         app_->popups->popOffAll();
@@ -68,7 +68,7 @@ public:
     }
 
     void openMap() {
-        runtime_->scenes().gotoScene(glimmerly::SceneMap::NAME);
+        runtime_->scenes().gotoScene(glimmerly::SceneMap::kName);
         stepUntil([&] { return glimmerly::SceneMap::onScreen(*app_) != nullptr; });
     }
 
@@ -90,7 +90,7 @@ void BM_MapArrivalBuildsSevenPages(benchmark::State& state) {
     MapGame game;
     game.openMap();
     for (auto _ : state) {
-        game.runtime().scenes().gotoScene(glimmerly::SceneMap::NAME);
+        game.runtime().scenes().gotoScene(glimmerly::SceneMap::kName);
         benchmark::DoNotOptimize(glimmerly::SceneMap::onScreen(game.app()));
     }
     state.counters["pages"] = glimmerly::SceneMap::onScreen(game.app())->numPages();
@@ -107,7 +107,7 @@ void BM_MapArrivalWith20000Levels(benchmark::State& state) {
             MapGame game(20000);
             if (!first) game.openMap();
             state.ResumeTiming();
-            game.runtime().scenes().gotoScene(glimmerly::SceneMap::NAME);
+            game.runtime().scenes().gotoScene(glimmerly::SceneMap::kName);
             state.PauseTiming();
             pages = glimmerly::SceneMap::onScreen(game.app())->numPages();
         }

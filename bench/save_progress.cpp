@@ -65,7 +65,7 @@ void BM_SaveProgressRecord(benchmark::State& state) {
     int lives = 0;
     for (auto _ : state) {
         record["lives"] = ++lives % 8;  // every save writes a changed record, as the game does
-        saver.Save(record, "scores.txt");
+        saver.save(record, "scores.txt");
     }
     state.counters["bytes"] = static_cast<double>(record.dump().size());
 }
@@ -81,7 +81,7 @@ void BM_SaveProgressRecordInTheBackground(benchmark::State& state) {
     int lives = 0;
     for (auto _ : state) {
         record["lives"] = ++lives % 8;
-        saver.Save(record, "scores.txt");
+        saver.save(record, "scores.txt");
         state.PauseTiming();
         saver.flush();  // the next frame's save finds the disk idle, as in play
         state.ResumeTiming();
@@ -108,9 +108,9 @@ void BM_LoadEverySaveFile(benchmark::State& state) {
         {"kiip.txt", json::object()},
         {"ltv.txt", json::object()},
     };
-    for (const auto& [name, value] : files) saver.Save(value, name);
+    for (const auto& [name, value] : files) saver.save(value, name);
     for (auto _ : state) {
-        for (const auto& [name, value] : files) benchmark::DoNotOptimize(saver.Load(name));
+        for (const auto& [name, value] : files) benchmark::DoNotOptimize(saver.load(name));
     }
 }
 BENCHMARK(BM_LoadEverySaveFile)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);

@@ -245,12 +245,12 @@ bool BoardState::decrementBubble(int index) {
     return layers == 0;
 }
 
-void BoardState::break_surrounding_blocks(int column, int row) {
+void BoardState::breakSurroundingBlocks(int column, int row) {
     for (auto [dc, dr] : kBlockSteps)
         if (isOnBoard(column + dc, row + dr)) decrementBlock(getMatrixIndex(column + dc, row + dr));
 }
 
-RemovalCount BoardState::remove_all_in_sequence(const ChainCells& chain, double time) {
+RemovalCount BoardState::removeAllInSequence(const ChainCells& chain, double time) {
     RemovalCount count;
     markChain(chain);
     for (int i = 1; i <= cellCount(); ++i) {
@@ -259,13 +259,13 @@ RemovalCount BoardState::remove_all_in_sequence(const ChainCells& chain, double 
         if (view_) view_->dotShrunk(i, time, 0);
         ++count.dots;
         if (decrementBubble(i)) ++count.bubbles;
-        break_surrounding_blocks(columnOf(i), rowOf(i));
+        breakSurroundingBlocks(columnOf(i), rowOf(i));
     }
     unmarkChain(chain);
     return count;
 }
 
-RemovalCount BoardState::remove_all_of_color(int color, const ChainCells& chain, double time) {
+RemovalCount BoardState::removeAllOfColor(int color, const ChainCells& chain, double time) {
     RemovalCount count;
     bool poppedOne = false;
     markChain(chain);
@@ -279,7 +279,7 @@ RemovalCount BoardState::remove_all_of_color(int color, const ChainCells& chain,
             if (view_) view_->dotBurst(i, kBurstOfColourMs, poppedOne ? BurstSound::none : BurstSound::forcedPop);
             poppedOne = true;
         }
-        break_surrounding_blocks(columnOf(i), rowOf(i));
+        breakSurroundingBlocks(columnOf(i), rowOf(i));
         ++count.dots;
         if (decrementBubble(i)) ++count.bubbles;
     }
@@ -294,7 +294,7 @@ RemovalCount BoardState::remove_all_of_color(int color, const ChainCells& chain,
 std::vector<std::uint8_t> BoardState::fixedCells() const {
     std::vector<std::uint8_t> cells(static_cast<std::size_t>(cellCount() + 1), 0);
     for (int index = 1; index <= cellCount(); ++index) {
-        if (inIndexABlock(index)) cells[static_cast<std::size_t>(index)] = kUnfillable | kBlock;
+        if (isBlockAt(index)) cells[static_cast<std::size_t>(index)] = kUnfillable | kBlock;
         else if (isIndexNotFillable(index)) cells[static_cast<std::size_t>(index)] = kUnfillable;
     }
     return cells;
@@ -368,8 +368,8 @@ void BoardState::newDotsToFillInGaps(std::optional<int> colorToExclude, bool dro
 
 void BoardState::dealDot(int index, std::optional<int> colorToExclude, DotEntry entry) {
     int color = 0;
-    const auto fixed = firstDeal_ ? level_.starting_board.find(index) : level_.starting_board.end();
-    if (fixed != level_.starting_board.end()) {
+    const auto fixed = firstDeal_ ? level_.startingBoard.find(index) : level_.startingBoard.end();
+    if (fixed != level_.startingBoard.end()) {
         color = fixed->second;
     } else if (yinyangColors_) {
         color = (*yinyangColors_)[std::uniform_int_distribution<std::size_t>(0, 1)(random_)];
@@ -385,7 +385,7 @@ void BoardState::fillGaps(std::optional<int> colorToExclude, bool dropFromTop, b
         // After a move new dots enter from the top down to the column's first block; a
         // new deal fills the cells under blocks too.
         for (int row = 1, index = column; row <= rows_; ++row, index += columns_) {
-            if (!wholeBoard && inIndexABlock(index)) break;
+            if (!wholeBoard && isBlockAt(index)) break;
             if (cellIsHole(index)) dealDot(index, colorToExclude, dropFromTop ? DotEntry::fromTop : DotEntry::appearing);
         }
     }
@@ -434,7 +434,7 @@ void BoardState::yinYangBoard() {
 }
 
 int BoardState::getRandomColor(std::optional<int> colorToExclude) {
-    const auto& choices = level_.color_choice_array;
+    const auto& choices = level_.colorChoiceArray;
     if (choices.empty()) return level_.colors.empty() ? 1 : level_.colors.front();
     const bool anotherCanCome =
         !colorToExclude || std::any_of(choices.begin(), choices.end(), [&](int c) { return c != *colorToExclude; });

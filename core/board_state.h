@@ -126,8 +126,8 @@ public:
     int countDots() const { return dotCount_; }
 
     // The cell tests of the rules, against what stands on the board now.
-    bool inIndexABlock(int index) const { return blockAt(index) > 0; }
-    bool isIndexNotFillable(int index) const { return animalAt(index) || isIndexAnEmpty(index) || inIndexABlock(index); }
+    bool isBlockAt(int index) const { return blockAt(index) > 0; }
+    bool isIndexNotFillable(int index) const { return animalAt(index) || isIndexAnEmpty(index) || isBlockAt(index); }
     // The lowest row of the column that is not an empty cell; none for a column of empties.
     std::optional<int> getBottomRowOfColumn(int column) const;
 
@@ -164,11 +164,11 @@ public:
     // Clearing ----------------------------------------------------------------------------
     // The chain's dots shrink away over `time` (each counted once), each wearing the bubble
     // under it and the blocks around it.
-    RemovalCount remove_all_in_sequence(const ChainCells& chain, double time);
+    RemovalCount removeAllInSequence(const ChainCells& chain, double time);
     // Every dot of the colour goes: the chain's shrink, the others burst.
-    RemovalCount remove_all_of_color(int color, const ChainCells& chain, double time);
+    RemovalCount removeAllOfColor(int color, const ChainCells& chain, double time);
     // The blocks above, below, right and left of the cell each lose a layer.
-    void break_surrounding_blocks(int column, int row);
+    void breakSurroundingBlocks(int column, int row);
     // One layer off; true when the piece is gone.
     bool decrementBlock(int index);
     bool decrementBubble(int index);

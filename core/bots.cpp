@@ -284,7 +284,7 @@ private:
                 tried.value += kOvershoot;
                 continue;
             }
-            if (objective.targetValueType == ObjectiveSpec::TARGET_VALUE_MAX) continue;
+            if (objective.targetValueType == ObjectiveSpec::kTargetValueMax) continue;
             if (was < target) tried.value += 1000 * (std::min(now, target) - was) / target + (now >= target ? 300 : 0);
         }
         if (!round.objectives().empty() && round.allObjectivesMet()) {
@@ -305,7 +305,7 @@ private:
             const int type = board.cupcakeAt(cell);
             if (!type) continue;
             const bool wanted = std::any_of(objectives.begin(), objectives.end(), [type](const ObjectiveSpec& o) {
-                return o.type == ObjectiveSpec::TYPE_DROPS && o.drop_obj == type && !isObjectiveCompleted(o);
+                return o.type == ObjectiveSpec::kTypeDrops && o.dropObj == type && !isObjectiveCompleted(o);
             });
             if (wanted) height += board.getBottomRowOfColumn(board.columnOf(cell)).value_or(0) - board.rowOf(cell);
         }

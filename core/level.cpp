@@ -201,10 +201,10 @@ ObjectiveSpec objectiveFrom(const json& record) {
     ObjectiveSpec objective;
     objective.type = wholeAt(record, "type").value_or(0);
     objective.targetValue = numberAt(record, "targetValue");
-    objective.targetValueType = wholeAt(record, "targetValueType").value_or(ObjectiveSpec::TARGET_VALUE_MIN);
+    objective.targetValueType = wholeAt(record, "targetValueType").value_or(ObjectiveSpec::kTargetValueMin);
     objective.color = wholeAt(record, "color").value_or(0);
-    objective.capture_obj = wholeAt(record, "capture_obj");
-    objective.drop_obj = wholeAt(record, "drop_obj");
+    objective.captureObj = wholeAt(record, "capture_obj");
+    objective.dropObj = wholeAt(record, "drop_obj");
     objective.minChainLength = numberAt(record, "minChainLength");
     objective.chainWidth = numberAt(record, "chainWidth");
     objective.chainHeight = numberAt(record, "chainHeight");
@@ -226,7 +226,7 @@ std::vector<int> colorChoiceArray(const std::vector<int>& colors, const std::vec
 std::string levelId(const LevelSpec& level) { return "L_" + std::to_string(level.index); }
 
 int starsEarned(const LevelSpec& level, double score) {
-    const auto& thresholds = level.star_thresholds;
+    const auto& thresholds = level.starThresholds;
     const auto reached = [&](std::size_t i) { return i < thresholds.size() && score >= thresholds[i]; };
     if (reached(2)) return 3;
     if (reached(1)) return 2;
@@ -260,35 +260,35 @@ LevelSpecPtr buildLevelSpec(const json& entry, const std::vector<LevelSpecPtr>& 
     spec->tips = stringListAt(entry, "tips");
     // Every number means a mode: 1 shows all tips, any other (1.5 too) one at random.
     const json* tipsMode = member(entry, "tips_mode");
-    spec->tips_mode = !tipsMode || !tipsMode->is_number() || tipsMode->get<double>() == LevelSpec::TIPS_MODE_SHOW_ALL
-                          ? LevelSpec::TIPS_MODE_SHOW_ALL
-                          : LevelSpec::TIPS_MODE_SHOW_ONE_AT_RANDOM;
+    spec->tipsMode = !tipsMode || !tipsMode->is_number() || tipsMode->get<double>() == LevelSpec::kTipsModeShowAll
+                          ? LevelSpec::kTipsModeShowAll
+                          : LevelSpec::kTipsModeShowOneAtRandom;
     spec->columns = wholeAt(entry, "columns").value_or(0);
     spec->rows = wholeAt(entry, "rows").value_or(0);
-    spec->dot_size = static_cast<float>(
+    spec->dotSize = static_cast<float>(
         numberAt(entry, "dot_size").value_or(defaultDotSize(spec->columns, spec->rows)));
     spec->colors = wholeListAt(entry, "colors", spec->colors);
-    spec->color_weighting = wholeListAt(entry, "color_weighting", spec->color_weighting);
+    spec->colorWeighting = wholeListAt(entry, "color_weighting", spec->colorWeighting);
     spec->empties = wholeListAt(entry, "empties");
     spec->blocks = wholeListAt(entry, "blocks");
     spec->bubbles = wholeListAt(entry, "bubbles");
-    spec->starting_board = startingBoardAt(entry);
+    spec->startingBoard = startingBoardAt(entry);
     spec->captures = piecesAt(entry, "captures");
     spec->capturesOnScreenAtOnce = wholeAt(entry, "capturesOnScreenAtOnce").value_or(1);
     spec->drops = piecesAt(entry, "drops");
     spec->dropsOnScreenAtOnce = wholeAt(entry, "dropsOnScreenAtOnce").value_or(1);
-    spec->time_limit = wholeAt(entry, "time_limit");
-    spec->moves_limit = wholeAt(entry, "moves_limit");
+    spec->timeLimit = wholeAt(entry, "time_limit");
+    spec->movesLimit = wholeAt(entry, "moves_limit");
     spec->powerups = stringListAt(entry, "powerups", spec->powerups);
-    spec->max_time_bonus = numberAt(entry, "max_time_bonus");
-    spec->max_moves_bonus = numberAt(entry, "max_moves_bonus").value_or(0);
-    spec->time_bonus_nerf = numberAt(entry, "time_bonus_nerf").value_or(1);
+    spec->maxTimeBonus = numberAt(entry, "max_time_bonus");
+    spec->maxMovesBonus = numberAt(entry, "max_moves_bonus").value_or(0);
+    spec->timeBonusNerf = numberAt(entry, "time_bonus_nerf").value_or(1);
     if (const json* objectives = member(entry, "objectives"); objectives && objectives->is_array())
         for (const auto& record : *objectives)
             if (record.is_object()) spec->objectives.push_back(objectiveFrom(record));
-    spec->star_thresholds = numberListAt(entry, "star_thresholds");
-    spec->coins_rewarded = numberListAt(entry, "coins_rewarded", spec->coins_rewarded);
-    spec->enable_leaderboard = boolAt(entry, "enable_leaderboard").value_or(true);
+    spec->starThresholds = numberListAt(entry, "star_thresholds");
+    spec->coinsRewarded = numberListAt(entry, "coins_rewarded", spec->coinsRewarded);
+    spec->enableLeaderboard = boolAt(entry, "enable_leaderboard").value_or(true);
     spec->bonusPointsForExtraTime = numberAt(entry, "bonusPointsForExtraTime").value_or(10);
     spec->bonusPointsForExtraMoves = numberAt(entry, "bonusPointsForExtraMoves").value_or(10);
     spec->tutorialPointerPath = wholeListAt(entry, "tutorialPointerPath");
@@ -301,7 +301,7 @@ LevelSpecPtr buildLevelSpec(const json& entry, const std::vector<LevelSpecPtr>& 
                              });
         spec->firstLevelToAllowPowerup[static_cast<std::size_t>(type)] = spec->isPowerupAllowed(type) && !earlierAllows;
     }
-    spec->color_choice_array = colorChoiceArray(spec->colors, spec->color_weighting);
+    spec->colorChoiceArray = colorChoiceArray(spec->colors, spec->colorWeighting);
     return spec;
 }
 

@@ -28,24 +28,24 @@ struct PieceEntry {
 };
 
 struct ObjectiveSpec {
-    static constexpr int TYPE_DOTS = 1;
-    static constexpr int TYPE_CHAINS = 2;
-    static constexpr int TYPE_LOOPS = 3;
-    static constexpr int TYPE_DEADLOCK = 4;
-    static constexpr int TYPE_BONUSTIME = 5;
-    static constexpr int TYPE_CAPTURES = 6;
-    static constexpr int TYPE_BUBBLE = 7;
-    static constexpr int TYPE_DROPS = 8;
-    static constexpr int TARGET_VALUE_MIN = 1;
-    static constexpr int TARGET_VALUE_EXACT = 2;
-    static constexpr int TARGET_VALUE_MAX = 3;
+    static constexpr int kTypeDots = 1;
+    static constexpr int kTypeChains = 2;
+    static constexpr int kTypeLoops = 3;
+    static constexpr int kTypeDeadlock = 4;
+    static constexpr int kTypeBonustime = 5;
+    static constexpr int kTypeCaptures = 6;
+    static constexpr int kTypeBubble = 7;
+    static constexpr int kTypeDrops = 8;
+    static constexpr int kTargetValueMin = 1;
+    static constexpr int kTargetValueExact = 2;
+    static constexpr int kTargetValueMax = 3;
 
     int type = 0;
     std::optional<double> targetValue;  // none: always met
-    int targetValueType = TARGET_VALUE_MIN;
+    int targetValueType = kTargetValueMin;
     int color = 0;  // 0: any colour
-    std::optional<int> capture_obj;
-    std::optional<int> drop_obj;
+    std::optional<int> captureObj;
+    std::optional<int> dropObj;
     std::optional<double> minChainLength;
     std::optional<double> chainWidth;
     std::optional<double> chainHeight;
@@ -55,37 +55,37 @@ struct ObjectiveSpec {
 };
 
 struct LevelSpec {
-    static constexpr int TIPS_MODE_SHOW_ALL = 1;
-    static constexpr int TIPS_MODE_SHOW_ONE_AT_RANDOM = 2;
+    static constexpr int kTipsModeShowAll = 1;
+    static constexpr int kTipsModeShowOneAtRandom = 2;
 
     std::string name;
     nlohmann::json difficulty;  // carried, never read
     std::vector<std::string> description;
     std::vector<std::string> tips;
-    int tips_mode = TIPS_MODE_SHOW_ALL;
+    int tipsMode = kTipsModeShowAll;
     int columns = 0;
     int rows = 0;
-    float dot_size = 48;
+    float dotSize = 48;
     std::vector<int> colors{1, 2, 3, 4, 5};
-    std::vector<int> color_weighting{1, 1, 1, 1, 1};
+    std::vector<int> colorWeighting{1, 1, 1, 1, 1};
     std::vector<int> empties;  // empty: the level has none
     std::vector<int> blocks;   // a cell listed k times: thickness k
     std::vector<int> bubbles;
-    std::map<int, int> starting_board;  // cell index -> colour id for the first deal
+    std::map<int, int> startingBoard;  // cell index -> colour id for the first deal
     std::vector<PieceEntry> captures;
     int capturesOnScreenAtOnce = 1;
     std::vector<PieceEntry> drops;
     int dropsOnScreenAtOnce = 1;
-    std::optional<int> time_limit;
-    std::optional<int> moves_limit;
+    std::optional<int> timeLimit;
+    std::optional<int> movesLimit;
     std::vector<std::string> powerups{"reshuffler", "popper", "yinyang"};
-    std::optional<double> max_time_bonus;
-    double max_moves_bonus = 0;
-    double time_bonus_nerf = 1;
+    std::optional<double> maxTimeBonus;
+    double maxMovesBonus = 0;
+    double timeBonusNerf = 1;
     std::vector<ObjectiveSpec> objectives;
-    std::vector<double> star_thresholds;
-    std::vector<double> coins_rewarded{50, 100, 150};
-    bool enable_leaderboard = true;
+    std::vector<double> starThresholds;
+    std::vector<double> coinsRewarded{50, 100, 150};
+    bool enableLeaderboard = true;
     double bonusPointsForExtraTime = 10;
     double bonusPointsForExtraMoves = 10;
     std::vector<int> tutorialPointerPath;
@@ -94,7 +94,7 @@ struct LevelSpec {
     // Derived when built.
     int index = 0;  // 1-based place in `levels`; 0 for a blitz spec
     std::array<bool, 4> firstLevelToAllowPowerup{};  // by powerup type id 1..3
-    std::vector<int> color_choice_array;
+    std::vector<int> colorChoiceArray;
 
     bool isPowerupAllowed(int type) const;
 };
@@ -114,7 +114,7 @@ std::string levelId(const LevelSpec& level);
 // the third (a threshold the level lacks is never reached).
 int starsEarned(const LevelSpec& level, double score);
 
-// The cell size of a board without its own dot_size.
+// The cell size of a board without its own dotSize.
 float defaultDotSize(int columns, int rows);
 
 // Every reason why an entry cannot be played, in readable words; empty when it can.

@@ -27,14 +27,14 @@ bool passesFilters(const ObjectiveSpec& spec, const GameEvent& event) {
 
 double amountOf(const ObjectiveSpec& spec, const GameEvent& event) {
     switch (spec.type) {
-        case ObjectiveSpec::TYPE_LOOPS: return event.loops.value_or(0);
-        case ObjectiveSpec::TYPE_DOTS: return event.dots.value_or(0);
-        case ObjectiveSpec::TYPE_CHAINS: return event.chains.value_or(0);
-        case ObjectiveSpec::TYPE_BUBBLE: return event.bubbles.value_or(0);
-        case ObjectiveSpec::TYPE_DEADLOCK: return event.deadlocks.value_or(0);
-        case ObjectiveSpec::TYPE_BONUSTIME: return event.bonustime.value_or(0);
-        case ObjectiveSpec::TYPE_CAPTURES: return countOfType(event.captured, spec.capture_obj);
-        case ObjectiveSpec::TYPE_DROPS: return countOfType(event.drops, spec.drop_obj);
+        case ObjectiveSpec::kTypeLoops: return event.loops.value_or(0);
+        case ObjectiveSpec::kTypeDots: return event.dots.value_or(0);
+        case ObjectiveSpec::kTypeChains: return event.chains.value_or(0);
+        case ObjectiveSpec::kTypeBubble: return event.bubbles.value_or(0);
+        case ObjectiveSpec::kTypeDeadlock: return event.deadlocks.value_or(0);
+        case ObjectiveSpec::kTypeBonustime: return event.bonustime.value_or(0);
+        case ObjectiveSpec::kTypeCaptures: return countOfType(event.captured, spec.captureObj);
+        case ObjectiveSpec::kTypeDrops: return countOfType(event.drops, spec.dropObj);
         default: return 0;
     }
 }
@@ -54,9 +54,9 @@ bool isObjectiveCompleted(const ObjectiveSpec& spec) {
     if (!spec.targetValue) return true;
     const double current = spec.currentValue, target = *spec.targetValue;
     switch (spec.targetValueType) {
-        case ObjectiveSpec::TARGET_VALUE_MIN: return current >= target;
-        case ObjectiveSpec::TARGET_VALUE_EXACT: return current == target;
-        case ObjectiveSpec::TARGET_VALUE_MAX: return current <= target;
+        case ObjectiveSpec::kTargetValueMin: return current >= target;
+        case ObjectiveSpec::kTargetValueExact: return current == target;
+        case ObjectiveSpec::kTargetValueMax: return current <= target;
         default: return true;
     }
 }
@@ -64,7 +64,7 @@ bool isObjectiveCompleted(const ObjectiveSpec& spec) {
 bool hasObjectiveFailedPermanently(const ObjectiveSpec& spec) {
     if (!spec.targetValue) return false;
     const int kind = spec.targetValueType;
-    return (kind == ObjectiveSpec::TARGET_VALUE_EXACT || kind == ObjectiveSpec::TARGET_VALUE_MAX) &&
+    return (kind == ObjectiveSpec::kTargetValueExact || kind == ObjectiveSpec::kTargetValueMax) &&
            spec.currentValue > *spec.targetValue;
 }
 

@@ -40,14 +40,14 @@ std::optional<FrenzyPlan> Round::frenzyPlan(const LevelSpec& level, const PlayTa
 }
 
 bool Round::isWon(const LevelSpec& level, double score, bool objectivesMet) {
-    const double firstThreshold = level.star_thresholds.empty() ? 0 : level.star_thresholds.front();
+    const double firstThreshold = level.starThresholds.empty() ? 0 : level.starThresholds.front();
     return score >= firstThreshold && objectivesMet;
 }
 
 Round::Round(const LevelSpec& level)
     : level_(std::make_shared<const LevelSpec>(level)), objectives_(level.objectives) {
-    if (level.moves_limit) moves_ = *level.moves_limit;
-    if (level.time_limit) time_ = *level.time_limit;
+    if (level.movesLimit) moves_ = *level.movesLimit;
+    if (level.timeLimit) time_ = *level.timeLimit;
 }
 
 void Round::count(const GameEvent& event) {

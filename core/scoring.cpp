@@ -21,15 +21,15 @@ int Scoring::lengthBonus(int n) {
 }
 
 double Scoring::loopTimeBonus(int n, double earned, const LevelSpec& level, NerfThresholds nerf) {
-    if (earned >= level.max_time_bonus.value_or(nerf.cap)) return 0;
-    double bonus = std::ceil((n - 2) / level.time_bonus_nerf);
+    if (earned >= level.maxTimeBonus.value_or(nerf.cap)) return 0;
+    double bonus = std::ceil((n - 2) / level.timeBonusNerf);
     if (earned > nerf.second) return std::ceil(bonus / 4);
     if (earned > nerf.first) return std::ceil(bonus / 2);
     return bonus;
 }
 
 double Scoring::loopMovesBack(int n, double givenBack, const LevelSpec& level) {
-    return givenBack < level.max_moves_bonus ? std::floor(n / static_cast<double>(kLoopMovesPer)) + 1 : 0;
+    return givenBack < level.maxMovesBonus ? std::floor(n / static_cast<double>(kLoopMovesPer)) + 1 : 0;
 }
 
 ChainMove Scoring::playChain(BoardState& board, const ChainCells& chain, Bonuses& bonuses, NerfThresholds nerf) {
@@ -53,17 +53,17 @@ ChainMove Scoring::playChain(BoardState& board, const ChainCells& chain, Bonuses
             move.captured.emplace();
             for (int cell : captured) move.captured->push_back({cell, board.animalAt(cell)});
         }
-        removal = board.remove_all_of_color(move.color, chain, kChainRemovalTime);
-        if (level.time_limit) {
+        removal = board.removeAllOfColor(move.color, chain, kChainRemovalTime);
+        if (level.timeLimit) {
             move.bonusTime = loopTimeBonus(move.chainLength, bonuses.timeEarned, level, nerf);
             bonuses.timeEarned += move.bonusTime;
         }
-        if (level.moves_limit) {
+        if (level.movesLimit) {
             move.movesBack = loopMovesBack(move.chainLength, bonuses.movesGivenBack, level);
             bonuses.movesGivenBack += move.movesBack;
         }
     } else {
-        removal = board.remove_all_in_sequence(chain, kChainRemovalTime);
+        removal = board.removeAllInSequence(chain, kChainRemovalTime);
     }
     move.dots = removal.dots;
     move.bubbles = removal.bubbles;

@@ -20,7 +20,7 @@ struct Scoring {
     static int lengthBonus(int n);
     // Seconds a loop of n adds to a timed level when `earned` bonus seconds were
     // earned before it; past the thresholds the bonus is halved and then quartered, and
-    // once a level's max_time_bonus (else `cap`) is earned loops add no more: uncapped,
+    // once a level's maxTimeBonus (else `cap`) is earned loops add no more: uncapped,
     // the clock of a timed level stopped mattering.
     static constexpr double kDefaultTimeBonusCap = 45;
     struct NerfThresholds {

@@ -19,16 +19,16 @@ const char* colourName(int colour) {
 std::string counted(const ObjectiveSpec& spec) {
     const std::string colour = colourName(spec.color);
     switch (spec.type) {
-        case ObjectiveSpec::TYPE_DOTS: return colour + "dots";
-        case ObjectiveSpec::TYPE_CHAINS:
+        case ObjectiveSpec::kTypeDots: return colour + "dots";
+        case ObjectiveSpec::kTypeChains:
             if (spec.chainWidth || spec.chainHeight) return colour + "straight chains";
             return colour + (spec.minChainLength ? "long chains" : "chains");
-        case ObjectiveSpec::TYPE_LOOPS: return colour + "loops";
-        case ObjectiveSpec::TYPE_DEADLOCK: return "boards out of moves";
-        case ObjectiveSpec::TYPE_BONUSTIME: return "bonus seconds";
-        case ObjectiveSpec::TYPE_CAPTURES: return "animals rescued";
-        case ObjectiveSpec::TYPE_BUBBLE: return "bubbles";
-        case ObjectiveSpec::TYPE_DROPS: return "cupcakes";
+        case ObjectiveSpec::kTypeLoops: return colour + "loops";
+        case ObjectiveSpec::kTypeDeadlock: return "boards out of moves";
+        case ObjectiveSpec::kTypeBonustime: return "bonus seconds";
+        case ObjectiveSpec::kTypeCaptures: return "animals rescued";
+        case ObjectiveSpec::kTypeBubble: return "bubbles";
+        case ObjectiveSpec::kTypeDrops: return "cupcakes";
         default: return "goals";
     }
 }
@@ -40,10 +40,10 @@ std::string describeShortfall(const ObjectiveSpec& spec) {
     const std::string target = formatCount(spec.targetValue.value_or(0));
     const bool over = spec.targetValue && spec.currentValue > *spec.targetValue;
     switch (spec.targetValueType) {
-        case ObjectiveSpec::TARGET_VALUE_EXACT:
+        case ObjectiveSpec::kTargetValueExact:
             return over ? current + " " + counted(spec) + ", exactly " + target
                         : current + " of exactly " + target + " " + counted(spec);
-        case ObjectiveSpec::TARGET_VALUE_MAX: return current + " " + counted(spec) + ", at most " + target;
+        case ObjectiveSpec::kTargetValueMax: return current + " " + counted(spec) + ", at most " + target;
         default: return current + " of " + target + " " + counted(spec);
     }
 }
@@ -51,8 +51,8 @@ std::string describeShortfall(const ObjectiveSpec& spec) {
 std::string whatWasMissing(const std::vector<ObjectiveSpec>& objectives, const LevelSpec& level, double score) {
     for (const auto& objective : objectives)
         if (!isObjectiveCompleted(objective)) return describeShortfall(objective);
-    if (!level.star_thresholds.empty() && score < level.star_thresholds.front())
-        return "Score " + formatCount(score) + " of " + formatCount(level.star_thresholds.front());
+    if (!level.starThresholds.empty() && score < level.starThresholds.front())
+        return "Score " + formatCount(score) + " of " + formatCount(level.starThresholds.front());
     return "";
 }
 

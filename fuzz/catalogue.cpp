@@ -22,11 +22,11 @@ void require(bool holds) {
 
 void requirePlayable(const glimmerly::LevelSpec& spec) {
     require(spec.columns >= 1 && spec.columns <= 12 && spec.rows >= 1 && spec.rows <= 12);
-    require(spec.dot_size >= 8 && spec.dot_size * static_cast<float>(std::max(spec.columns, spec.rows)) <= 336);
-    require(!spec.color_choice_array.empty() && spec.color_choice_array.size() <= 500);
-    require(!spec.moves_limit || (*spec.moves_limit >= 1 && *spec.moves_limit <= 999));
-    require(!spec.time_limit || (*spec.time_limit >= 1 && *spec.time_limit <= 3600));
-    require(spec.star_thresholds.size() == 3);
+    require(spec.dotSize >= 8 && spec.dotSize * static_cast<float>(std::max(spec.columns, spec.rows)) <= 336);
+    require(!spec.colorChoiceArray.empty() && spec.colorChoiceArray.size() <= 500);
+    require(!spec.movesLimit || (*spec.movesLimit >= 1 && *spec.movesLimit <= 999));
+    require(!spec.timeLimit || (*spec.timeLimit >= 1 && *spec.timeLimit <= 3600));
+    require(spec.starThresholds.size() == 3);
 }
 
 }  // namespace

@@ -35,7 +35,7 @@ const Reader kReaders[] = {
     {"rating.txt", [](App& app) { glimmerly::Rating{app}; }},
     {"gn.txt", [](App& app) { glimmerly::GamenetworkUtils{app}; }},
     {"friends.txt", [](App& app) { glimmerly::FbFriends{app}; }},
-    {"fb.txt", [](App& app) { glimmerly::FbUtils(app).GetUserId(); }},
+    {"fb.txt", [](App& app) { glimmerly::FbUtils(app).getUserId(); }},
     {"accessibility.txt", [](App& app) { glimmerly::Accessibility{app}; }},
     {"sound.txt", [](App& app) { glimmerly::Sounds{app}; }},
 };

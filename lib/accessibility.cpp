@@ -42,7 +42,7 @@ void Accessibility::setReducedMotion(bool on) {
 }
 
 void Accessibility::load() {
-    auto saved = app_.saver->Load(kSaveFile);
+    auto saved = app_.saver->load(kSaveFile);
     if (!saved) return;
     if (!saved->is_object()) return app_.saver->keepDamagedCopy(kSaveFile, "not an object, the options start off");
     bool refused = false;
@@ -56,7 +56,7 @@ void Accessibility::load() {
 }
 
 void Accessibility::save() const {
-    app_.saver->Save({{"colorBlind", colorBlind_}, {"reducedMotion", reducedMotion_}}, kSaveFile);
+    app_.saver->save({{"colorBlind", colorBlind_}, {"reducedMotion", reducedMotion_}}, kSaveFile);
 }
 
 }  // namespace glimmerly

@@ -36,20 +36,20 @@ std::optional<std::int64_t> countOf(const nlohmann::json& value) { return record
 }  // namespace
 
 Bsi::Bsi(LibContext& app) {
-    auto record = app.saver->Load(kFile).value_or(nlohmann::json::object());
+    auto record = app.saver->load(kFile).value_or(nlohmann::json::object());
     if (!record.is_object()) {
         app.saver->keepDamagedCopy(kFile, "not an object, starting a new record");
         record = nlohmann::json::object();
     }
     const auto now = records::now(app.runtime);
     if (!now) engine::consoleLog(std::string(kFile) + ": the wall clock reads no real time; no time is recorded");
-    const auto APP_VERSION = static_cast<std::int64_t>(Globals::APP_VERSION);
+    const auto kAppVersion = static_cast<std::int64_t>(Globals::kAppVersion);
 
     bool refused = false;
     const auto timeOfLastUse = stored(record, "timeOfLastUse", records::time, refused);
     firstTimeUse_ = stored(record, "firstTimeUse", records::time, refused).value_or(now.value_or(0));
     sessionNumber_ = stored(record, "sessionNumber", countOf, refused).value_or(0);
-    versionWhenInstalled_ = stored(record, "versionWhenInstalled", countOf, refused).value_or(APP_VERSION);
+    versionWhenInstalled_ = stored(record, "versionWhenInstalled", countOf, refused).value_or(kAppVersion);
     timeSinceLastUse_ = now ? *now - timeOfLastUse.value_or(0) : 0;
     versionLastRun_ = stored(record, "versionLastRun", countOf, refused).value_or(0);
     timeOfThisSessionStartup_ = now.value_or(0);
@@ -59,9 +59,9 @@ Bsi::Bsi(LibContext& app) {
     record["sessionNumber"] = sessionNumber_;
     record["versionWhenInstalled"] = versionWhenInstalled_;
     record["timeOfLastUse"] = now.value_or(timeOfLastUse.value_or(0));
-    record["versionLastRun"] = APP_VERSION;
+    record["versionLastRun"] = kAppVersion;
     if (refused) app.saver->keepDamagedCopy(kFile, "values taken as missing");
-    app.saver->Save(record, kFile);
+    app.saver->save(record, kFile);
 }
 
 }  // namespace glimmerly

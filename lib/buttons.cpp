@@ -106,7 +106,7 @@ void Button::render() {
 
 void Button::makeLabel() {
     const auto& fonts = *kit_.app.fonts;
-    engine::TextOptions options{text, 0, fonts.ttf_font_offset(fontNum) * fontSize, fonts.ttf_font(fontNum),
+    engine::TextOptions options{text, 0, fonts.ttfFontOffset(fontNum) * fontSize, fonts.ttfFont(fontNum),
                                 fontSize, textColor};
     if (emboss) {
         auto embossed = engine::EmbossedText::create(this, options);

@@ -34,7 +34,7 @@ struct ButtonOptions {
     std::optional<int> fontNum;               // defaultFont
     float textAnchorX = 0.5f, textAnchorY = 0.5f;
     bool emboss = false;
-    engine::Color bgColor = colors::button_orange;
+    engine::Color bgColor = colors::buttonOrange;
     std::optional<float> strokeWidth;         // fontSize / 12 rounded up
     engine::Color strokeColor = colors::none;
     bool frameless = false;

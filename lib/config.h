@@ -22,20 +22,20 @@ struct Config {
     std::string levelServer;  // where the level catalogue lives
     std::string webHost;      // translations, rating page
 
-    std::string fbAppId;              // FB_API_KEY
+    std::string fbAppId;              // fbApiKey
     std::string socialUser;           // the user the desktop's simulated Facebook logs in as
     std::string caBundle;             // PEM certificates to check https answers against; the system's when empty
-    std::string supportEmail;         // SUPPORT_EMAIL
-    std::string appleAppId;           // APPLE_APP_ID
-    std::string gamethriveAppKey;     // GAMETHRIVE_APP_KEY
-    std::string googleProjectNumber;  // GOOGLE_PROJECT_NUMBER
+    std::string supportEmail;
+    std::string appleAppId;
+    std::string gamethriveAppKey;
+    std::string googleProjectNumber;
 
     // The three characters around a save file's text in its digest. Every launch of
     // every build must agree on them, or all saved records read as absent.
     std::string saveDigestPrefix = "q7#";
     std::string saveDigestSuffix = "#k2";
 
-    // Android game-network ids: by constant name ("ACH_ID_FB_LOGIN", ...), per stage
+    // Android game-network ids: by constant name ("achIdFbLogin", ...), per stage
     // (index 0 = stage 1) and per star threshold.
     std::map<std::string, std::string> androidAchievementIds;
     std::vector<std::string> androidStageAchievementIds;

@@ -20,16 +20,16 @@ struct Platform {
 
 struct DeviceProfile {
     Platform platform;
-    std::string MODEL;
-    std::string ARCH;
+    std::string model;
+    std::string arch;
     int iVersion = 0;         // generation digit of Apple devices, 0 elsewhere
     bool isGear = false;      // the tiny-screen watch "SM-V700"
-    std::string COUNTRY = "none", LANGUAGE = "none";
-    bool SIMULATOR = false;
-    std::string UUID;
-    std::string IFA, IFATE, IFV;  // IFATE: "true"/"false" on iOS, empty elsewhere
-    bool KINDLE = false, NOOK = false;
-    int FPS = 60;
+    std::string country = "none", language = "none";
+    bool simulator = false;
+    std::string uuid;
+    std::string ifa, ifate, ifv;  // IFATE: "true"/"false" on iOS, empty elsewhere
+    bool kindle = false, nook = false;
+    int fps = 60;
     float displayWidthInches = 0, displayHeightInches = 0;
 
     static DeviceProfile fromDeviceInfo(const engine::DeviceInfo& info);

@@ -17,20 +17,20 @@ Fonts::Fonts(LibContext& app) {
     }
 }
 
-const std::string& Fonts::ttf_font(int slot) const { return slot == kGameFont ? gameFont_ : systemFont_; }
+const std::string& Fonts::ttfFont(int slot) const { return slot == kGameFont ? gameFont_ : systemFont_; }
 
-float Fonts::ttf_font_offset(int slot) const { return slot == kGameFont ? gameOffset_ : systemOffset_; }
+float Fonts::ttfFontOffset(int slot) const { return slot == kGameFont ? gameOffset_ : systemOffset_; }
 
 engine::TextOptions defaultFontText(const LibContext& app, std::string text, float fontSize, engine::Color color,
                                     float x, float y) {
     int slot = app.globals.defaultFont;
     engine::TextOptions options;
     options.text = std::move(text);
-    options.font = app.fonts->ttf_font(slot);
+    options.font = app.fonts->ttfFont(slot);
     options.fontSize = fontSize;
     options.color = color;
     options.x = x;
-    options.y = y + app.fonts->ttf_font_offset(slot) * fontSize;
+    options.y = y + app.fonts->ttfFontOffset(slot) * fontSize;
     return options;
 }
 

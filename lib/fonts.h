@@ -20,9 +20,9 @@ public:
     explicit Fonts(LibContext& app);
 
     // The font file of a slot (empty: the system font). Unknown slots give the system font.
-    const std::string& ttf_font(int slot) const;
+    const std::string& ttfFont(int slot) const;
     // The slot's vertical correction as a fraction of the font size.
-    float ttf_font_offset(int slot) const;
+    float ttfFontOffset(int slot) const;
 
 private:
     std::string gameFont_ = "fonts/Comfortaa-Bold.ttf";

@@ -22,17 +22,17 @@ std::string configuredOr(const std::map<std::string, std::string>& ids, const st
 }  // namespace
 
 Globals::Globals(const DeviceProfile& device, const Config& config)
-    : SUPPORT_EMAIL(config.supportEmail),
-      APPLE_APP_ID(config.appleAppId),
-      GAMETHRIVE_APP_KEY(config.gamethriveAppKey),
-      GOOGLE_PROJECT_NUMBER(config.googleProjectNumber),
-      FB_API_KEY(config.fbAppId) {
+    : supportEmail(config.supportEmail),
+      appleAppId(config.appleAppId),
+      gamethriveAppKey(config.gamethriveAppKey),
+      googleProjectNumber(config.googleProjectNumber),
+      fbApiKey(config.fbAppId) {
     const std::pair<std::string*, const char*> achievements[] = {
-        {&ACH_ID_FB_LOGIN, "fb_login"},     {&ACH_ID_FB_FRIENDS, "fb_friends"},
-        {&ACH_ID_FB_SEND_GIFT, "send_lives"}, {&ACH_ID_CAPTURES_2, "captures2"},
-        {&ACH_ID_DROPS_2, "drops2"},         {&ACH_ID_BUBBLES_15, "bubbles15"},
-        {&ACH_ID_LOOPS_80, "loops80"},       {&ACH_ID_DOTS_1000, "dots1000"},
-        {&ACH_ID_POINTS_2000, "points2000"},
+        {&achIdFbLogin, "fb_login"},     {&achIdFbFriends, "fb_friends"},
+        {&achIdFbSendGift, "send_lives"}, {&achIdCaptures2, "captures2"},
+        {&achIdDrops2, "drops2"},         {&achIdBubbles15, "bubbles15"},
+        {&achIdLoops80, "loops80"},       {&achIdDots1000, "dots1000"},
+        {&achIdPoints2000, "points2000"},
     };
     for (const auto& [id, iosSuffix] : achievements) {
         if (device.platform.ios) {
@@ -44,14 +44,14 @@ Globals::Globals(const DeviceProfile& device, const Config& config)
 
     for (int stage = 1; stage <= kStageAchievements; ++stage) {
         std::size_t index = static_cast<std::size_t>(stage - 1);
-        ACH_ID_FOR_STAGES.push_back(
+        achIdForStages.push_back(
             {"ach_glimmerly_stage_" + std::to_string(stage),
              index < config.androidStageAchievementIds.size() ? config.androidStageAchievementIds[index] : "",
              "STAGE_" + std::to_string(stage)});
     }
     for (int threshold : kStarThresholds) {
         auto android = config.androidStarsAchievementIds.find(threshold);
-        ACH_ID_FOR_STARS.push_back({threshold, "ach_glimmerly_stars_" + std::to_string(threshold),
+        achIdForStars.push_back({threshold, "ach_glimmerly_stars_" + std::to_string(threshold),
                                     android != config.androidStarsAchievementIds.end() ? android->second : "",
                                     "STARS_" + std::to_string(threshold)});
     }

@@ -52,30 +52,29 @@ struct Globals {
     // Picks the platform's achievement ids and copies the configured identifiers.
     Globals(const DeviceProfile& device, const Config& config);
 
-    static constexpr int APP_VERSION = 147;
-    static constexpr const char* APP_NAME = "Glimmerly";
-    static constexpr const char* APP_ID = kAppId;
-    static constexpr const char* PACKAGE_NAME = "com.ambervane.quarn";
-    static constexpr bool DONT_LOGIN_TO_GPGS_ON_FIRST_RUN = true;
-    static constexpr int ACH_FB_FRIENDS_NUMBER = 3;
+    static constexpr int kAppVersion = 147;
+    static constexpr const char* kAppName = "Glimmerly";
+    static constexpr const char* kPackageName = "com.ambervane.quarn";
+    static constexpr bool kDontLoginToGpgsOnFirstRun = true;
+    static constexpr int kAchFbFriendsNumber = 3;
 
-    std::string SUPPORT_EMAIL;
-    std::string APPLE_APP_ID;
-    std::string GAMETHRIVE_APP_KEY;
-    std::string GOOGLE_PROJECT_NUMBER;
-    std::string FB_API_KEY;
+    std::string supportEmail;
+    std::string appleAppId;
+    std::string gamethriveAppKey;
+    std::string googleProjectNumber;
+    std::string fbApiKey;
 
-    std::string ACH_ID_FB_LOGIN = "FB_LOGIN";
-    std::string ACH_ID_FB_FRIENDS = "FB_FRIENDS";
-    std::string ACH_ID_FB_SEND_GIFT = "FB_SEND_GIFT";
-    std::string ACH_ID_CAPTURES_2 = "CAPTURES_2";
-    std::string ACH_ID_DROPS_2 = "DROPS_2";
-    std::string ACH_ID_BUBBLES_15 = "BUBBLES_15";
-    std::string ACH_ID_LOOPS_80 = "LOOPS_80";
-    std::string ACH_ID_DOTS_1000 = "DOTS_1000";
-    std::string ACH_ID_POINTS_2000 = "POINTS_2000";
-    std::vector<StageAchievement> ACH_ID_FOR_STAGES;  // stage n at index n - 1, 20 entries
-    std::vector<StarsAchievement> ACH_ID_FOR_STARS;   // 12 thresholds, ascending
+    std::string achIdFbLogin = "FB_LOGIN";
+    std::string achIdFbFriends = "FB_FRIENDS";
+    std::string achIdFbSendGift = "FB_SEND_GIFT";
+    std::string achIdCaptures2 = "CAPTURES_2";
+    std::string achIdDrops2 = "DROPS_2";
+    std::string achIdBubbles15 = "BUBBLES_15";
+    std::string achIdLoops80 = "LOOPS_80";
+    std::string achIdDots1000 = "DOTS_1000";
+    std::string achIdPoints2000 = "POINTS_2000";
+    std::vector<StageAchievement> achIdForStages;  // stage n at index n - 1, 20 entries
+    std::vector<StarsAchievement> achIdForStars;   // 12 thresholds, ascending
 
     // Style values, set by the skin.
     std::vector<engine::Color> rowColors;  // first row, second row, pressed row, separator line

@@ -16,7 +16,7 @@ constexpr const char* kFile = "language.txt";
 }  // namespace
 
 Language::Language(LibContext& app) : app_(app) {
-    auto record = app_.saver->Load(kFile).value_or(nlohmann::json::object());
+    auto record = app_.saver->load(kFile).value_or(nlohmann::json::object());
     if (!record.is_object()) {
         app_.saver->keepDamagedCopy(kFile, "not an object, starting a new record");
         record = nlohmann::json::object();
@@ -25,12 +25,12 @@ Language::Language(LibContext& app) : app_(app) {
     for (const char* key : {"languageWhenInstalled", "lastLanguage"}) {
         if (record.contains(key) && record[key].is_string()) continue;
         refused = refused || record.contains(key);
-        record[key] = app_.device.LANGUAGE;
+        record[key] = app_.device.language;
     }
     if (refused) app_.saver->keepDamagedCopy(kFile, "values that are no text taken as missing");
     languageWhenInstalled_ = record["languageWhenInstalled"].get<std::string>();
     lastLanguage_ = record["lastLanguage"].get<std::string>();
-    app_.saver->Save(record, kFile);
+    app_.saver->save(record, kFile);
 
     auto& loader = *app_.smartFileLoader;
     takeTable(loader.loadFileLocal(kTable));
@@ -68,7 +68,7 @@ bool Language::takeTable(const std::optional<std::string>& text) {
 std::string Language::get(const std::string& key, const std::optional<std::string>& language) const {
     auto entry = table_.find(key);
     if (entry == table_.end() || !entry->is_object()) return key;
-    for (const auto& lang : {language.value_or(app_.device.LANGUAGE), std::string("en")}) {
+    for (const auto& lang : {language.value_or(app_.device.language), std::string("en")}) {
         if (auto text = entry->find(lang); text != entry->end() && text->is_string()) return text->get<std::string>();
     }
     return key;

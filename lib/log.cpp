@@ -39,10 +39,10 @@ void Log::show(const std::string& text, const LogOptions& options) {
     auto group = engine::Group::create(&app_.runtime.stage());
     engine::TextOptions textOptions;
     textOptions.text = line;
-    textOptions.font = app_.fonts->ttf_font(options.fontNum);
+    textOptions.font = app_.fonts->ttfFont(options.fontNum);
     textOptions.fontSize = size;
     textOptions.color = options.textColor;
-    textOptions.y = app_.fonts->ttf_font_offset(options.fontNum) * size;
+    textOptions.y = app_.fonts->ttfFontOffset(options.fontNum) * size;
     auto label = engine::Text::create(nullptr, textOptions);
     auto frame = engine::RoundedRect::create(group.get(), 0, 0, label->width() + 1.5f * size,
                                              label->height() + 0.75f * size, size / 2);

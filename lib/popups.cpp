@@ -42,10 +42,10 @@ public:
           content_(content),
           screen_(*app.screen),
           fontNum_(o.fontNum.value_or(app.globals.defaultFont)),
-          font_(app.fonts->ttf_font(fontNum_)),
-          offset_(app.fonts->ttf_font_offset(fontNum_)),
+          font_(app.fonts->ttfFont(fontNum_)),
+          offset_(app.fonts->ttfFontOffset(fontNum_)),
           gap_(o.fontSize + o.lineSpacingAdjust),
-          y_(screen_.H2) {}
+          y_(screen_.halfHeight) {}
 
     // Returns the y reached below the last block.
     float build() {
@@ -61,7 +61,7 @@ private:
     void addTitle() {
         int size = getFontSizeThatFit(o_.title, static_cast<int>(o_.titleFontSize.value_or(o_.fontSize)),
                                       o_.textWidth, font_);
-        auto title = engine::Text::create(&content_, {o_.title, screen_.W2, y_ + offset_ * size, font_,
+        auto title = engine::Text::create(&content_, {o_.title, screen_.halfWidth, y_ + offset_ * size, font_,
                                                       static_cast<float>(size), o_.titleColor});
         title->anchorY = 0;
         y_ += title->height() + gap_;
@@ -72,7 +72,7 @@ private:
         if (o_.imageScale) picture->xScale = picture->yScale = *o_.imageScale;
         shrinkToFit(*picture, screen_);
         picture->anchorY = 0;
-        picture->x = screen_.W2;
+        picture->x = screen_.halfWidth;
         picture->y = y_;
         y_ += picture->height() * picture->yScale + gap_;
         if (!o_.imageCallBackFn) return;
@@ -90,7 +90,7 @@ private:
     void addWebView() {
         float w = std::min(screen_.screenWidth - kWebViewWidthMargin, kWebViewMaxSide);
         float h = std::min(screen_.screenHeight - kWebViewHeightMargin, kWebViewMaxSide);
-        newWebView(app_, &content_, screen_.W2, y_, w, h, o_.url);
+        newWebView(app_, &content_, screen_.halfWidth, y_, w, h, o_.url);
         y_ += h + gap_;
     }
 
@@ -103,7 +103,7 @@ private:
                 embossed->setEmbossColor(kKitEmbossHighlight, colors::none);
         }
         auto box = text->localBounds();
-        text->x = screen_.W2;
+        text->x = screen_.halfWidth;
         text->y = y_ + offset_ * o_.fontSize - box.yMin;
         y_ += box.height() + gap_ / 2;
     }
@@ -111,14 +111,14 @@ private:
     void addButtons() {
         auto ok = makeButton(o_.okText, o_.okTextColor, o_.okBtnBgColor, o_.okBtnFrameless, o_.okCallBackFn,
                              "ok_button");
-        ok->x = screen_.W2;
+        ok->x = screen_.halfWidth;
         ok->y = y_ + ok->height() / 2;
         if (!o_.cancelText.empty()) {
             auto cancel = makeButton(o_.cancelText, o_.cancelTextColor, o_.cancelBtnBgColor,
                                      o_.cancelBtnFrameless, o_.cancelCallBackFn, "cancel_button");
             cancel->y = ok->y;
-            ok->x = screen_.W2 + kButtonSpread + o_.okXOffset;
-            cancel->x = screen_.W2 - kButtonSpread + o_.cancelXOffset;
+            ok->x = screen_.halfWidth + kButtonSpread + o_.okXOffset;
+            cancel->x = screen_.halfWidth - kButtonSpread + o_.cancelXOffset;
             // Long captions would put one button's touch area over the other's: they move
             // apart, each by half.
             const float overlap = (cancel->x + cancel->width() / 2) - (ok->x - ok->width() / 2) + kButtonGap;
@@ -233,8 +233,8 @@ PopupPtr Popups::create(const MessagePopupOptions& options) {
 
     const Globals& skin = app.globals;
     float panelW = options.fixedWidth.value_or(content->width() + options.bgMargin);
-    float panelH = options.fixedHeight.value_or(finalY - screen.H2 + options.bgMargin);
-    auto panel = engine::RoundedRect::create(popup.get(), screen.W2, screen.H2, panelW, panelH,
+    float panelH = options.fixedHeight.value_or(finalY - screen.halfHeight + options.bgMargin);
+    auto panel = engine::RoundedRect::create(popup.get(), screen.halfWidth, screen.halfHeight, panelW, panelH,
                                              options.bgCornerRadius);
     panel->fillColor = options.bgColor.value_or(skin.dialogFillColor);
     panel->alpha = options.bgAlpha;

@@ -71,7 +71,7 @@ bool Saver::proceed(Step step, const std::filesystem::path& directory) const {
     return !stepObserver_ || stepObserver_(step, directory);
 }
 
-void Saver::Save(const nlohmann::json& value, std::string_view name, bool skipDigest,
+void Saver::save(const nlohmann::json& value, std::string_view name, bool skipDigest,
                  const std::optional<std::filesystem::path>& directory) const {
     const auto& dir = directory ? *directory : documentsDir_;
     std::string text = value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
@@ -138,7 +138,7 @@ std::optional<std::string> Saver::verifiedText(std::string_view name, const std:
     return std::nullopt;
 }
 
-std::optional<nlohmann::json> Saver::Load(std::string_view name, bool skipDigest,
+std::optional<nlohmann::json> Saver::load(std::string_view name, bool skipDigest,
                                           const std::optional<std::filesystem::path>& directory) const {
     const auto& dir = directory ? *directory : documentsDir_;
     if (writer_) writer_->flush(writeKey(dir, name));

@@ -58,9 +58,9 @@ public:
     Saver(const Saver&) = delete;
     Saver& operator=(const Saver&) = delete;
 
-    void Save(const nlohmann::json& value, std::string_view name, bool skipDigest = false,
+    void save(const nlohmann::json& value, std::string_view name, bool skipDigest = false,
               const std::optional<std::filesystem::path>& directory = std::nullopt) const;
-    std::optional<nlohmann::json> Load(std::string_view name, bool skipDigest = false,
+    std::optional<nlohmann::json> load(std::string_view name, bool skipDigest = false,
                                        const std::optional<std::filesystem::path>& directory = std::nullopt) const;
 
     // The observer is called on the thread that writes.

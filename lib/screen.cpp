@@ -15,24 +15,24 @@ constexpr float kTabletInches = 6.33f;
 Screen::Screen(LibContext& app) : Screen(app.runtime.metrics(), app.device) {}
 
 Screen::Screen(const engine::ContentMetrics& metrics, const DeviceProfile& device) {
-    W = metrics.contentWidth;
-    H = metrics.contentHeight;
-    centerX = W / 2;
-    centerY = H / 2;
+    width = metrics.contentWidth;
+    height = metrics.contentHeight;
+    centerX = width / 2;
+    centerY = height / 2;
     screenX = metrics.screenOriginX;
     screenY = metrics.screenOriginY;
-    screenWidth = W - 2 * screenX;
-    screenHeight = H - 2 * screenY;
+    screenWidth = width - 2 * screenX;
+    screenHeight = height - 2 * screenY;
     screenLeft = screenX;
     screenRight = screenX + screenWidth;
     screenTop = screenY;
     screenBottom = screenY + screenHeight;
-    W2 = centerX;
-    H2 = centerY;
-    W4 = screenLeft + (W2 - screenLeft) / 2;
-    H4 = screenTop + (H2 - screenTop) / 2;
-    W34 = screenRight - (W2 - screenLeft) / 2;
-    H34 = screenBottom - (H2 - screenTop) / 2;
+    halfWidth = centerX;
+    halfHeight = centerY;
+    quarterWidth = screenLeft + (halfWidth - screenLeft) / 2;
+    quarterHeight = screenTop + (halfHeight - screenTop) / 2;
+    threeQuarterWidth = screenRight - (halfWidth - screenLeft) / 2;
+    threeQuarterHeight = screenBottom - (halfHeight - screenTop) / 2;
     diagonalInches = diagonalInchesOf(device);
     pixelsPerInch = std::hypot(screenWidth, screenHeight) / diagonalInches;
     simpleOrientation = screenWidth > screenHeight ? "landscape" : "portrait";
@@ -47,7 +47,7 @@ float Screen::diagonalInchesOf(const DeviceProfile& device) {
         return 4;
     }
     auto names = [&](const char* family) {
-        return contains(device.ARCH, family) || contains(device.MODEL, family);
+        return contains(device.arch, family) || contains(device.model, family);
     };
     if (names("iPhone") || names("iPod")) return device.iVersion < 5 ? 3.5f : 4.0f;
     if (names("iPad")) return 9.7f;

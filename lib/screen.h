@@ -22,10 +22,10 @@ public:
     float screenX = 0, screenY = 0;
     float screenWidth = 0, screenHeight = 0;
     float screenLeft = 0, screenRight = 0, screenTop = 0, screenBottom = 0;
-    float W = 0, H = 0;
-    float W2 = 0, H2 = 0;
-    float W4 = 0, H4 = 0;
-    float W34 = 0, H34 = 0;
+    float width = 0, height = 0;
+    float halfWidth = 0, halfHeight = 0;
+    float quarterWidth = 0, quarterHeight = 0;
+    float threeQuarterWidth = 0, threeQuarterHeight = 0;
     float diagonalInches = 4;
     float pixelsPerInch = 0;
     std::string simpleOrientation = "portrait";

@@ -57,12 +57,12 @@ std::string Server::getParametersForServer() const {
     const auto& device = app_.device;
     auto flag = [](bool value) { return value ? "true" : "false"; };
     std::string p;
-    p += "av=" + std::to_string(Globals::APP_VERSION);
+    p += "av=" + std::to_string(Globals::kAppVersion);
     p += "&platform=" + urlEncode(device.platform.name);
-    p += "&model=" + urlEncode(device.MODEL);
+    p += "&model=" + urlEncode(device.model);
     p += "&platformVersion=" + urlEncode(device.platform.version);
-    p += "&ctry=" + urlEncode(device.COUNTRY);
-    p += "&lang=" + urlEncode(device.LANGUAGE);
+    p += "&ctry=" + urlEncode(device.country);
+    p += "&lang=" + urlEncode(device.language);
     if (app_.bsi) {
         p += "&ftu=" + std::to_string(app_.bsi->getFirstTimeUse());
         p += "&avwi=" + std::to_string(app_.bsi->getVersionWhenInstalled());
@@ -74,13 +74,13 @@ std::string Server::getParametersForServer() const {
         p += "&ltsd=" + std::to_string(counters.lastTimeShowedDialog);
         p += "&nds=" + std::to_string(counters.noDialogStreak);
     }
-    p += std::string("&kindle=") + flag(device.KINDLE);
-    p += std::string("&nook=") + flag(device.NOOK);
-    p += "&ifa=" + urlEncode(device.IFA);
-    p += "&ifate=" + device.IFATE;
-    p += "&ifv=" + urlEncode(device.IFV);
-    p += "&fps=" + std::to_string(device.FPS);
-    p += "&did=" + urlEncode(device.UUID);
+    p += std::string("&kindle=") + flag(device.kindle);
+    p += std::string("&nook=") + flag(device.nook);
+    p += "&ifa=" + urlEncode(device.ifa);
+    p += "&ifate=" + device.ifate;
+    p += "&ifv=" + urlEncode(device.ifv);
+    p += "&fps=" + std::to_string(device.fps);
+    p += "&did=" + urlEncode(device.uuid);
     p += "&realAppLovinPlugin=true";
     p += "&realChartboostPlugin=true";
     return p;

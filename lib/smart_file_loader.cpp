@@ -48,12 +48,12 @@ void SmartFileLoader::loadFromServer(const std::string& name, std::int64_t ttl,
             options.time = 1000;
             app_.toast->show("ERROR: " + name + " loading already in progress.", options);
         }
-        record.callBackFn(std::nullopt, SOURCE_NONE);
+        record.callBackFn(std::nullopt, kSourceNone);
         return;
     }
     const double now = app_.runtime.wallTime();
     if (record.lastSuccessfulNetworkLoad && now - *record.lastSuccessfulNetworkLoad < record.ttl) {
-        record.callBackFn(loadFileFromDiskOrLocal(name, false), SOURCE_LOCAL_OR_DISK);
+        record.callBackFn(loadFileFromDiskOrLocal(name, false), kSourceLocalOrDisk);
         return;
     }
 
@@ -64,7 +64,7 @@ void SmartFileLoader::loadFromServer(const std::string& name, std::int64_t ttl,
     record.timeLimit = engine::timer::performWithDelay(kTimeLimitMs, [this, &record](int) { onTimeLimit(record); });
 
     engine::HttpRequest request;
-    request.url = app_.config.webHost + "/" + Globals::APP_ID + "/" + name;
+    request.url = app_.config.webHost + "/" + kAppId + "/" + name;
     app_.server->send(std::move(request), [this, &record](const engine::HttpResponse& response) {
         onDownloadEnded(record, keep(record, response));
     });
@@ -96,7 +96,7 @@ void SmartFileLoader::onDownloadEnded(Record& record, bool succeeded) {
     if (record.timedOut) return;
     record.networkResponded = true;
     record.loadInProgress = false;
-    record.callBackFn(loadFileFromDiskOrLocal(record.filename, false), SOURCE_SERVER);
+    record.callBackFn(loadFileFromDiskOrLocal(record.filename, false), kSourceServer);
     hideToast(record);
     if (succeeded) record.lastSuccessfulNetworkLoad = app_.runtime.wallTime();
 }
@@ -105,7 +105,7 @@ void SmartFileLoader::onTimeLimit(Record& record) {
     if (record.networkResponded) return;
     record.timedOut = true;
     record.loadInProgress = false;
-    record.callBackFn(loadFileFromDiskOrLocal(record.filename, false), SOURCE_LOCAL_OR_DISK);
+    record.callBackFn(loadFileFromDiskOrLocal(record.filename, false), kSourceLocalOrDisk);
     hideToast(record);
 }
 

@@ -19,9 +19,9 @@ struct LibContext;
 
 class SmartFileLoader {
 public:
-    static constexpr int SOURCE_NONE = 0;           // nothing loaded: a fetch of the file was still running
-    static constexpr int SOURCE_LOCAL_OR_DISK = 1;  // the documents copy, without a fetch or after the time limit
-    static constexpr int SOURCE_SERVER = 2;         // the documents copy read after a download ended
+    static constexpr int kSourceNone = 0;           // nothing loaded: a fetch of the file was still running
+    static constexpr int kSourceLocalOrDisk = 1;  // the documents copy, without a fetch or after the time limit
+    static constexpr int kSourceServer = 2;         // the documents copy read after a download ended
     static constexpr double kTimeLimitMs = 8000;
 
     using Callback = std::function<void(const std::optional<std::string>& text, int source)>;

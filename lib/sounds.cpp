@@ -202,7 +202,7 @@ nlohmann::json Sounds::musicState() const {
 }
 
 void Sounds::load() {
-    auto saved = app_.saver->Load(kSaveFile);
+    auto saved = app_.saver->load(kSaveFile);
     if (!saved) return;
     if (!saved->is_object()) return app_.saver->keepDamagedCopy(kSaveFile, "not an object, the switches start as default");
     bool refused = false;
@@ -216,7 +216,7 @@ void Sounds::load() {
 }
 
 void Sounds::save() const {
-    app_.saver->Save({{"soundOn", savedData_.soundOn}, {"musicOn", savedData_.musicOn}}, kSaveFile);
+    app_.saver->save({{"soundOn", savedData_.soundOn}, {"musicOn", savedData_.musicOn}}, kSaveFile);
 }
 
 }  // namespace glimmerly

@@ -39,7 +39,7 @@ void Toast::show(const std::string& text, const ToastOptions& o) {
     // The watch's tiny screen needs bigger letters, but the same frame proportions.
     if (app_.device.isGear) fontSize *= 2;
     int fontNum = o.fontNum.value_or(skin.defaultFont);
-    float offset = app_.fonts->ttf_font_offset(fontNum) * fontSize;
+    float offset = app_.fonts->ttfFontOffset(fontNum) * fontSize;
 
     removeNow();
     toast_ = engine::Group::create(nullptr);
@@ -54,7 +54,7 @@ void Toast::show(const std::string& text, const ToastOptions& o) {
         lines->y = offset - (box.yMin + box.yMax) / 2;
     } else {
         auto line = engine::Text::create(
-            toast_.get(), {text, 0, offset, app_.fonts->ttf_font(fontNum), fontSize, textColor_});
+            toast_.get(), {text, 0, offset, app_.fonts->ttfFont(fontNum), fontSize, textColor_});
         box = line->localBounds();
     }
     auto frame = engine::RoundedRect::create(toast_.get(), 0, 0, box.width() + 2 * fontSize,
@@ -64,7 +64,7 @@ void Toast::show(const std::string& text, const ToastOptions& o) {
     frame->strokeColor = resolve(o.strokeColor, skin.toastStrokeColor, colors::gray);
     frame->toBack();
 
-    toast_->x = screen.W2;
+    toast_->x = screen.halfWidth;
     const bool overPopup = app_.popups && app_.popups->getTopPopup();
     const float topBand = box.height() / 2 + 0.25f * fontSize + strokeWidth + kOverPopupMargin;
     toast_->y = screen.screenTop + resolve(o.offsetY, skin.toastPosition, overPopup ? topBand : screen.screenHeight / 5);

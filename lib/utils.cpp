@@ -336,8 +336,8 @@ std::shared_ptr<WrappedText> Utils::newTextWithWrap(engine::Group* parent, const
                                                     int fontSlot, float fontSize, float lineHeight,
                                                     engine::Color color, bool embossed, float anchorX) {
     auto group = WrappedText::create(parent);
-    const std::string& font = app_.fonts->ttf_font(fontSlot);
-    const float offset = app_.fonts->ttf_font_offset(fontSlot) * fontSize;
+    const std::string& font = app_.fonts->ttfFont(fontSlot);
+    const float offset = app_.fonts->ttfFontOffset(fontSlot) * fontSize;
     auto words = wordsOf(text);
 
     std::size_t next = 0;

@@ -80,7 +80,7 @@ void CatalogueLoader::onAnswer(unsigned fetch, const engine::HttpResponse& respo
         const json& levels = (*document)["levels"];
         succeeded = buildChecked(levels, Source::server, "level server", false);
         if (succeeded) {
-            app_.saver->Save(levels, kCacheFile);
+            app_.saver->save(levels, kCacheFile);
             lastNetworkLoad_ = app_.runtime.wallTime();
         }
     }
@@ -112,7 +112,7 @@ bool CatalogueLoader::buildChecked(const json& list, Source source, const std::s
 }
 
 bool CatalogueLoader::buildFromCache() {
-    auto cached = app_.saver->Load(kCacheFile);
+    auto cached = app_.saver->load(kCacheFile);
     return cached && buildChecked(*cached, Source::cache, kCacheFile, true);
 }
 

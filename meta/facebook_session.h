@@ -17,8 +17,8 @@ public:
 
     virtual ~FacebookSession() = default;
 
-    virtual bool IsLoggedIn() const = 0;
-    virtual void LoginOnly() = 0;
+    virtual bool isLoggedIn() const = 0;
+    virtual void loginOnly() = 0;
     // A group centred on its origin showing the picture (a gray placeholder until it
     // is on disk), with a frame on top when a colour is given.
     virtual std::shared_ptr<engine::Group> getFacebookPicAsDisplayObject(

@@ -24,7 +24,7 @@ GamenetworkUtils::~GamenetworkUtils() { cancelTimers(); }
 engine::GameNetwork& GamenetworkUtils::network() const { return *app_.gameNetwork; }
 
 void GamenetworkUtils::load() {
-    auto saved = app_.saver->Load(kSaveFile);
+    auto saved = app_.saver->load(kSaveFile);
     if (!saved) {
         firstRun_ = true;
         save();
@@ -47,7 +47,7 @@ void GamenetworkUtils::load() {
 void GamenetworkUtils::save() const {
     nlohmann::json record = nlohmann::json::object();
     if (loggedInBefore_) record["loggedInBefore"] = true;
-    app_.saver->Save(record, kSaveFile);
+    app_.saver->save(record, kSaveFile);
 }
 
 void GamenetworkUtils::initGC(const std::string& source) {
@@ -58,7 +58,7 @@ void GamenetworkUtils::initGC(const std::string& source) {
     };
     if (platform.android) {
         network().init("google", nullptr);
-        if (loggedInBefore_ || (firstRun_ && !Globals::DONT_LOGIN_TO_GPGS_ON_FIRST_RUN)) loginGPGS();
+        if (loggedInBefore_ || (firstRun_ && !Globals::kDontLoginToGpgsOnFirstRun)) loginGPGS();
     } else {
         // Game Center, and the desktop's local network, say at init who is signed in.
         network().init(platform.ios ? "gamecenter" : "local", hearInit);

@@ -99,7 +99,7 @@ void LevelStats::send() {
     const int count = std::exchange(numEntriesBuffered_, 0);
     uploading_ = true;
     Server::Fields fields;
-    fields.addPlain("game", Globals::APP_ID);
+    fields.addPlain("game", kAppId);
     for (const auto& [levelId, entry] : sent) {
         fields.addPlain("level", levelId)
             .add("numPlayed", entry.numPlayed)

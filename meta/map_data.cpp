@@ -75,17 +75,17 @@ int MapData::layoutNumberOfStage(int stage) {
 }
 
 MapData::MapData(MetaContext& app)
-    : CIRCLES_FULL(kNumLayouts, "images/map_circle_full.png"),
-      CIRCLES_EMPTY(kNumLayouts, "images/map_circle_empty.png"),
-      HORIZONTAL_LINES_FULL(numbered("images/path_horizontal_", kNumLineStyles)),
-      HORIZONTAL_LINES_DASHED(numbered("images/path_horizontal_dashed_", kNumLineStyles)),
-      VERTICAL_LINES_FULL(numbered("images/path_vertical_", kNumLineStyles)),
-      VERTICAL_LINES_DASHED(numbered("images/path_vertical_dashed_", kNumLineStyles)),
+    : circlesFull(kNumLayouts, "images/map_circle_full.png"),
+      circlesEmpty(kNumLayouts, "images/map_circle_empty.png"),
+      horizontalLinesFull(numbered("images/path_horizontal_", kNumLineStyles)),
+      horizontalLinesDashed(numbered("images/path_horizontal_dashed_", kNumLineStyles)),
+      verticalLinesFull(numbered("images/path_vertical_", kNumLineStyles)),
+      verticalLinesDashed(numbered("images/path_vertical_dashed_", kNumLineStyles)),
       app_(app) {
     const Screen& screen = *app.screen;
-    CIRCLE_SPACING_X = (screen.screenWidth + 50) / 4;
-    CIRCLE_SPACING_Y = screen.screenHeight / 6;
-    CIRCLE_SIZE = std::min(CIRCLE_SPACING_X, CIRCLE_SPACING_Y) / 1.7f;
+    circleSpacingX = (screen.screenWidth + 50) / 4;
+    circleSpacingY = screen.screenHeight / 6;
+    circleSize = std::min(circleSpacingX, circleSpacingY) / 1.7f;
 }
 
 bool MapData::isUnlocked(int stage, int n) const {
@@ -97,19 +97,19 @@ bool MapData::isUnlocked(int stage, int n) const {
 engine::Point MapData::getScreenCoords(int stage, int n) const {
     const Place& place = placeOf(stage, n);
     const Screen& screen = *app_.screen;
-    return {screen.W2 + (place.column - 2) * CIRCLE_SPACING_X, screen.H2 + 10 + (place.row - 3) * CIRCLE_SPACING_Y};
+    return {screen.halfWidth + (place.column - 2) * circleSpacingX, screen.halfHeight + 10 + (place.row - 3) * circleSpacingY};
 }
 
 int MapData::getIncomingLinePosition(int stage, int n) {
-    if (n == 1) return stage == 1 ? LINE_POSITION_NONE : LINE_POSITION_LEFT;
+    if (n == 1) return stage == 1 ? kLinePositionNone : kLinePositionLeft;
     const Place& here = placeOf(stage, n);
     const Place& before = placeOf(stage, n - 1);
-    if (here.row == before.row) return before.column < here.column ? LINE_POSITION_LEFT : LINE_POSITION_RIGHT;
-    return before.row > here.row ? LINE_POSITION_BELOW : LINE_POSITION_TOP;
+    if (here.row == before.row) return before.column < here.column ? kLinePositionLeft : kLinePositionRight;
+    return before.row > here.row ? kLinePositionBelow : kLinePositionTop;
 }
 
 int MapData::getOutgoingLinePosition(int stage, int n) {
-    return n == kLevelsPerPage ? LINE_POSITION_RIGHT : LINE_POSITION_NONE;
+    return n == kLevelsPerPage ? kLinePositionRight : kLinePositionNone;
 }
 
 std::shared_ptr<MapCircle> MapData::getCircleDisplayObject(engine::Group* group, int stage, int n,
@@ -119,10 +119,10 @@ std::shared_ptr<MapCircle> MapData::getCircleDisplayObject(engine::Group* group,
     circle->levelNumber = n;
     circle->levelIndex = getLevelIndex(stage, n);
     circle->isUnlocked = isUnlocked(stage, n);
-    const auto& files = circle->isUnlocked ? CIRCLES_FULL : CIRCLES_EMPTY;
+    const auto& files = circle->isUnlocked ? circlesFull : circlesEmpty;
     const auto layoutIndex = static_cast<std::size_t>(layoutNumberOfStage(stage) - 1);
     circle->image = engine::Image::create(circle.get(), {files[layoutIndex], engine::BaseDir::resources,
-                                                         CIRCLE_SIZE, CIRCLE_SIZE});
+                                                         circleSize, circleSize});
     const auto at = getScreenCoords(stage, n);
     circle->x = at.x;
     circle->y = at.y;
@@ -176,7 +176,7 @@ void MapData::attachChoice(const std::shared_ptr<MapCircle>& circle, std::functi
 
 std::shared_ptr<engine::Image> MapData::getIncomingLineDisplayObject(engine::Group* group, int stage, int n) const {
     const int position = getIncomingLinePosition(stage, n);
-    if (position == LINE_POSITION_NONE) return nullptr;
+    if (position == kLinePositionNone) return nullptr;
     const int style = placeOf(stage, n).lineStyle;
     return lineDisplayObject(group, stage, n, position, style >= 1 && style <= kNumLineStyles ? style : 1,
                              isUnlocked(stage, n));
@@ -184,16 +184,16 @@ std::shared_ptr<engine::Image> MapData::getIncomingLineDisplayObject(engine::Gro
 
 std::shared_ptr<engine::Image> MapData::getOutgoingLineDisplayObject(engine::Group* group, int stage, int n) const {
     const int position = getOutgoingLinePosition(stage, n);
-    if (position == LINE_POSITION_NONE) return nullptr;
+    if (position == kLinePositionNone) return nullptr;
     // Reached once the next stage's first level could be played, whatever that stage's lock.
     return lineDisplayObject(group, stage, n, position, kOutgoingLineStyle, isUnlocked(stage, kLevelsPerPage + 1));
 }
 
 std::shared_ptr<engine::Image> MapData::lineDisplayObject(engine::Group* group, int stage, int n, int position,
                                                           int style, bool reached) const {
-    const bool horizontal = position == LINE_POSITION_LEFT || position == LINE_POSITION_RIGHT;
-    const auto& files = horizontal ? (reached ? HORIZONTAL_LINES_FULL : HORIZONTAL_LINES_DASHED)
-                                   : (reached ? VERTICAL_LINES_FULL : VERTICAL_LINES_DASHED);
+    const bool horizontal = position == kLinePositionLeft || position == kLinePositionRight;
+    const auto& files = horizontal ? (reached ? horizontalLinesFull : horizontalLinesDashed)
+                                   : (reached ? verticalLinesFull : verticalLinesDashed);
     engine::ImageOptions options;
     options.file = files[static_cast<std::size_t>(style - 1)];
     options.width = horizontal ? kLineLength : kLineThickness;
@@ -201,10 +201,10 @@ std::shared_ptr<engine::Image> MapData::lineDisplayObject(engine::Group* group, 
     auto segment = engine::Image::create(group, options);
     auto at = getScreenCoords(stage, n);
     switch (position) {
-        case LINE_POSITION_LEFT: at.x -= CIRCLE_SPACING_X / 2; break;
-        case LINE_POSITION_RIGHT: at.x += CIRCLE_SPACING_X / 2; break;
-        case LINE_POSITION_BELOW: at.y += CIRCLE_SPACING_Y / 2; break;
-        case LINE_POSITION_TOP: at.y -= CIRCLE_SPACING_Y / 2; break;
+        case kLinePositionLeft: at.x -= circleSpacingX / 2; break;
+        case kLinePositionRight: at.x += circleSpacingX / 2; break;
+        case kLinePositionBelow: at.y += circleSpacingY / 2; break;
+        case kLinePositionTop: at.y -= circleSpacingY / 2; break;
     }
     segment->x = at.x;
     segment->y = at.y;

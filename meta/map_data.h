@@ -37,11 +37,11 @@ private:
 
 class MapData {
 public:
-    static constexpr int LINE_POSITION_NONE = 0;
-    static constexpr int LINE_POSITION_LEFT = 1;
-    static constexpr int LINE_POSITION_RIGHT = 2;
-    static constexpr int LINE_POSITION_BELOW = 3;
-    static constexpr int LINE_POSITION_TOP = 4;
+    static constexpr int kLinePositionNone = 0;
+    static constexpr int kLinePositionLeft = 1;
+    static constexpr int kLinePositionRight = 2;
+    static constexpr int kLinePositionBelow = 3;
+    static constexpr int kLinePositionTop = 4;
 
     static constexpr int kLevelsPerPage = 15;
     static constexpr int kNumLayouts = 18;
@@ -65,14 +65,14 @@ public:
     explicit MapData(MetaContext& app);
 
     // Grid measures of this screen, worked out once.
-    float CIRCLE_SPACING_X = 0;
-    float CIRCLE_SPACING_Y = 0;
-    float CIRCLE_SIZE = 0;
+    float circleSpacingX = 0;
+    float circleSpacingY = 0;
+    float circleSize = 0;
 
     // One circle picture per page layout (all the same), one path picture per line style.
-    std::vector<std::string> CIRCLES_FULL, CIRCLES_EMPTY;
-    std::vector<std::string> HORIZONTAL_LINES_FULL, HORIZONTAL_LINES_DASHED;
-    std::vector<std::string> VERTICAL_LINES_FULL, VERTICAL_LINES_DASHED;
+    std::vector<std::string> circlesFull, circlesEmpty;
+    std::vector<std::string> horizontalLinesFull, horizontalLinesDashed;
+    std::vector<std::string> verticalLinesFull, verticalLinesDashed;
 
     static int getLevelIndex(int stage, int n) { return (stage - 1) * kLevelsPerPage + n; }
     // Within the levels finished + 1, within the catalogue, and on an open stage.

@@ -108,8 +108,8 @@ PowerupButtonBoxPtr PowerupButton::create(engine::Group& parent, int type, std::
 
     engine::ImageOptions frame;
     frame.file = imageFile(type);
-    frame.width = PowerupButtonBox::FRAME_WIDTH;
-    frame.height = PowerupButtonBox::FRAME_HEIGHT;
+    frame.width = PowerupButtonBox::kFrameWidth;
+    frame.height = PowerupButtonBox::kFrameHeight;
     button->frame_ = engine::Image::create(button.get(), frame);
 
     button->countText_ =

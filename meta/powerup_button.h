@@ -18,8 +18,8 @@ struct MetaContext;
 
 class PowerupButtonBox : public engine::Group, public PowerupCountDisplay, public TappableControl {
 public:
-    static constexpr float FRAME_WIDTH = 55;
-    static constexpr float FRAME_HEIGHT = 39;
+    static constexpr float kFrameWidth = 55;
+    static constexpr float kFrameHeight = 39;
 
     int type = 0;
     std::function<void()> touchCallback;  // none: the button ignores touches

@@ -139,7 +139,7 @@ json toJson(const Progress::TicketId& id) {
 }  // namespace
 
 Progress::Progress(MetaContext& app) : app_(app) {
-    if (auto loaded = app_.saver->Load(kFile)) {
+    if (auto loaded = app_.saver->load(kFile)) {
         if (loaded->is_object()) {
             record_ = std::move(*loaded);
             if (sanitize(record_)) app_.saver->keepDamagedCopy(kFile, "values left out of the record");
@@ -179,7 +179,7 @@ void Progress::completeRecord() {
     if (!record_.contains("lives")) record_["lives"] = getMaxLives();
     if (!record_.contains("levels")) {
         record_["levels"] = {
-            {"0", {{"best", whole("highScore")}, {"stars", 0}, {"when", now().value_or(0)}, {"avwr", Globals::APP_VERSION}}}};
+            {"0", {{"best", whole("highScore")}, {"stars", 0}, {"when", now().value_or(0)}, {"avwr", Globals::kAppVersion}}}};
         save();
     }
     if (!record_.contains("stages")) {
@@ -192,7 +192,7 @@ void Progress::completeRecord() {
     }
 }
 
-void Progress::save() const { app_.saver->Save(record_, kFile); }
+void Progress::save() const { app_.saver->save(record_, kFile); }
 
 std::optional<std::int64_t> Progress::now() const {
     auto time = records::now(app_.runtime);
@@ -220,7 +220,7 @@ void Progress::recordLevelProgress(int levelIndex, std::int64_t score, std::int6
     record_["levels"][std::to_string(levelIndex)] = {{"best", records::clampCount(score)},
                                                      {"stars", records::clampCount(stars)},
                                                      {"when", now().value_or(0)},
-                                                     {"avwr", Globals::APP_VERSION}};
+                                                     {"avwr", Globals::kAppVersion}};
     save();
 }
 
@@ -261,16 +261,16 @@ void Progress::incrementNumGamesPlayed() {
 
 // Flags and powerups ----------------------------------------------------------
 
-bool Progress::getSeenDYK_longer() const { return flag("seenDYK_longer"); }
+bool Progress::getSeenDykLonger() const { return flag("seenDYK_longer"); }
 
-void Progress::setSeenDYK_longer(bool value) {
+void Progress::setSeenDykLonger(bool value) {
     record_["seenDYK_longer"] = value;
     save();
 }
 
-bool Progress::getSeenDYK_powerups() const { return flag("seenDYK_powerups"); }
+bool Progress::getSeenDykPowerups() const { return flag("seenDYK_powerups"); }
 
-void Progress::setSeenDYK_powerups(bool value) {
+void Progress::setSeenDykPowerups(bool value) {
     record_["seenDYK_powerups"] = value;
     save();
 }
@@ -488,7 +488,7 @@ void Progress::reportAllToGameNetwork() {
 }
 
 std::optional<std::string> Progress::stageAchievementId(std::int64_t stage) const {
-    const auto& table = app_.globals.ACH_ID_FOR_STAGES;
+    const auto& table = app_.globals.achIdForStages;
     if (stage > static_cast<std::int64_t>(table.size())) {
         if (app_.log) app_.log->show("Stage " + std::to_string(stage) + " > " + std::to_string(table.size()));
         return std::nullopt;
@@ -513,7 +513,7 @@ void Progress::reportCompletedStagesToGameNetwork() {
 void Progress::reportEarnedStarsToGameNetwork() {
     const auto total = getTotalStars();
     if (total < 1) return;
-    const auto& table = app_.globals.ACH_ID_FOR_STARS;
+    const auto& table = app_.globals.achIdForStars;
     const auto completeBefore = starsReportedComplete_;
     for (auto entry = table.rbegin(); entry != table.rend(); ++entry) {
         auto percent = total * 100 / entry->threshold;

@@ -64,10 +64,10 @@ public:
     void incrementNumGamesPlayed();
 
     // Flags and powerups (powerup types 1 Reshuffler, 2 Popper, 3 Yin Yang)
-    bool getSeenDYK_longer() const;
-    void setSeenDYK_longer(bool flag);
-    bool getSeenDYK_powerups() const;
-    void setSeenDYK_powerups(bool flag);
+    bool getSeenDykLonger() const;
+    void setSeenDykLonger(bool flag);
+    bool getSeenDykPowerups() const;
+    void setSeenDykPowerups(bool flag);
     bool alreadyShowedPowerupUnlockedCongrats(int powerupType) const;
     void setAlreadyShowedPowerupUnlockedCongrats(int powerupType, bool flag);
     std::int64_t getPowerupReshuffleCount() const;
@@ -131,7 +131,7 @@ private:
     std::optional<std::string> stageAchievementId(std::int64_t stage) const;
 
     MetaContext& app_;
-    nlohmann::json record_ = nlohmann::json::object();  // scoresSavedData
+    nlohmann::json record_ = nlohmann::json::object();
     bool loaded_ = false;
     engine::TimerHandle completion_;
     engine::TimerHandle livesClock_;

@@ -30,7 +30,7 @@ Rating::~Rating() {
 }
 
 void Rating::load() {
-    auto saved = app_.saver->Load(kSaveFile);
+    auto saved = app_.saver->load(kSaveFile);
     if (!saved) return;
     if (!saved->is_object()) return app_.saver->keepDamagedCopy(kSaveFile, "not an object, starting a new record");
     bool refused = false;
@@ -53,7 +53,7 @@ void Rating::load() {
 }
 
 void Rating::save() const {
-    app_.saver->Save({{"numberOfChecks", record_.numberOfChecks},
+    app_.saver->save({{"numberOfChecks", record_.numberOfChecks},
                       {"optedOut", record_.optedOut},
                       {"saidDontLike", record_.saidDontLike},
                       {"alreadyRated", record_.alreadyRated}},
@@ -76,7 +76,7 @@ bool Rating::checkforRatingPopup() {
 }
 
 void Rating::askEnjoying() {
-    alert_ = app_.runtime.native().showAlert(std::string("Are you enjoying ") + Globals::APP_NAME + "?", "",
+    alert_ = app_.runtime.native().showAlert(std::string("Are you enjoying ") + Globals::kAppName + "?", "",
                                              {"Yes!", "No, tell us why"}, [this](int button) {
                                                  alert_ = 0;
                                                  if (button == kYes) {
@@ -90,7 +90,7 @@ void Rating::askEnjoying() {
 
 void Rating::sendFeedbackMail() {
     app_.runtime.native().showMail(
-        {app_.globals.SUPPORT_EMAIL, std::string(Globals::APP_NAME) + " Feedback", "<Enter Suggestions>"});
+        {app_.globals.supportEmail, std::string(Globals::kAppName) + " Feedback", "<Enter Suggestions>"});
     record_.saidDontLike = true;
     save();
     app_.analytics->logEvent("Rating - email bc dislike");
@@ -99,7 +99,7 @@ void Rating::sendFeedbackMail() {
 void Rating::askToRate() {
     std::vector<std::string> buttons = {"Rate Now", "Later"};
     if (app_.settings->getBool("allow_rating_optout")) buttons.push_back("Don't ask again");
-    alert_ = app_.runtime.native().showAlert(std::string("Rate ") + Globals::APP_NAME + " now.",
+    alert_ = app_.runtime.native().showAlert(std::string("Rate ") + Globals::kAppName + " now.",
                                              "Thanks for your support!", std::move(buttons), [this](int button) {
                                                  alert_ = 0;
                                                  if (button == kRateNow) {
@@ -122,7 +122,7 @@ void Rating::openRatingPage() {
         engine::consoleLog("rating: no web host configured, the rating page cannot open");
         return;
     }
-    app_.runtime.native().openURL(app_.config.webHost + "/" + Globals::APP_ID + "_rate_this.jsp?" +
+    app_.runtime.native().openURL(app_.config.webHost + "/" + kAppId + "_rate_this.jsp?" +
                                   app_.server->getParametersForServer());
 }
 

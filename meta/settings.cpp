@@ -51,7 +51,7 @@ ServerSettings::Counters Settings::counters() const {
 }
 
 void Settings::loadRecord() {
-    auto record = app_.saver->Load(kFile).value_or(nlohmann::json::object());
+    auto record = app_.saver->load(kFile).value_or(nlohmann::json::object());
     if (!record.is_object()) {
         app_.saver->keepDamagedCopy(kFile, "not an object, starting a new record");
         record = nlohmann::json::object();
@@ -98,7 +98,7 @@ void Settings::callServer(std::function<void()> onDone, CallServerOptions option
     startTime_ = app_.runtime.now();
     savedData_.numServerCalls = records::clampCount(savedData_.numServerCalls + 1);
     onDone_ = std::move(onDone);
-    app_.server->get("Games_GetSettings2", Server::Fields().addPlain("game", Globals::APP_ID),
+    app_.server->get("Games_GetSettings2", Server::Fields().addPlain("game", kAppId),
                      [this](const engine::HttpResponse& response) {
                          if (response.isError) {
                              engine::consoleLog("settings networkListener: Network error");
@@ -173,7 +173,7 @@ void Settings::showDialog() {
 }
 
 void Settings::saveRecord() const {
-    app_.saver->Save({{"numServerCalls", savedData_.numServerCalls},
+    app_.saver->save({{"numServerCalls", savedData_.numServerCalls},
                       {"numServerResponses", savedData_.numServerResponses},
                       {"lastTimeOfGoodResponse", savedData_.lastTimeOfGoodResponse},
                       {"lastTimeShowedDialog", savedData_.lastTimeShowedDialog},

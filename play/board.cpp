@@ -124,19 +124,19 @@ void Board::clearAtEnd() {
 void Board::removeAll() {
     clear({0, 0, 0});
     for (const auto& pieces : pieces_)
-        if (pieces->atTheEnd() == PieceView::AtTheEnd::stays) pieces->remove_all(0);
+        if (pieces->atTheEnd() == PieceView::AtTheEnd::stays) pieces->removeAll(0);
     app_.chain->reset();
 }
 
 void Board::clear(const Times& times) {
     app_.chain->clear();
     state_->clear();
-    app_.dot->remove_all(times.dots);
+    app_.dot->removeAll(times.dots);
     for (const auto& pieces : pieces_) {
         switch (pieces->atTheEnd()) {
-            case PieceView::AtTheEnd::withTheAnimals: pieces->remove_all(times.animals); break;
-            case PieceView::AtTheEnd::atOnce: pieces->remove_all(0); break;
-            case PieceView::AtTheEnd::withTheObstacles: pieces->remove_all(times.obstacles); break;
+            case PieceView::AtTheEnd::withTheAnimals: pieces->removeAll(times.animals); break;
+            case PieceView::AtTheEnd::atOnce: pieces->removeAll(0); break;
+            case PieceView::AtTheEnd::withTheObstacles: pieces->removeAll(times.obstacles); break;
             case PieceView::AtTheEnd::stays: break;
         }
     }
@@ -171,7 +171,7 @@ void Board::dealingAnew(Deal deal) {
     // A chain begun on the old board ends with it; otherwise a dot dealt next to its
     // removed dot could join it and the move would count a dot never cleared.
     app_.chain->clear();
-    app_.dot->remove_all(0);
+    app_.dot->removeAll(0);
 }
 
 void Board::dotDealt(int cell, int color, DotEntry entry) {

@@ -29,10 +29,10 @@ using CaptureObjPtr = std::shared_ptr<CaptureObj>;
 
 class CaptureObjModule : public PieceModule<CaptureObj> {
 public:
-    static constexpr int TYPE_MONKEY = 1;
-    static constexpr int TYPE_PANDA = 2;
-    static constexpr int TYPE_PIG = 3;
-    static constexpr int TYPE_SHEEP = 4;
+    static constexpr int kTypeMonkey = 1;
+    static constexpr int kTypePanda = 2;
+    static constexpr int kTypePig = 3;
+    static constexpr int kTypeSheep = 4;
     // One picture per type, in type order.
     static const std::vector<std::string>& imageSets();
 

@@ -59,7 +59,7 @@ bool Chain::takesTouch(const engine::TouchEvent& event) {
 void Chain::drawToFinger(engine::Point finger) {
     if (auto line = fingerLine_.lock()) line->remove();
     fingerLine_.reset();
-    auto group = app_.dot->disgroup_lines.lock();
+    auto group = app_.dot->disgroupLines.lock();
     if (dots.empty() || !group) return;
     LineOptions options;
     options.startDot = dots.back();
@@ -69,7 +69,7 @@ void Chain::drawToFinger(engine::Point finger) {
 
 void Chain::clear() {
     // The finger's connector is registered like every other, so this takes it too.
-    app_.line->remove_all();
+    app_.line->removeAll();
     fingerLine_.reset();
     dots.clear();
     isCompleteCircuit = false;

@@ -22,10 +22,10 @@ class Chain {
 public:
     explicit Chain(PlayContext& app);
 
-    // _currentDotsInSequence: the dots joined so far, in order; a dot is listed twice
+    // The dots joined so far, in order; a dot is listed twice
     // once the chain has run into it again.
     std::vector<std::shared_ptr<Dot>> dots;
-    // _currentSequenceIsCompleteCircuit: set by the finger-lift step for a loop.
+    // Set by the finger-lift step for a loop.
     bool isCompleteCircuit = false;
 
     bool empty() const { return dots.empty(); }
@@ -46,13 +46,13 @@ public:
     // must not cost the chain. Asked by each dot and by the background for every phase,
     // with the same answer for one event.
     bool takesTouch(const engine::TouchEvent& event);
-    // _beganTouchWithoutEnd: a touch began on the board and has not ended.
+    // A touch began on the board and has not ended.
     bool held() const { return holder_.has_value(); }
     // A touch of this finger began on the board; release: it ended.
     void hold(int finger) { holder_ = finger; }
     void release() { holder_.reset(); }
 
-    // Replaces the connector from the last dot to the finger (_currentLine).
+    // Replaces the connector from the last dot to the finger.
     void drawToFinger(engine::Point finger);
     // Empties the chain: every connector goes, the finger's too, and the loop flag is cleared.
     void clear();

@@ -124,7 +124,7 @@ void Dot::addToSequenceAndBeep() {
     if (app_.chain->contains(*this))
         for (const auto& other : chain)
             if (other != me) other->growAndShrink();
-    auto lines = app_.dot->disgroup_lines.lock();
+    auto lines = app_.dot->disgroupLines.lock();
     if (!chain.empty() && lines) {
         auto last = chain.back();
         LineOptions connector;
@@ -218,13 +218,13 @@ void Dot::onEnded(const engine::TouchEvent& event) {
     if (app_.inPopperMode) {
         app_.board->popDot(index);
         app_.progress->setPowerupPopCount(app_.progress->getPowerupPopCount() - 1,
-                                          app_.dot->disobj_powerup_pop.lock().get());
+                                          app_.dot->disobjPowerupPop.lock().get());
         app_.dot->exitPopperMode();
         app_.analytics->logEvent("Used Popper slow method");
     } else {
         bool doubleTap = previousTouchBegan > 0 && app_.runtime.now() - previousTouchBegan < kDoubleTapMs &&
                          app_.chain->dots.size() <= 1 &&
-                         app_.gameplayUtils->isPowerupAllowed(GameplayUtils::POWERUP_TYPE_POPPER) &&
+                         app_.gameplayUtils->isPowerupAllowed(GameplayUtils::kPowerupTypePopper) &&
                          previousTouchSequenceMovement <= kTapSlop && movement <= kTapSlop;
         if (doubleTap) firePopperByDoubleTap();
     }
@@ -232,7 +232,7 @@ void Dot::onEnded(const engine::TouchEvent& event) {
 }
 
 void Dot::firePopperByDoubleTap() {
-    auto button = app_.dot->disobj_powerup_pop.lock();
+    auto button = app_.dot->disobjPowerupPop.lock();
     auto count = app_.progress->getPowerupPopCount();
     if (count > 0) {
         app_.board->popDot(index);
@@ -382,7 +382,7 @@ DotPtr DotModule::create(engine::Group& group, int cell, int colour) {
     return dot;
 }
 
-void DotModule::remove_all(double time) {
+void DotModule::removeAll(double time) {
     for (const auto& dot : dots.inIndexOrder()) dot->remove(time, dot->index % 2 == 0 ? -360.0f : 360.0f);
     dots.clear();
     lastBeepIndex = -1;
@@ -402,7 +402,7 @@ void DotModule::showChain(const Chain& chain) {
 
 // A bright stroke along the loop's path that fades at once: the loop is closed.
 void DotModule::flashAlong(const Chain& chain) {
-    auto lines = disgroup_lines.lock();
+    auto lines = disgroupLines.lock();
     if (!lines) return;
     std::vector<engine::Point> path;
     for (const auto& dot : chain.dots) {

@@ -97,11 +97,11 @@ public:
 
     CellRegistry<Dot> dots;
     int lastBeepIndex = -1;
-    std::weak_ptr<engine::Group> disgroup_lines;
+    std::weak_ptr<engine::Group> disgroupLines;
     // Where bursts are drawn, above the board and outside its clip; set by the play scene.
     std::weak_ptr<engine::Group> effects;
     // The play scene's Popper button, whose count and shake the dots drive.
-    std::weak_ptr<PowerupButtonBox> disobj_powerup_pop;
+    std::weak_ptr<PowerupButtonBox> disobjPowerupPop;
 
     DotPtr getDot(int column, int row) const;
     int countDots() const { return dots.count(); }
@@ -110,7 +110,7 @@ public:
     // The dots in cell-index order.
     std::vector<DotPtr> dotsInIndexOrder() const { return dots.inIndexOrder(); }
     // Every dot shrinks away spinning, one way on odd cells, the other on even ones.
-    void remove_all(double time);
+    void removeAll(double time);
     bool enterPopperMode();
     bool exitPopperMode();
     // Every dot shows its part in the chain (Dot::showChainLook); a loop that has just

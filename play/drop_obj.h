@@ -40,10 +40,10 @@ using DropObjPtr = std::shared_ptr<DropObj>;
 
 class DropObjModule : public PieceModule<DropObj> {
 public:
-    static constexpr int TYPE_BEE = 1;
-    static constexpr int TYPE_FISH = 2;
-    static constexpr int TYPE_STRAWBERRY = 3;
-    static constexpr int TYPE_LOLLIPOP = 4;
+    static constexpr int kTypeBee = 1;
+    static constexpr int kTypeFish = 2;
+    static constexpr int kTypeStrawberry = 3;
+    static constexpr int kTypeLollipop = 4;
     static const std::vector<std::string>& imageSets();
 
     static constexpr PieceKind kKind = PieceKind::cupcake;

@@ -30,7 +30,7 @@ const LevelSpec& GameplayUtils::level() const {
 
 int GameplayUtils::columns() const { return level().columns; }
 int GameplayUtils::rows() const { return level().rows; }
-float GameplayUtils::dotSize() const { return level().dot_size; }
+float GameplayUtils::dotSize() const { return level().dotSize; }
 
 int GameplayUtils::getMatrixIndex(int column, int row) const { return (row - 1) * columns() + column; }
 

@@ -27,9 +27,9 @@ struct Cell {
 
 class GameplayUtils {
 public:
-    static constexpr int POWERUP_TYPE_RESHUFFLER = kPowerupReshuffler;
-    static constexpr int POWERUP_TYPE_POPPER = kPowerupPopper;
-    static constexpr int POWERUP_TYPE_YINYANG = kPowerupYinYang;
+    static constexpr int kPowerupTypeReshuffler = kPowerupReshuffler;
+    static constexpr int kPowerupTypePopper = kPowerupPopper;
+    static constexpr int kPowerupTypeYinyang = kPowerupYinYang;
 
     explicit GameplayUtils(PlayContext& app);
 

@@ -15,7 +15,7 @@
 #include "meta/play_popups.h"
 #include "meta/progress.h"
 #include "play/board.h"
-#include "play/guage.h"
+#include "play/gauge.h"
 #include "meta/level.h"
 #include "play/objective.h"
 #include "play/pending_work.h"
@@ -63,7 +63,7 @@ void LevelEnd::endGame(bool ranItsCourse) {
         app_.sounds->play("dingding", 1, true);
         showAllDoneBanner();
     }
-    pending_.later(END_SEQUENCE_DELAY, [this, ranItsCourse] { endSequence(ranItsCourse); });
+    pending_.later(kEndSequenceDelay, [this, ranItsCourse] { endSequence(ranItsCourse); });
 }
 
 void LevelEnd::showAllDoneBanner() {
@@ -120,14 +120,14 @@ void LevelEnd::runFrenzy(const FrenzyPlan& plan) {
     slideOut.easing = engine::Easing::inQuad;
     pending_.animateAway(banner, slideOut);
 
-    auto* gauge = plan.onMoves ? scene_.movesGuage() : scene_.timeGuage();
+    auto* gauge = plan.onMoves ? scene_.movesGauge() : scene_.timeGauge();
     pending_.later(
         plan.interval,
         [this, gauge, plan] {
             app_.sounds->play("pop", 1);
             scene_.round().frenzyBurst(plan);
-            scene_.scoreGuage()->updateGuage();
-            gauge->updateGuage();
+            scene_.scoreGauge()->updateGauge();
+            gauge->updateGauge();
             app_.board->frenzyBurst(static_cast<int>(plan.bonusPerUnit));
         },
         plan.units);

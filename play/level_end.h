@@ -1,6 +1,6 @@
 #pragma once
 
-// The end of a level: the end check after every gameEvent, _endGame, the all-done
+// The end of a level: the end check after every gameEvent, the ending, the all-done
 // banner, the popping frenzy that turns the moves or seconds left into points, the
 // decision (the round's, vouched for, then recorded once by the outcome step), and the
 // Retry, Next and Close the decided level offers. The outcome is shown in one place,
@@ -16,15 +16,15 @@
 namespace glimmerly {
 
 struct PlayContext;
-class GuageBox;
+class GaugeBox;
 class PendingWork;
 class PopupGroup;
 class ScenePlay;
 
 class LevelEnd {
 public:
-    static constexpr double END_CHECK_DELAY = 1;
-    static constexpr double END_SEQUENCE_DELAY = 700;
+    static constexpr double kEndCheckDelay = 1;
+    static constexpr double kEndSequenceDelay = 700;
 
     // Works on the scene's gauges, board and overlay with the scene's pending work;
     // `clock` is the scene's game clock, paused at the end and cancelled at teardown.
@@ -35,7 +35,7 @@ public:
     // Ends the level when its objectives are all met or one has failed for good, or when
     // the moves or the time are used up.
     void check();
-    // _endGame: ends the level being played; ranItsCourse is false when abandoned.
+    // Ends the level being played; ranItsCourse is false when abandoned.
     void endGame(bool ranItsCourse);
     // The scene is hiding: a result still on screen goes with it.
     void leave();

@@ -60,7 +60,7 @@ void LevelOutcomeStep::record(const LevelSpec& level, LevelOutcome& outcome) {
     app_.levelStats->recordAndPossiblyUpload(levelId(level), play);
 
     if (outcome.score >= kPointsAchievement)
-        app_.gamenetworkUtils->sendAchievementProgress(app_.globals.ACH_ID_POINTS_2000, kAchieved);
+        app_.gamenetworkUtils->sendAchievementProgress(app_.globals.achIdPoints2000, kAchieved);
     app_.progress->incrementNumGamesPlayed();
 }
 

@@ -39,7 +39,7 @@ ConnectorPtr LineModule::create(engine::Group& group, const LineOptions& options
 
     ConnectorPtr connector(new Connector(*this));
     connector->points = {from, to};
-    connector->strokeWidth = STROKE_WIDTH;
+    connector->strokeWidth = kStrokeWidth;
     connector->color = options.startDot->color;
     auto colour = GameplayUtils::getDotColor(connector->color);
     colour.a = kConnectorAlpha;
@@ -54,7 +54,7 @@ ConnectorPtr LineModule::create(engine::Group& group, const LineOptions& options
     return connector;
 }
 
-void LineModule::remove_all() {
+void LineModule::removeAll() {
     auto all = std::move(lines);
     lines.clear();
     for (auto& [number, connector] : all) connector->removeSelf();

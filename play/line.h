@@ -40,7 +40,7 @@ struct LineOptions {
 
 class LineModule {
 public:
-    static constexpr float STROKE_WIDTH = 4;
+    static constexpr float kStrokeWidth = 4;
 
     explicit LineModule(PlayContext& app);
 
@@ -50,7 +50,7 @@ public:
     bool isLineAlreadyInSequence(int indexA, int indexB) const;
     // Null when no level is in play.
     ConnectorPtr create(engine::Group& group, const LineOptions& options);
-    void remove_all();
+    void removeAll();
 
 private:
     PlayContext& app_;

@@ -51,35 +51,35 @@ void ObjectiveBox::build() {
         isVisible = false;
         return;
     }
-    auto frame = engine::RoundedRect::create(this, 0, 0, Objective::WIDTH, Objective::HEIGHT, kCornerRadius);
-    frame->setFillColor(colors::lumo_brown);
+    auto frame = engine::RoundedRect::create(this, 0, 0, Objective::kWidth, Objective::kHeight, kCornerRadius);
+    frame->setFillColor(colors::lumoBrown);
     frame->setStrokeColor(colors::lightgray);
-    frame->strokeWidth = Objective::STROKE_WIDTH;
+    frame->strokeWidth = Objective::kStrokeWidth;
 
     auto icon = Objective::iconFor(spec);
     engine::ImageOptions iconOptions;
     iconOptions.file = icon.file;
-    iconOptions.width = Objective::ICON_SIZE;
-    iconOptions.height = Objective::ICON_SIZE;
+    iconOptions.width = Objective::kIconSize;
+    iconOptions.height = Objective::kIconSize;
     auto image = engine::Image::create(this, iconOptions);
     image->x = kIconOffsetX;
     if (icon.tinted) image->setFillColor(GameplayUtils::getDotColor(spec.color));
     if (objectiveHasColor(spec) && app_.accessibility->colorBlind()) addSymbol(*image);
 
-    if (spec.type == ObjectiveSpec::TYPE_CHAINS && spec.minChainLength) {
+    if (spec.type == ObjectiveSpec::kTypeChains && spec.minChainLength) {
         auto color = objectiveHasColor(spec) ? GameplayUtils::getDotColor(spec.color) : colors::white;
         const std::string text = formatCount(*spec.minChainLength) + "+";
         chip(text, kMinLengthChipX, kMinLengthChipY, kChipHeight + 2 * static_cast<float>(text.size()), kChipWood,
              color, colors::lightgray);
     }
-    if (spec.targetValue && spec.targetValueType == ObjectiveSpec::TARGET_VALUE_EXACT)
-        chip("=", Objective::WIDTH / 2 - kRuleChipInset, -Objective::HEIGHT / 2, kRuleChipWidth, kChipGold, kChipInk,
+    if (spec.targetValue && spec.targetValueType == ObjectiveSpec::kTargetValueExact)
+        chip("=", Objective::kWidth / 2 - kRuleChipInset, -Objective::kHeight / 2, kRuleChipWidth, kChipGold, kChipInk,
              kChipWood);
-    if (spec.targetValue && spec.targetValueType == ObjectiveSpec::TARGET_VALUE_MAX)
-        chip("\u2264", Objective::WIDTH / 2 - kRuleChipInset, -Objective::HEIGHT / 2, kRuleChipWidth, kChipGold,
+    if (spec.targetValue && spec.targetValueType == ObjectiveSpec::kTargetValueMax)
+        chip("\u2264", Objective::kWidth / 2 - kRuleChipInset, -Objective::kHeight / 2, kRuleChipWidth, kChipGold,
              kChipInk, kChipWood);
     count_ = engine::Text::create(this, defaultFontText(app_, "", 13, colors::white, kCountX, 1));
-    updateGuage();
+    updateGauge();
 }
 
 void ObjectiveBox::chip(const std::string& text, float x, float y, float width, engine::Color fill,
@@ -94,8 +94,8 @@ void ObjectiveBox::chip(const std::string& text, float x, float y, float width, 
 // The colour's symbol: over a dot icon as on the board's dots; on a chain or loop icon,
 // on a small dot of the colour at its corner.
 void ObjectiveBox::addSymbol(const engine::Image& icon) {
-    const bool onADot = spec.type == ObjectiveSpec::TYPE_DOTS;
-    const float size = onADot ? Objective::ICON_SIZE : kSymbolBadgeSize;
+    const bool onADot = spec.type == ObjectiveSpec::kTypeDots;
+    const float size = onADot ? Objective::kIconSize : kSymbolBadgeSize;
     const float x = icon.x + (onADot ? 0 : kSymbolBadgeX), y = icon.y + (onADot ? 0 : kSymbolBadgeY);
     if (!onADot) {
         auto badge = engine::Image::create(this, {dotImageFile(spec.color), engine::BaseDir::resources,
@@ -116,25 +116,25 @@ void ObjectiveBox::gameEvent(const GameEvent&) {
     if (counted == spec.currentValue) return;
     spec.currentValue = counted;
     if (spec.playSound) app_.sounds->play("objectiveIncrement", 2, true);
-    updateGuage();
+    updateGauge();
     if (!removing) pop();
 }
 
 void ObjectiveBox::pop() { app_.utils->pop(ptr(), kPopTime, kPopScale); }
 
-void ObjectiveBox::updateGuage() {
+void ObjectiveBox::updateGauge() {
     if (!spec.visible || removing || !count_) return;
     const double current = spec.currentValue;
     count_->setText(formatCount(current) + " / " + formatCount(spec.targetValue.value_or(0)));
     if (!spec.targetValue) return;
     const double target = *spec.targetValue;
     const int kind = spec.targetValueType;
-    if ((kind == ObjectiveSpec::TARGET_VALUE_MIN && current >= target) ||
-        (kind == ObjectiveSpec::TARGET_VALUE_EXACT && current == target) ||
-        (kind == ObjectiveSpec::TARGET_VALUE_MAX && current <= target)) {
+    if ((kind == ObjectiveSpec::kTargetValueMin && current >= target) ||
+        (kind == ObjectiveSpec::kTargetValueExact && current == target) ||
+        (kind == ObjectiveSpec::kTargetValueMax && current <= target)) {
         count_->setFillColor(colors::green);
     }
-    if ((kind == ObjectiveSpec::TARGET_VALUE_EXACT || kind == ObjectiveSpec::TARGET_VALUE_MAX) && current > target) {
+    if ((kind == ObjectiveSpec::kTargetValueExact || kind == ObjectiveSpec::kTargetValueMax) && current > target) {
         count_->setFillColor(colors::red);
     }
 }
@@ -189,18 +189,18 @@ Objective::~Objective() {
 Objective::Icon Objective::iconFor(const ObjectiveSpec& spec) {
     const bool colored = objectiveHasColor(spec);
     switch (spec.type) {
-        case ObjectiveSpec::TYPE_DOTS:
+        case ObjectiveSpec::kTypeDots:
             return colored ? Icon{dotImageFile(spec.color), false}
                            : Icon{"images/objective_dot_any.png", false};
-        case ObjectiveSpec::TYPE_CHAINS:
+        case ObjectiveSpec::kTypeChains:
             return colored ? Icon{"images/objective_chain.png", true} : Icon{"images/objective_chain_any.png", false};
-        case ObjectiveSpec::TYPE_LOOPS:
+        case ObjectiveSpec::kTypeLoops:
             return colored ? Icon{"images/objective_loop.png", true} : Icon{"images/objective_loop_any.png", false};
-        case ObjectiveSpec::TYPE_DEADLOCK: return {"images/objective_deadlock.png", false};
-        case ObjectiveSpec::TYPE_BONUSTIME: return {"images/objective_bonustime.png", false};
-        case ObjectiveSpec::TYPE_CAPTURES: return {pieceImage(CaptureObjModule::imageSets(), spec.capture_obj), false};
-        case ObjectiveSpec::TYPE_BUBBLE: return {"images/objective_bubble.png", false};
-        case ObjectiveSpec::TYPE_DROPS: return {pieceImage(DropObjModule::imageSets(), spec.drop_obj), false};
+        case ObjectiveSpec::kTypeDeadlock: return {"images/objective_deadlock.png", false};
+        case ObjectiveSpec::kTypeBonustime: return {"images/objective_bonustime.png", false};
+        case ObjectiveSpec::kTypeCaptures: return {pieceImage(CaptureObjModule::imageSets(), spec.captureObj), false};
+        case ObjectiveSpec::kTypeBubble: return {"images/objective_bubble.png", false};
+        case ObjectiveSpec::kTypeDrops: return {pieceImage(DropObjModule::imageSets(), spec.dropObj), false};
         default: return {"images/objective_dot_any.png", false};
     }
 }
@@ -228,20 +228,20 @@ void Objective::createObjectivesFromLevelData(engine::Group& parent, float topY,
         if (!box->spec.visible) continue;
         const int k = ++visible;
         const int row = (k - 1) / 3, column = (k - 1) % 3;
-        box->x = column * (WIDTH + COLUMN_GAP) + WIDTH / 2;
-        box->y = row * ROW_PITCH;
+        box->x = column * (kWidth + kColumnGap) + kWidth / 2;
+        box->y = row * kRowPitch;
     }
     if (visible == 0) return;
     const int columns = std::min(visible, 3);
     const int rows = (visible + 2) / 3;
-    const float width = columns * WIDTH + (columns - 1) * COLUMN_GAP;
-    const float height = (rows - 1) * ROW_PITCH + HEIGHT;
+    const float width = columns * kWidth + (columns - 1) * kColumnGap;
+    const float height = (rows - 1) * kRowPitch + kHeight;
     group->x = app_.screen->centerX - width / 2;
-    group->y = topY + HEIGHT / 2;
+    group->y = topY + kHeight / 2;
     maxY = topY + height;
 }
 
-void Objective::remove_all(double time) {
+void Objective::removeAll(double time) {
     // A copy: each removal clears its own slot in the list.
     auto live = objectives;
     for (auto& box : live)

@@ -29,7 +29,7 @@ public:
     bool removing = false;
 
     void gameEvent(const GameEvent& event);
-    void updateGuage();
+    void updateGauge();
     bool isObjectiveCompleted() const;
     bool hasObjectiveFailedPermanently() const;
     void remove(double time);
@@ -62,12 +62,12 @@ using ObjectiveBoxPtr = std::shared_ptr<ObjectiveBox>;
 
 class Objective {
 public:
-    static constexpr float WIDTH = 95;
-    static constexpr float HEIGHT = 28;
-    static constexpr float ICON_SIZE = 20;
-    static constexpr float STROKE_WIDTH = 1.5f;
-    static constexpr float COLUMN_GAP = 10;
-    static constexpr float ROW_PITCH = 32;
+    static constexpr float kWidth = 95;
+    static constexpr float kHeight = 28;
+    static constexpr float kIconSize = 20;
+    static constexpr float kStrokeWidth = 1.5f;
+    static constexpr float kColumnGap = 10;
+    static constexpr float kRowPitch = 32;
 
     explicit Objective(PlayContext& app);
     ~Objective();
@@ -78,7 +78,7 @@ public:
     // Builds the box of the round's objective at `slot`, appends it to the list and starts
     // its listening for gameEvent (after the round's own counting).
     ObjectiveBoxPtr create(engine::Group& parent, const Round& round, std::size_t slot);
-    void remove_all(double time);
+    void removeAll(double time);
 
     // The icon picture of an objective and whether it is tinted with the objective's colour.
     struct Icon {

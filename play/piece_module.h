@@ -46,7 +46,7 @@ public:
     virtual void collected(int cell) {}
 
     // Every piece goes over `time` ms (at once for 0).
-    virtual void remove_all(double time) = 0;
+    virtual void removeAll(double time) = 0;
     // The snapshot's member for the kind ("blocks") and its pieces as listed there.
     virtual const char* snapshotName() const = 0;
     virtual nlohmann::json snapshot() const = 0;
@@ -71,7 +71,7 @@ public:
 
     PiecePtr pieceAt(int column, int row) const { return pieces.get(cellAt(app_, column, row)); }
     std::vector<PiecePtr> inIndexOrder() const { return pieces.inIndexOrder(); }
-    void remove_all(double time) override { pieces.removeAll(time); }
+    void removeAll(double time) override { pieces.removeAll(time); }
     PlayContext& app() const { return app_; }
 
 protected:

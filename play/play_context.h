@@ -14,7 +14,7 @@ class Chain;
 class DotModule;
 class GameEvents;
 class GameplayUtils;
-class Guage;
+class Gauge;
 class LineModule;
 class Objective;
 class ResultPopup;
@@ -26,7 +26,7 @@ struct PlayContext : MetaContext {
     std::unique_ptr<GameEvents>& gameEvents;
     std::unique_ptr<GameplayUtils>& gameplayUtils;
     std::unique_ptr<Objective>& objective;
-    std::unique_ptr<Guage>& guage;
+    std::unique_ptr<Gauge>& gauge;
     std::unique_ptr<DotModule>& dot;
     std::unique_ptr<LineModule>& line;
     std::unique_ptr<Tips>& tips;

@@ -5,7 +5,7 @@
 #include "play/chain.h"
 #include "play/dot.h"
 #include "play/gameplay_utils.h"
-#include "play/guage.h"
+#include "play/gauge.h"
 #include "meta/level.h"
 #include "play/level_end.h"
 #include "play/objective.h"
@@ -32,7 +32,7 @@ json chainList(const Chain& chain) {
     return list;
 }
 
-json gaugeValue(const GuageBox* gauge) { return gauge ? json(gauge->getValue()) : json(); }
+json gaugeValue(const GaugeBox* gauge) { return gauge ? json(gauge->getValue()) : json(); }
 
 json resultOf(const std::optional<PlayResult>& result) {
     if (!result) return nullptr;
@@ -56,9 +56,9 @@ json playSnapshot(const PlayContext& app, const ScenePlay& scene) {
             {"dots", dotList(*app.dot)},
             {"chain", chainList(*app.chain)},
             {"gauges",
-             {{"score", gaugeValue(scene.scoreGuage())},
-              {"time", gaugeValue(scene.timeGuage())},
-              {"moves", gaugeValue(scene.movesGuage())}}},
+             {{"score", gaugeValue(scene.scoreGauge())},
+              {"time", gaugeValue(scene.timeGauge())},
+              {"moves", gaugeValue(scene.movesGauge())}}},
             {"objectives", app.objective->snapshot()},
             {"tips", app.tips->shown()},
             {"pointer", scene.pointerShown()},

@@ -23,7 +23,7 @@
 #include "play/direct_level.h"
 #include "play/dot.h"
 #include "play/gameplay_utils.h"
-#include "play/guage.h"
+#include "play/gauge.h"
 #include "meta/level.h"
 #include "play/objective.h"
 #include "play/play_context.h"
@@ -35,8 +35,8 @@ namespace glimmerly {
 namespace {
 
 constexpr float kHeaderAspect = 207.0f / 720.0f;
-constexpr float kGuageY = 14.5f;
-constexpr float kGuageRightInset = 4;
+constexpr float kGaugeY = 14.5f;
+constexpr float kGaugeRightInset = 4;
 constexpr float kObjectivesGap = 13;
 constexpr float kBoardBelowCentre = 28;
 constexpr float kPowerupBelowFooterCentre = 1.5f;
@@ -100,11 +100,11 @@ void ScenePlay::show(engine::ScenePhase phase, const nlohmann::json&) {
     round_.emplace(level);
     counting_ = app_.gameEvents->listen([this](const GameEvent& event) { round_->count(event); });
 
-    layOutGuages();
+    layOutGauges();
 
     boardGroup_ = engine::Group::create(&view());
     connectorGroup_ = engine::Group::create(&view());
-    app_.dot->disgroup_lines = connectorGroup_;
+    app_.dot->disgroupLines = connectorGroup_;
     effects_ = engine::Group::create(&view());
     app_.dot->effects = effects_;
 
@@ -113,7 +113,7 @@ void ScenePlay::show(engine::ScenePhase phase, const nlohmann::json&) {
     header_->toFront();
 
     objectiveGroup_ = engine::Group::create(header_.get());
-    app_.objective->createObjectivesFromLevelData(*objectiveGroup_, screen.screenTop + HEADER_BAND + kObjectivesGap,
+    app_.objective->createObjectivesFromLevelData(*objectiveGroup_, screen.screenTop + kHeaderBand + kObjectivesGap,
                                                   *round_);
     // The first count-up to finish starts the level. A later finish (the other gauge, or
     // one that a loop's bonus pushed past its limit) would start a level already over.
@@ -122,33 +122,33 @@ void ScenePlay::show(engine::ScenePhase phase, const nlohmann::json&) {
         if (std::exchange(startAsked_, true)) return;
         pending_.later(kStartAfterCountUp, [this] { startLevelPlay(); });
     };
-    if (timeGuage_) timeGuage_->climbToValue(*level.time_limit, startSoon);
-    if (movesGuage_) movesGuage_->climbToValue(*level.moves_limit, startSoon);
-    if (!timeGuage_ && !movesGuage_) pending_.later(kStartWithoutLimits, [this] { startLevelPlay(); });
+    if (timeGauge_) timeGauge_->climbToValue(*level.timeLimit, startSoon);
+    if (movesGauge_) movesGauge_->climbToValue(*level.movesLimit, startSoon);
+    if (!timeGauge_ && !movesGauge_) pending_.later(kStartWithoutLimits, [this] { startLevelPlay(); });
 
     // Every listener counts the event before the level is judged.
     listening_ = app_.gameEvents->listen(
-        [this](const GameEvent&) { pending_.later(LevelEnd::END_CHECK_DELAY, [this] { levelEnd_.check(); }); });
+        [this](const GameEvent&) { pending_.later(LevelEnd::kEndCheckDelay, [this] { levelEnd_.check(); }); });
 }
 
-void ScenePlay::layOutGuages() {
+void ScenePlay::layOutGauges() {
     const auto& level = *app_.currentLevel;
     auto& screen = *app_.screen;
-    const float y = screen.screenTop + kGuageY;
-    scoreGuage_ = app_.guage->create(*header_, Guage::TYPE_SCORE, *round_);
-    scoreGuage_->x = screen.centerX;
-    scoreGuage_->y = y;
-    auto placeRight = [&](GuageBox& gauge) {
-        gauge.x = screen.screenRight - kGuageRightInset - gauge.boxWidth() / 2;
+    const float y = screen.screenTop + kGaugeY;
+    scoreGauge_ = app_.gauge->create(*header_, Gauge::kTypeScore, *round_);
+    scoreGauge_->x = screen.centerX;
+    scoreGauge_->y = y;
+    auto placeRight = [&](GaugeBox& gauge) {
+        gauge.x = screen.screenRight - kGaugeRightInset - gauge.boxWidth() / 2;
         gauge.y = y;
     };
-    if (level.time_limit) {
-        timeGuage_ = app_.guage->create(*header_, Guage::TYPE_TIME, *round_);
-        placeRight(*timeGuage_);
+    if (level.timeLimit) {
+        timeGauge_ = app_.gauge->create(*header_, Gauge::kTypeTime, *round_);
+        placeRight(*timeGauge_);
     }
-    if (level.moves_limit) {
-        movesGuage_ = app_.guage->create(*header_, Guage::TYPE_MOVES, *round_);
-        placeRight(*movesGuage_);
+    if (level.movesLimit) {
+        movesGauge_ = app_.gauge->create(*header_, Gauge::kTypeMoves, *round_);
+        placeRight(*movesGauge_);
     }
 }
 
@@ -158,17 +158,17 @@ void ScenePlay::makeFooter() {
     engine::ImageOptions strip;
     strip.file = "images/play_footer.png";
     strip.width = screen.screenWidth;
-    strip.height = FOOTER_HEIGHT;
+    strip.height = kFooterHeight;
     auto image = engine::Image::create(footer_.get(), strip);
     image->x = screen.centerX;
-    image->y = screen.screenBottom - FOOTER_HEIGHT / 2;
+    image->y = screen.screenBottom - kFooterHeight / 2;
 
-    const float y = screen.screenBottom - FOOTER_HEIGHT / 2 + kPowerupBelowFooterCentre;
-    const float half = PowerupButtonBox::FRAME_WIDTH / 2;
+    const float y = screen.screenBottom - kFooterHeight / 2 + kPowerupBelowFooterCentre;
+    const float half = PowerupButtonBox::kFrameWidth / 2;
     const std::array<float, 3> xs{screen.screenLeft + kReshufflerInset + half, screen.centerX,
                                   screen.screenRight - kYinYangInset - half};
     powerupButtons_.clear();
-    for (int type = GameplayUtils::POWERUP_TYPE_RESHUFFLER; type <= GameplayUtils::POWERUP_TYPE_YINYANG; ++type) {
+    for (int type = GameplayUtils::kPowerupTypeReshuffler; type <= GameplayUtils::kPowerupTypeYinyang; ++type) {
         const bool allowed = app_.gameplayUtils->isPowerupAllowed(type);
         std::function<void()> action;
         if (allowed) action = [this, type] { onPowerupPressed(type); };
@@ -178,7 +178,7 @@ void ScenePlay::makeFooter() {
         button->alpha = allowed ? 1 : kForbiddenPowerupAlpha;
         powerupButtons_.push_back(button);
     }
-    app_.dot->disobj_powerup_pop = powerupButtons_[GameplayUtils::POWERUP_TYPE_POPPER - 1];
+    app_.dot->disobjPowerupPop = powerupButtons_[GameplayUtils::kPowerupTypePopper - 1];
 }
 
 void ScenePlay::hide(engine::ScenePhase phase) {
@@ -189,7 +189,7 @@ void ScenePlay::hide(engine::ScenePhase phase) {
     counting_.reset();
     listening_.reset();
     pending_.cancelAll();
-    for (auto* gauge : {&scoreGuage_, &timeGuage_, &movesGuage_}) {
+    for (auto* gauge : {&scoreGauge_, &timeGauge_, &movesGauge_}) {
         if (*gauge) (*gauge)->destroy();
         gauge->reset();
     }
@@ -200,7 +200,7 @@ void ScenePlay::hide(engine::ScenePhase phase) {
     footer_.reset();
 
     app_.board->removeAll();
-    app_.objective->remove_all(0);
+    app_.objective->removeAll(0);
     app_.tips->removeTips();
     for (auto* group : {&boardGroup_, &connectorGroup_, &effects_, &objectiveGroup_, &overlay_}) {
         if (*group) (*group)->removeSelf();
@@ -223,7 +223,7 @@ bool ScenePlay::startLevel(PlayContext& app, int index, engine::Group* parent) {
     }
     // Nothing of the screens before belongs over the board.
     app.popups->popOffAll();
-    app.runtime.scenes().gotoScene(NAME);
+    app.runtime.scenes().gotoScene(kName);
     return true;
 }
 
@@ -242,7 +242,7 @@ bool ScenePlay::openDirectLevel(PlayContext& app, const DirectLevel& direct) {
 
 ScenePlay* ScenePlay::onScreen(PlayContext& app) {
     auto& scenes = app.runtime.scenes();
-    return scenes.currentName() == NAME ? dynamic_cast<ScenePlay*>(scenes.current()) : nullptr;
+    return scenes.currentName() == kName ? dynamic_cast<ScenePlay*>(scenes.current()) : nullptr;
 }
 
 void ScenePlay::startLevelPlay() {
@@ -259,8 +259,8 @@ void ScenePlay::startLevelPlay() {
     app_.analytics->logEvent("Game start");
 
     clock_.cancel();
-    if (app_.currentLevel->time_limit) {
-        clock_ = pending_.later(CLOCK_INTERVAL, [this] { app_.gameEvents->dispatch(GameEvent::clockTick()); }, 0);
+    if (app_.currentLevel->timeLimit) {
+        clock_ = pending_.later(kClockInterval, [this] { app_.gameEvents->dispatch(GameEvent::clockTick()); }, 0);
     }
 
     app_.toast->hide();
@@ -275,7 +275,7 @@ void ScenePlay::startLevelPlay() {
 
     const auto& path = app_.currentLevel->tutorialPointerPath;
     if (!path.empty()) {
-        pending_.later(POINTER_DELAY, [this, path] {
+        pending_.later(kPointerDelay, [this, path] {
             if (app_.inPlay && boardGroup_) pointer_ = app_.tutorialPointer->create(*boardGroup_, path);
         });
     }
@@ -293,7 +293,7 @@ void ScenePlay::placeBoard() {
     boardGroup_->y = screen.centerY + kBoardBelowCentre - (first.y + last.y) / 2;
     const float boardTop = boardGroup_->y + first.y - half;
     const float objectivesBottom =
-        app_.objective->maxY >= 0 ? app_.objective->maxY : screen.screenTop + HEADER_BAND + kObjectivesGap;
+        app_.objective->maxY >= 0 ? app_.objective->maxY : screen.screenTop + kHeaderBand + kObjectivesGap;
     app_.tips->drawTips(view(), objectivesBottom, boardTop);
 }
 
@@ -318,7 +318,7 @@ bool ScenePlay::backgroundTouch(const engine::TouchEvent& event) {
         case engine::TouchPhase::ended:
         case engine::TouchPhase::cancelled:
             chain.release();
-            pending_.later(FINGER_LIFT_DELAY, [this] { onFingerLifted(); });
+            pending_.later(kFingerLiftDelay, [this] { onFingerLifted(); });
             break;
     }
     return false;
@@ -363,13 +363,13 @@ void ScenePlay::onPowerupPressed(int type) {
     auto* button = powerupButton(type);
     auto& progress = *app_.progress;
     switch (type) {
-        case GameplayUtils::POWERUP_TYPE_RESHUFFLER:
+        case GameplayUtils::kPowerupTypeReshuffler:
             if (progress.getPowerupReshuffleCount() <= 0) return powerupShortage(*button);
             progress.setPowerupReshuffleCount(progress.getPowerupReshuffleCount() - 1, button);
             app_.board->reshuffle(true);
             app_.analytics->logEvent("Used Reshuffler");
             return;
-        case GameplayUtils::POWERUP_TYPE_POPPER:
+        case GameplayUtils::kPowerupTypePopper:
             if (app_.inPopperMode) {
                 app_.dot->exitPopperMode();
             } else if (progress.getPowerupPopCount() > 0) {
@@ -378,7 +378,7 @@ void ScenePlay::onPowerupPressed(int type) {
                 powerupShortage(*button);
             }
             return;
-        case GameplayUtils::POWERUP_TYPE_YINYANG:
+        case GameplayUtils::kPowerupTypeYinyang:
             if (progress.getPowerupYinyangCount() <= 0) return powerupShortage(*button);
             progress.setPowerupYinyangCount(progress.getPowerupYinyangCount() - 1, button);
             app_.board->yinYang();

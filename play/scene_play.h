@@ -23,18 +23,18 @@ namespace glimmerly {
 
 struct PlayContext;
 struct DirectLevel;
-class GuageBox;
+class GaugeBox;
 class PowerupButtonBox;
 class TutorialHand;
 
 class ScenePlay : public engine::Scene {
 public:
-    static constexpr const char* NAME = "scene_play";
-    static constexpr float HEADER_BAND = 33;
-    static constexpr float FOOTER_HEIGHT = 50;
-    static constexpr double FINGER_LIFT_DELAY = 10;
-    static constexpr double CLOCK_INTERVAL = 1000;
-    static constexpr double POINTER_DELAY = 450;
+    static constexpr const char* kName = "scene_play";
+    static constexpr float kHeaderBand = 33;
+    static constexpr float kFooterHeight = 50;
+    static constexpr double kFingerLiftDelay = 10;
+    static constexpr double kClockInterval = 1000;
+    static constexpr double kPointerDelay = 450;
 
     explicit ScenePlay(PlayContext& app);
     ~ScenePlay() override;
@@ -65,9 +65,9 @@ public:
     // The play being shown; valid from the first showing on.
     const Round& round() const { return *round_; }
     Round& round() { return *round_; }
-    GuageBox* scoreGuage() const { return scoreGuage_.get(); }
-    GuageBox* timeGuage() const { return timeGuage_.get(); }
-    GuageBox* movesGuage() const { return movesGuage_.get(); }
+    GaugeBox* scoreGauge() const { return scoreGauge_.get(); }
+    GaugeBox* timeGauge() const { return timeGauge_.get(); }
+    GaugeBox* movesGauge() const { return movesGauge_.get(); }
     PowerupButtonBox* powerupButton(int type) const;
     engine::Group* boardGroup() const { return boardGroup_.get(); }
     // Banners and the points a move scored, above the board.
@@ -75,7 +75,7 @@ public:
     bool pointerShown() const;
 
 private:
-    void layOutGuages();
+    void layOutGauges();
     void makeFooter();
     void onPowerupPressed(int type);
     void powerupShortage(PowerupButtonBox& button);
@@ -94,7 +94,7 @@ private:
     std::shared_ptr<engine::Group> footer_;
     std::shared_ptr<engine::Group> objectiveGroup_;
     std::shared_ptr<engine::Group> overlay_;
-    std::shared_ptr<GuageBox> scoreGuage_, timeGuage_, movesGuage_;
+    std::shared_ptr<GaugeBox> scoreGauge_, timeGauge_, movesGauge_;
     std::vector<std::shared_ptr<PowerupButtonBox>> powerupButtons_;
     std::shared_ptr<TutorialHand> pointer_;
 

@@ -53,12 +53,12 @@ void PlayScoring::sendMoveAchievements(const ChainMove& move) {
     auto& network = *app_.gamenetworkUtils;
     const auto& g = app_.globals;
     if (move.captured && move.captured->size() >= kCapturesAchievement)
-        network.sendAchievementProgress(g.ACH_ID_CAPTURES_2, kAchieved);
-    if (move.drops.size() >= kDropsAchievement) network.sendAchievementProgress(g.ACH_ID_DROPS_2, kAchieved);
-    if (move.bubbles >= kBubblesAchievement) network.sendAchievementProgress(g.ACH_ID_BUBBLES_15, kAchieved);
-    if (move.loop && ++loopsClosed_ == kLoopsAchievement) network.sendAchievementProgress(g.ACH_ID_LOOPS_80, kAchieved);
+        network.sendAchievementProgress(g.achIdCaptures2, kAchieved);
+    if (move.drops.size() >= kDropsAchievement) network.sendAchievementProgress(g.achIdDrops2, kAchieved);
+    if (move.bubbles >= kBubblesAchievement) network.sendAchievementProgress(g.achIdBubbles15, kAchieved);
+    if (move.loop && ++loopsClosed_ == kLoopsAchievement) network.sendAchievementProgress(g.achIdLoops80, kAchieved);
     if (dotsRemoved_ < kDotsAchievement && dotsRemoved_ + move.dots >= kDotsAchievement)
-        network.sendAchievementProgress(g.ACH_ID_DOTS_1000, kAchieved);
+        network.sendAchievementProgress(g.achIdDots1000, kAchieved);
     dotsRemoved_ += move.dots;
 }
 

@@ -17,7 +17,7 @@ void Tips::drawTips(engine::Group& parent, float topY, float bottomY) {
     if (!app_.currentLevel || app_.currentLevel->tips.empty()) return;
     const auto& all = app_.currentLevel->tips;
     std::vector<std::string> lines;
-    if (app_.currentLevel->tips_mode == LevelSpec::TIPS_MODE_SHOW_ALL) {
+    if (app_.currentLevel->tipsMode == LevelSpec::kTipsModeShowAll) {
         lines = all;
     } else {
         std::uniform_int_distribution<std::size_t> pick(0, all.size() - 1);
@@ -26,11 +26,11 @@ void Tips::drawTips(engine::Group& parent, float topY, float bottomY) {
     auto group = engine::Group::create(&parent);
     group->x = app_.screen->centerX;
     group->y = (topY + bottomY) / 2;
-    const float firstY = -LINE_PITCH * static_cast<float>(lines.size() - 1) / 2;
+    const float firstY = -kLinePitch * static_cast<float>(lines.size() - 1) / 2;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         auto text = engine::EmbossedText::create(
-            group.get(), defaultFontText(app_, lines[i], FONT_SIZE, colors::lumo_brown, 0,
-                                         firstY + LINE_PITCH * static_cast<float>(i)));
+            group.get(), defaultFontText(app_, lines[i], kFontSize, colors::lumoBrown, 0,
+                                         firstY + kLinePitch * static_cast<float>(i)));
         text->setEmbossColor(colors::rgba255(255, 255, 255, 200), colors::none);
     }
     group_ = group;

@@ -15,8 +15,8 @@ struct PlayContext;
 
 class Tips {
 public:
-    static constexpr float FONT_SIZE = 16;
-    static constexpr float LINE_PITCH = 18;
+    static constexpr float kFontSize = 16;
+    static constexpr float kLinePitch = 18;
 
     explicit Tips(PlayContext& app);
 

@@ -10,8 +10,8 @@ TutorialHand::TutorialHand(PlayContext& app, engine::Group& boardGroup, std::vec
     if (!path_.empty()) firstDot_ = app_.dot->dots.get(path_.front());
     engine::ImageOptions options;
     options.file = "images/tutorial_hand.png";
-    options.width = SIZE;
-    options.height = SIZE;
+    options.width = kSize;
+    options.height = kSize;
     image_ = engine::Image::create(&boardGroup, options);
     image_->anchorX = 0;
     image_->anchorY = 0;
@@ -21,12 +21,12 @@ TutorialHand::TutorialHand(PlayContext& app, engine::Group& boardGroup, std::vec
 TutorialHand::~TutorialHand() { destroy(); }
 
 double TutorialHand::period() const {
-    return static_cast<double>(path_.size()) * MOVE_TIME + FADE_TIME + REST_TIME;
+    return static_cast<double>(path_.size()) * kMoveTime + kFadeTime + kRestTime;
 }
 
 void TutorialHand::placeAt(const Dot& dot) {
-    image_->x = dot.x - OFFSET;
-    image_->y = dot.y - OFFSET;
+    image_->x = dot.x - kOffset;
+    image_->y = dot.y - kOffset;
 }
 
 void TutorialHand::run() {
@@ -38,8 +38,8 @@ void TutorialHand::run() {
     placeAt(*first);
     image_->alpha = 0;
     engine::TransitionOptions fadeIn;
-    fadeIn.alpha = SHOWN_ALPHA;
-    fadeIn.time = FADE_TIME;
+    fadeIn.alpha = kShownAlpha;
+    fadeIn.time = kFadeTime;
     moves_.push_back(engine::transition::to(image_, fadeIn));
 
     const auto n = path_.size();
@@ -47,16 +47,16 @@ void TutorialHand::run() {
         auto dot = app_.dot->dots.get(path_[k - 1]);
         if (!dot) continue;
         engine::TransitionOptions move;
-        move.x = dot->x - OFFSET;
-        move.y = dot->y - OFFSET;
-        move.delay = static_cast<double>(k - 1) * MOVE_TIME;
-        move.time = MOVE_TIME;
+        move.x = dot->x - kOffset;
+        move.y = dot->y - kOffset;
+        move.delay = static_cast<double>(k - 1) * kMoveTime;
+        move.time = kMoveTime;
         moves_.push_back(engine::transition::to(image_, move));
     }
     engine::TransitionOptions fadeOut;
     fadeOut.alpha = 0;
-    fadeOut.delay = static_cast<double>(n) * MOVE_TIME;
-    fadeOut.time = FADE_TIME;
+    fadeOut.delay = static_cast<double>(n) * kMoveTime;
+    fadeOut.time = kFadeTime;
     moves_.push_back(engine::transition::to(image_, fadeOut));
 }
 

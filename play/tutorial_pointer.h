@@ -17,12 +17,12 @@ class Dot;
 
 class TutorialHand {
 public:
-    static constexpr float SIZE = 50;
-    static constexpr float OFFSET = 5;  // the fingertip stands this far up-left of the dot centre
-    static constexpr double MOVE_TIME = 400;
-    static constexpr double FADE_TIME = 100;
-    static constexpr float SHOWN_ALPHA = 0.8f;
-    static constexpr double REST_TIME = 700;
+    static constexpr float kSize = 50;
+    static constexpr float kOffset = 5;  // the fingertip stands this far up-left of the dot centre
+    static constexpr double kMoveTime = 400;
+    static constexpr double kFadeTime = 100;
+    static constexpr float kShownAlpha = 0.8f;
+    static constexpr double kRestTime = 700;
 
     ~TutorialHand();
     // Cancels its moves and its repetition and removes it.

@@ -34,11 +34,11 @@ constexpr engine::Color kTimeHighlight = colors::rgba255(255, 255, 255, 200);
 engine::TextOptions gameFontText(const ScreensContext& app, std::string text, float size, engine::Color color, float x) {
     engine::TextOptions options;
     options.text = std::move(text);
-    options.font = app.fonts->ttf_font(Fonts::kGameFont);
+    options.font = app.fonts->ttfFont(Fonts::kGameFont);
     options.fontSize = size;
     options.color = color;
     options.x = x;
-    options.y = app.fonts->ttf_font_offset(Fonts::kGameFont) * size;
+    options.y = app.fonts->ttfFontOffset(Fonts::kGameFont) * size;
     return options;
 }
 
@@ -53,7 +53,7 @@ std::string LivesDisplay::formatCountdown(std::int64_t seconds) {
 
 void LivesDisplay::updateLivesDisplay(std::int64_t n) {
     lives = n;
-    lives_obj->setText(std::to_string(n));
+    livesObj->setText(std::to_string(n));
     auto& stash = app_.utils->transitionStash;
     engine::TransitionOptions grow;
     grow.xScale = grow.yScale = kPopScale;
@@ -92,8 +92,8 @@ void LivesDisplay::updateTimerDisplay() {
 
 void LivesDisplay::showTime(const std::string& text, float x) {
     time = text;
-    time_obj->setText(text);
-    time_obj->x = x;
+    timeObj->setText(text);
+    timeObj->x = x;
 }
 
 bool LivesDisplay::touch(const engine::TouchEvent& event) {
@@ -101,7 +101,7 @@ bool LivesDisplay::touch(const engine::TouchEvent& event) {
         case engine::TouchPhase::began:
             app_.sounds->playFast("_button_click_fast");
             app_.runtime.setFocus(this, event.id);
-            heart_obj->setFillColor(colors::gray);
+            heartObj->setFillColor(colors::gray);
             pressed_ = true;
             return true;
         case engine::TouchPhase::moved:
@@ -109,7 +109,7 @@ bool LivesDisplay::touch(const engine::TouchEvent& event) {
         case engine::TouchPhase::ended:
         case engine::TouchPhase::cancelled: {
             app_.runtime.setFocus(nullptr, event.id);
-            heart_obj->setFillColor(colors::white);
+            heartObj->setFillColor(colors::white);
             if (!std::exchange(pressed_, false) || event.phase == engine::TouchPhase::cancelled) return true;
             auto keep = ptr();  // the callback may take the display down
             auto callback = touchCallback;
@@ -123,9 +123,9 @@ bool LivesDisplay::touch(const engine::TouchEvent& event) {
 void LivesDisplay::destroy() {
     setTouchListener(nullptr);
     countDownTimer.cancel();
-    for (auto* part : {static_cast<engine::DisplayObject*>(heart_obj.get()),
-                       static_cast<engine::DisplayObject*>(lives_obj.get()),
-                       static_cast<engine::DisplayObject*>(time_obj.get())}) {
+    for (auto* part : {static_cast<engine::DisplayObject*>(heartObj.get()),
+                       static_cast<engine::DisplayObject*>(livesObj.get()),
+                       static_cast<engine::DisplayObject*>(timeObj.get())}) {
         if (part) part->removeSelf();
     }
     removeSelf();
@@ -141,18 +141,18 @@ LivesDisplayPtr HeartDisplay::create(engine::Group* parent, std::function<void()
     heart.file = "images/heart.png";
     heart.width = kHeartWidth;
     heart.height = kHeartHeight;
-    display->heart_obj = engine::Image::create(display.get(), heart);
-    display->heart_obj->x = kHeartX;
+    display->heartObj = engine::Image::create(display.get(), heart);
+    display->heartObj->x = kHeartX;
 
-    display->lives_obj =
+    display->livesObj =
         engine::EmbossedText::create(display.get(), gameFontText(app_, "0", kLivesFontSize, colors::white, kLivesX));
-    display->lives_obj->setEmbossColor(kEmbossHighlight, colors::none);
+    display->livesObj->setEmbossColor(kEmbossHighlight, colors::none);
 
-    display->time_obj = engine::EmbossedText::create(
-        display.get(), gameFontText(app_, display->time, kTimeFontSize, redStyle ? colors::red : colors::lumo_brown,
+    display->timeObj = engine::EmbossedText::create(
+        display.get(), gameFontText(app_, display->time, kTimeFontSize, redStyle ? colors::red : colors::lumoBrown,
                                     kTimeX));
-    display->time_obj->anchorX = 0;
-    display->time_obj->setEmbossColor(redStyle ? colors::none : kTimeHighlight, colors::none);
+    display->timeObj->anchorX = 0;
+    display->timeObj->setEmbossColor(redStyle ? colors::none : kTimeHighlight, colors::none);
 
     if (display->touchCallback) {
         // A finger between the number and the time still touches the display.

@@ -25,9 +25,9 @@ public:
     std::function<void()> touchCallback;  // none: the display ignores touches
     std::int64_t lives = 0;
     std::string time = "00:00";
-    std::shared_ptr<engine::Image> heart_obj;
-    std::shared_ptr<engine::EmbossedText> lives_obj;
-    std::shared_ptr<engine::EmbossedText> time_obj;
+    std::shared_ptr<engine::Image> heartObj;
+    std::shared_ptr<engine::EmbossedText> livesObj;
+    std::shared_ptr<engine::EmbossedText> timeObj;
     engine::TimerHandle countDownTimer;
 
     std::int64_t getLivesAmountDisplayed() const { return lives; }

@@ -19,7 +19,7 @@ std::shared_ptr<LeaderboardStrip> showLevelLeaderboard(ScreensContext& app, engi
     leaderboards.setLevelId(levelId(level));
     auto strip = leaderboards.show(engine::parentOrStage(parent), kFetchDelay, forceFetch);
     if (!strip) return nullptr;
-    strip->x = app.screen->W2;
+    strip->x = app.screen->halfWidth;
     strip->y = app.screen->screenBottom;
     strip->toFront();
     return strip;

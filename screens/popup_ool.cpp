@@ -24,7 +24,7 @@ const PillButton kAskButton{"images/button_ask_friends.png", 126.25f, 35, "Ask F
 }  // namespace
 
 PopupPtr PopupOol::show(engine::Group* parent) {
-    auto parts = popup_parts::open(app_, MODULE, parent);
+    auto parts = popup_parts::open(app_, kModule, parent);
     auto& body = *parts.body;
     popup_parts::panel(body, kPanelWidth, kPanelHeight, colors::paleyellow, colors::orange, kPanelOutline,
                        kPanelRadius);

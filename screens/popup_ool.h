@@ -16,7 +16,7 @@ struct ScreensContext;
 
 class PopupOol final : public OutOfLivesPopup {
 public:
-    static constexpr const char* MODULE = "popup_ool";
+    static constexpr const char* kModule = "popup_ool";
 
     explicit PopupOol(ScreensContext& app) : app_(app) {}
 

@@ -40,12 +40,12 @@ struct Row {
 }  // namespace
 
 PopupPtr PopupOptions::show(engine::Group* parent) {
-    auto parts = popup_parts::open(app_, MODULE, parent);
+    auto parts = popup_parts::open(app_, kModule, parent);
     auto& body = *parts.body;
     popup_parts::panel(body, kPanelWidth, kPanelHeight, colors::faintyellow, colors::orange, kPanelOutline,
                        kPanelRadius);
     popup_parts::meadow(body, kPanelWidth, kPanelHeight, kPanelOutline);
-    popup_parts::embossedText(app_, body, "Options", kTitleSize, colors::lumo_orange, kTitleHighlight, 0, kTitleY);
+    popup_parts::embossedText(app_, body, "Options", kTitleSize, colors::lumoOrange, kTitleHighlight, 0, kTitleY);
 
     // The five dots, with their symbols once colour-blind symbols are on.
     auto preview = std::make_shared<std::vector<std::shared_ptr<engine::Image>>>();

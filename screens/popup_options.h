@@ -16,7 +16,7 @@ struct ScreensContext;
 
 class PopupOptions {
 public:
-    static constexpr const char* MODULE = "popup_options";
+    static constexpr const char* kModule = "popup_options";
 
     explicit PopupOptions(ScreensContext& app) : app_(app) {}
     // Opens over parent (the stage when null); control ids "colorblind_option",

@@ -35,8 +35,8 @@ std::optional<PowerupTexts> PopupPowerup::texts(int type) {
 std::shared_ptr<engine::Image> PopupPowerup::picture(engine::Group& parent, int type, float x, float y) {
     engine::ImageOptions options;
     options.file = "images/powerup_large_" + std::string(powerupName(type)) + ".png";
-    options.width = PICTURE_WIDTH;
-    options.height = PICTURE_HEIGHT;
+    options.width = kPictureWidth;
+    options.height = kPictureHeight;
     auto image = engine::Image::create(&parent, options);
     image->x = x;
     image->y = y;
@@ -52,7 +52,7 @@ std::optional<PowerupPanel> PopupPowerup::open(ScreensContext& app, const char* 
     }
     app.analytics->logEvent(std::string(module) + ".show()");
     auto parts = popup_parts::open(app, module, parent);
-    popup_parts::panel(*parts.body, PANEL_WIDTH, panelHeight, colors::faintyellow, colors::orange, kPanelOutline,
+    popup_parts::panel(*parts.body, kPanelWidth, panelHeight, colors::faintyellow, colors::orange, kPanelOutline,
                        kPanelRadius);
     return PowerupPanel{std::move(parts), std::move(*about)};
 }
@@ -64,12 +64,12 @@ PopupPtr PopupPowerup::present(const PopupParts& parts, std::function<void()> on
 }
 
 PopupPtr PopupPowerup::show(engine::Group* parent, int type, std::function<void()> onClosed) {
-    auto opened = open(app_, MODULE, parent, type, kPanelHeight);
+    auto opened = open(app_, kModule, parent, type, kPanelHeight);
     if (!opened) return nullptr;
     const auto& parts = opened->parts;
     const auto& about = opened->about;
     auto& body = *parts.body;
-    popup_parts::meadow(body, PANEL_WIDTH, kPanelHeight, kPanelOutline);
+    popup_parts::meadow(body, kPanelWidth, kPanelHeight, kPanelOutline);
     popup_parts::closeButton(app_, body, kCloseX, kCloseY, popup_parts::closing(parts.popup));
     popup_parts::text(app_, body, about.name, kNameSize, colors::black, 0, kNameY);
     picture(body, type, 0, kPictureY);

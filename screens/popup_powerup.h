@@ -32,9 +32,9 @@ struct PowerupPanel {
 
 class PopupPowerup {
 public:
-    static constexpr const char* MODULE = "popup_powerup";
-    static constexpr float PICTURE_WIDTH = 75, PICTURE_HEIGHT = 78;
-    static constexpr float PANEL_WIDTH = 280;
+    static constexpr const char* kModule = "popup_powerup";
+    static constexpr float kPictureWidth = 75, kPictureHeight = 78;
+    static constexpr float kPanelWidth = 280;
 
     explicit PopupPowerup(ScreensContext& app) : app_(app) {}
 

@@ -33,7 +33,7 @@ const PillButton kOkButton{"images/button_ok.png", 71, 43, "OK", "ok_button"};
 }  // namespace
 
 PopupPtr PopupPowerupUnlocked::show(engine::Group* parent, int type, std::function<void()> onClosed) {
-    auto opened = PopupPowerup::open(app_, MODULE, parent, type, kPanelHeight);
+    auto opened = PopupPowerup::open(app_, kModule, parent, type, kPanelHeight);
     if (!opened) return nullptr;
     const auto& parts = opened->parts;
     const auto& about = opened->about;
@@ -64,7 +64,7 @@ PopupPtr PopupPowerupUnlocked::show(engine::Group* parent, int type, std::functi
     ok->isVisible = false;
     std::weak_ptr<engine::DisplayObject> weakOk = ok;
     engine::timer::performWithDelay(
-        OK_SHOWS_AT,
+        kOkShowsAt,
         [weakOk](int) {
             if (auto button = weakOk.lock()) button->isVisible = true;
         },

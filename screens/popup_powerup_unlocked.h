@@ -18,8 +18,8 @@ struct ScreensContext;
 
 class PopupPowerupUnlocked {
 public:
-    static constexpr const char* MODULE = "popup_powerup_unlocked";
-    static constexpr double OK_SHOWS_AT = 5800;
+    static constexpr const char* kModule = "popup_powerup_unlocked";
+    static constexpr double kOkShowsAt = 5800;
 
     explicit PopupPowerupUnlocked(ScreensContext& app) : app_(app) {}
 

@@ -93,7 +93,7 @@ struct PopupReady::Briefing {
     const LevelSpec* level = nullptr;
     PopupParts parts;
     bool anyAllowed = false;
-    float height = HEIGHT;
+    float height = kHeight;
     float startY = 0;
     std::array<std::shared_ptr<PowerupButtonBox>, 3> powerups;
     std::shared_ptr<LeaderboardStrip> leaderboard;
@@ -110,22 +110,22 @@ PopupPtr PopupReady::show(engine::Group* parent) {
     briefing.level = app_.currentLevel.get();
     briefing.anyAllowed = std::any_of(std::begin(kTypes), std::end(kTypes),
                                       [&](int type) { return briefing.level->isPowerupAllowed(type); });
-    briefing.height = briefing.anyAllowed ? HEIGHT : HEIGHT_WITHOUT_POWERUPS;
+    briefing.height = briefing.anyAllowed ? kHeight : kHeightWithoutPowerups;
     briefing.startY = briefing.height / 2 - kStartAboveBottom - kStartHeight / 2;
-    briefing.parts = popup_parts::open(app_, MODULE, parent, 2);
+    briefing.parts = popup_parts::open(app_, kModule, parent, 2);
     auto& body = *briefing.parts.body;
 
     engine::ImageOptions panel;
     panel.file = "images/popup_ready_panel.png";
     panel.width = kPanelWidth;
-    panel.height = kPanelWidth * kPanelArtAspect * briefing.height / HEIGHT;
+    panel.height = kPanelWidth * kPanelArtAspect * briefing.height / kHeight;
     engine::Image::create(&body, panel);
     // The dots of the game crown the frame; drawn apart so a shorter panel never squeezes them.
     engine::ImageOptions crest;
     crest.file = "images/popup_ready_crest.png";
     crest.width = kCrestWidth;
     crest.height = kCrestHeight;
-    engine::Image::create(&body, crest)->y = kFrameTopInArt * briefing.height / HEIGHT - kCrestAboveFrame;
+    engine::Image::create(&body, crest)->y = kFrameTopInArt * briefing.height / kHeight - kCrestAboveFrame;
     popup_parts::closeButton(app_, body, kCloseX, -briefing.height / 2, popup_parts::closing(briefing.parts.popup));
 
     buildTexts(briefing);
@@ -134,7 +134,7 @@ PopupPtr PopupReady::show(engine::Group* parent) {
     grantOnFirstMeeting(*briefing.level);
     if (briefing.anyAllowed) buildPowerups(briefing);
     slideIn(briefing);
-    if (briefing.level->enable_leaderboard) showLeaderboard(briefing);
+    if (briefing.level->enableLeaderboard) showLeaderboard(briefing);
     keepInsideScreen(briefing);
     if (!congratulateUnlocked(briefing) && !app_.ads->show(AdMoment::betweenLevels)) {
         app_.rating->checkforRatingPopup();
@@ -155,7 +155,7 @@ PopupPtr PopupReady::show(engine::Group* parent) {
 void PopupReady::buildTexts(Briefing& briefing) {
     const auto& level = *briefing.level;
     auto& body = *briefing.parts.body;
-    const std::string& font = app_.fonts->ttf_font(app_.globals.defaultFont);
+    const std::string& font = app_.fonts->ttfFont(app_.globals.defaultFont);
     std::string name = level.name;
     if (name.empty()) {
         app_.log->print("popup_ready: level " + std::to_string(level.index) + " has no name");
@@ -163,7 +163,7 @@ void PopupReady::buildTexts(Briefing& briefing) {
     }
     const float nameY = -briefing.height / 2 + kNameBelowTop;
     const auto nameSize = static_cast<float>(getFontSizeThatFit(name, static_cast<int>(kNameSize), kTextWidth, font));
-    auto nameText = popup_parts::embossedText(app_, body, name, nameSize, colors::tamblo_bluegreen, kNameHighlight,
+    auto nameText = popup_parts::embossedText(app_, body, name, nameSize, colors::tambloBluegreen, kNameHighlight,
                                               0, nameY);
     app_.utils->typeOutTextObject(nameText, 0, kPerLetter, true);
 
@@ -233,7 +233,7 @@ void PopupReady::grantOnFirstMeeting(const LevelSpec& level) {
 void PopupReady::buildPowerups(Briefing& briefing) {
     auto& body = *briefing.parts.body;
     const float headingY = briefing.startY - kHeadingAboveStart;
-    popup_parts::text(app_, body, "Get Powerups!", kHeadingSize, colors::lumo_lightblue, 0, headingY);
+    popup_parts::text(app_, body, "Get Powerups!", kHeadingSize, colors::lumoLightblue, 0, headingY);
     engine::Group* parent = briefing.parent;
     for (std::size_t i = 0; i < std::size(kTypes); ++i) {
         const int type = kTypes[i];
@@ -302,7 +302,7 @@ void PopupReady::showLeaderboard(Briefing& briefing) {
 // screen's bottom) and is centred in it.
 void PopupReady::keepInsideScreen(Briefing& briefing) {
     const Screen& screen = *app_.screen;
-    const float frame = -kFrameTopInArt * briefing.height / HEIGHT;
+    const float frame = -kFrameTopInArt * briefing.height / kHeight;
     const float top = -frame - kCrestAboveFrame - kCrestHeight / 2, bottom = frame + kFrameShadow;
     const float roomBottom =
         briefing.leaderboard ? briefing.leaderboard->contentBounds().yMin : screen.screenBottom;

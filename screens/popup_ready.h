@@ -21,9 +21,9 @@ class PowerupButtonBox;
 
 class PopupReady {
 public:
-    static constexpr const char* MODULE = "popup_ready";
+    static constexpr const char* kModule = "popup_ready";
     // Layout heights: with some powerup allowed, and with none.
-    static constexpr float HEIGHT = 340, HEIGHT_WITHOUT_POWERUPS = 250;
+    static constexpr float kHeight = 340, kHeightWithoutPowerups = 250;
 
     explicit PopupReady(ScreensContext& app) : app_(app) {}
 

@@ -100,7 +100,7 @@ PopupPtr PopupResultQuarn::show(engine::Group* parent, const LevelOutcome& outco
     result.onRetry = std::move(onRetry);
     result.onNext = std::move(onNext);
     result.livesDisplay = livesDisplay;
-    result.parts = popup_parts::open(app_, MODULE, parent, 2);
+    result.parts = popup_parts::open(app_, kModule, parent, 2);
     auto& body = *result.parts.body;
     const auto& level = *result.level;
     const bool success = outcome.won;
@@ -113,7 +113,7 @@ PopupPtr PopupResultQuarn::show(engine::Group* parent, const LevelOutcome& outco
     popup_parts::text(app_, body, "Level " + std::to_string(level.index), kNumberSize,
                       success ? colors::gray : colors::lightgray, 0, kNumberY);
     if (level.name.empty()) app_.log->print("popup_result_quarn: level " + std::to_string(level.index) + " has no name");
-    const std::string& font = app_.fonts->ttf_font(app_.globals.defaultFont);
+    const std::string& font = app_.fonts->ttfFont(app_.globals.defaultFont);
     popup_parts::text(app_, body, level.name,
                       static_cast<float>(getFontSizeThatFit(level.name, static_cast<int>(kNameSize), kNameWidth, font)),
                       colors::black, 0, kNameY);
@@ -263,7 +263,7 @@ void PopupResultQuarn::buildFailure(Result& result) {
                                          popup_parts::closing(result.parts.popup, result.onRetry));
     pulse(app_, retry);
     if (const std::string& missing = result.outcome.missing; !missing.empty()) {
-        const std::string& font = app_.fonts->ttf_font(app_.globals.defaultFont);
+        const std::string& font = app_.fonts->ttfFont(app_.globals.defaultFont);
         const auto size =
             static_cast<float>(getFontSizeThatFit(missing, static_cast<int>(kMissingSize), kMissingWidth, font));
         popup_parts::text(app_, body, missing, size, kMissingInk, 0, kMissingY);
@@ -274,7 +274,7 @@ void PopupResultQuarn::buildFailure(Result& result) {
 }
 
 void PopupResultQuarn::showLeaderboard(engine::Group* parent, const LevelSpec& level, Strip& strip, bool forceFetch) {
-    if (!level.enable_leaderboard) return;
+    if (!level.enableLeaderboard) return;
     if (auto shown = showLevelLeaderboard(app_, parent, level, forceFetch)) strip.shown = shown;
 }
 

@@ -25,7 +25,7 @@ class LivesDisplay;
 
 class PopupResultQuarn final : public ResultPopup {
 public:
-    static constexpr const char* MODULE = "popup_result_quarn";
+    static constexpr const char* kModule = "popup_result_quarn";
     explicit PopupResultQuarn(ScreensContext& app) : app_(app) {}
 
     // Builds the outcome of the current level into parent (the stage when null) and

@@ -68,7 +68,7 @@ SceneMap::~SceneMap() {
 
 SceneMap* SceneMap::onScreen(ScreensContext& app) {
     auto& scenes = app.runtime.scenes();
-    return scenes.currentName() == NAME ? dynamic_cast<SceneMap*>(scenes.current()) : nullptr;
+    return scenes.currentName() == kName ? dynamic_cast<SceneMap*>(scenes.current()) : nullptr;
 }
 
 void SceneMap::create(const nlohmann::json& params) {
@@ -77,9 +77,9 @@ void SceneMap::create(const nlohmann::json& params) {
     Scenery scenery(app_, group);
     scenery.fillScreen("images/map_background.png");
     const MapCloud clouds[] = {
-        {{Scenery::kBigCloud, Scenery::Edge::left, screen.H4, 32000}, 0.6f},
-        {{Scenery::kSmallCloud, Scenery::Edge::right, screen.H2, 37000}, 0.55f},
-        {{Scenery::kSmallCloud, Scenery::Edge::left, screen.H34, 45000}, 0.5f},
+        {{Scenery::kBigCloud, Scenery::Edge::left, screen.quarterHeight, 32000}, 0.6f},
+        {{Scenery::kSmallCloud, Scenery::Edge::right, screen.halfHeight, 37000}, 0.55f},
+        {{Scenery::kSmallCloud, Scenery::Edge::left, screen.threeQuarterHeight, 45000}, 0.5f},
     };
     for (const auto& [cloud, alpha] : clouds) scenery.drift(cloud)->alpha = alpha;
     pagesLayer_ = engine::Group::create(&group);
@@ -192,7 +192,7 @@ void SceneMap::buildLevel(Page& page, int stage, int n) {
     auto circle = map.getCircleDisplayObject(page.circles.get(), stage, n, [this](int index) { chooseLevel(index); });
     const auto colour = circle->isUnlocked ? kUnlockedNumberColor : kLockedNumberColor;
     // The number is a child of the circle, so it stands where the circle is: (x + 0.5, y).
-    engine::Text::create(circle.get(), defaultFontText(app_, std::to_string(level), map.CIRCLE_SIZE / kNumberSizeDivisor,
+    engine::Text::create(circle.get(), defaultFontText(app_, std::to_string(level), map.circleSize / kNumberSizeDivisor,
                                                        colour, kNumberXOffset, 0));
 
     if (auto strip = getStarsImageForMap(page.stars.get(), static_cast<int>(info.stars))) {
@@ -217,24 +217,24 @@ void SceneMap::addFaces(Page& page, const CircleInfo& info, float x, float y) {
 
 void SceneMap::addMoreComingSoon(Page& page) {
     const Screen& screen = *app_.screen;
-    auto panel = engine::RoundedRect::create(page.group.get(), screen.W2, screen.H2, screen.screenWidth - kComingSoonInset,
+    auto panel = engine::RoundedRect::create(page.group.get(), screen.halfWidth, screen.halfHeight, screen.screenWidth - kComingSoonInset,
                                              screen.screenWidth / kComingSoonHeightDivisor, kComingSoonRadius);
     panel->setFillColor(colors::black);
     panel->alpha = kComingSoonAlpha;
     engine::Text::create(page.group.get(),
-                         defaultFontText(app_, "More coming soon", kComingSoonFontSize, colors::white, screen.W2, screen.H2));
+                         defaultFontText(app_, "More coming soon", kComingSoonFontSize, colors::white, screen.halfWidth, screen.halfHeight));
 }
 
 void SceneMap::addPadlock(Page& page, int stage) {
     const MapData& map = *app_.mapData;
     const auto last = map.getScreenCoords(stage, MapData::kLevelsPerPage);
     auto padlock = MapPadlock::create(app_, page.lock.get(), stage + 1,
-                                      last.x + map.CIRCLE_SPACING_X / 2 + kPadlockRightOfSegment, last.y);
+                                      last.x + map.circleSpacingX / 2 + kPadlockRightOfSegment, last.y);
     if (lockPage_ == stage) padlock_ = padlock;
     const int lastLevel = MapData::getLevelIndex(stage, MapData::kLevelsPerPage);
     if (app_.progress->getLevelProgress(lastLevel).stars <= 0) return;
     ScreensContext& app = app_;
-    padlock->activate([&app] { app.runtime.scenes().gotoScene(NAME); });
+    padlock->activate([&app] { app.runtime.scenes().gotoScene(kName); });
     const int lowest = app_.progress->lowestStageStillLocked();
     if (lowest != stage + 1) {
         LogOptions options;

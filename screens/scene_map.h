@@ -24,7 +24,7 @@ class MapPadlock;
 
 class SceneMap : public engine::Scene {
 public:
-    static constexpr const char* NAME = "scene_map";
+    static constexpr const char* kName = "scene_map";
     // A swipe turns the page once the pages were pulled further than this.
     static constexpr float kPageTurnDrag = 24;
     static constexpr double kSlideMs = 400;

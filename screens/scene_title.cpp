@@ -93,7 +93,7 @@ void SceneTitle::create(const nlohmann::json& params) {
     Scenery scenery(app_, view());
     scenery.fillScreen("images/sky.png");
     scenery.drift({Scenery::kBigCloud, Scenery::Edge::left, screen.screenTop + kFirstCloudBelowTop, kFirstCloudLegMs});
-    scenery.drift({Scenery::kSmallCloud, Scenery::Edge::right, screen.H2, kSecondCloudLegMs});
+    scenery.drift({Scenery::kSmallCloud, Scenery::Edge::right, screen.halfHeight, kSecondCloudLegMs});
     makeSunRays();
     scenery.header();
     scenery.livesDisplay();
@@ -107,8 +107,8 @@ void SceneTitle::create(const nlohmann::json& params) {
 
 void SceneTitle::makeSunRays() {
     const Screen& screen = *app_.screen;
-    auto rays = engine::Image::create(&view(), {"images/sun_rays.png", engine::BaseDir::resources, screen.W, screen.H});
-    rays->x = screen.W2;
+    auto rays = engine::Image::create(&view(), {"images/sun_rays.png", engine::BaseDir::resources, screen.width, screen.height});
+    rays->x = screen.halfWidth;
     rays->y = screen.screenTop + screen.screenHeight / 3;
     rays->xScale = rays->yScale = kRaysScale;
     rays->rotation = kRaysRestAngle;
@@ -121,8 +121,8 @@ void SceneTitle::makeSunRays() {
 void SceneTitle::makeLogo() {
     const Screen& screen = *app_.screen;
     auto logo = engine::Image::create(&view(), {"images/logo.png", engine::BaseDir::resources, kLogoSize, kLogoSize});
-    logo->x = screen.W2;
-    logo->y = screen.H2 - kLogoAboveCentre;
+    logo->x = screen.halfWidth;
+    logo->y = screen.halfHeight - kLogoAboveCentre;
     app_.sounds->play("reveal", kRevealVolume);
     logo->xScale = logo->yScale = kLogoStartScale;
     engine::TransitionOptions grow;
@@ -148,8 +148,8 @@ void SceneTitle::makePlayButton() {
     options.fixedWidth = options.fixedHeight = kPlaySize;
     options.group = &view();
     auto play = app_.buttons->newGraphical("images/play_button.png", [this] { onPlay(); }, options);
-    play->x = screen.W2;
-    play->y = screen.H2 + kPlayBelowCentre;
+    play->x = screen.halfWidth;
+    play->y = screen.halfHeight + kPlayBelowCentre;
     play->rotation = -kPlayTilt;
     // Holds its tilt, rests, then rocks over to the other side and back.
     app_.utils->repeatLegs(play,
@@ -235,11 +235,11 @@ void SceneTitle::makeGameNetworkButtons() {
 void SceneTitle::makeVersionText() {
     const Screen& screen = *app_.screen;
     engine::TextOptions options;
-    options.text = versionText(Globals::APP_VERSION);
-    options.font = app_.fonts->ttf_font(Fonts::kSystemFont);
+    options.text = versionText(Globals::kAppVersion);
+    options.font = app_.fonts->ttfFont(Fonts::kSystemFont);
     options.fontSize = kVersionFontSize;
     options.x = screen.screenLeft + kVersionX;
-    options.y = screen.screenTop + kVersionY + app_.fonts->ttf_font_offset(Fonts::kSystemFont) * kVersionFontSize;
+    options.y = screen.screenTop + kVersionY + app_.fonts->ttfFontOffset(Fonts::kSystemFont) * kVersionFontSize;
     auto version = engine::Text::create(&view(), options);
     version->anchorX = version->anchorY = 0;
     version->alpha = kVersionAlpha;
@@ -268,7 +268,7 @@ void SceneTitle::showKiipNotice() {
     options.dimAlpha = kKiipDim;
     options.title = "Earn Rewards";
     options.titleColor = colors::yellow;
-    options.text = std::string("NEW: ") + Globals::APP_NAME +
+    options.text = std::string("NEW: ") + Globals::kAppName +
                    " has teamed up with Kiip to give out free rewards for getting great scores. Look out for them!";
     options.textColor = colors::yellow;
     options.okTextColor = colors::white;
@@ -277,7 +277,7 @@ void SceneTitle::showKiipNotice() {
 }
 
 void SceneTitle::showFacebookInvitation() {
-    if (app_.fbInvitationShown || app_.fbUtils->IsLoggedIn()) return;
+    if (app_.fbInvitationShown || app_.fbUtils->isLoggedIn()) return;
     app_.fbInvitationShown = true;
     MessagePopupOptions options;
     options.text = "Connect to Facebook to play with friends! We will never post without your consent.";
@@ -292,7 +292,7 @@ void SceneTitle::showFacebookInvitation() {
     ScreensContext& app = app_;
     options.okCallBackFn = [&app] {
         app.analytics->logEvent("Clicked FB Login at Startup");
-        app.fbUtils->LoginOnly();
+        app.fbUtils->loginOnly();
     };
     options.cancelCallBackFn = [&app] { app.analytics->logEvent("Clicked No Thanks for FB Connect at Startup"); };
     app_.popups->create(options);
@@ -303,11 +303,11 @@ void SceneTitle::showFacebookInvitation() {
 void SceneTitle::onPlay() {
     ScreensContext& app = app_;
     app_.catalogueLoader->loadLevels("master", [&app] {
-        if (app.runtime.scenes().currentName() != NAME) return;
+        if (app.runtime.scenes().currentName() != kName) return;
         app.levelToAutoShow.reset();
         if (app.progress->getNumLevelsFinished() == 0 && app.level->getLevel(1)) app.levelToAutoShow = 1;
-        auto toMap = [&app] { app.runtime.scenes().gotoScene(SceneMap::NAME); };
-        if (app.friendsProgress->isDataStale() && app.fbUtils->IsLoggedIn()) {
+        auto toMap = [&app] { app.runtime.scenes().gotoScene(SceneMap::kName); };
+        if (app.friendsProgress->isDataStale() && app.fbUtils->isLoggedIn()) {
             app.friendsProgress->getFriendsProgress(toMap, toMap);
             return;
         }

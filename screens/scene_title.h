@@ -17,7 +17,7 @@ class Button;
 
 class SceneTitle : public engine::Scene {
 public:
-    static constexpr const char* NAME = "scene_title";
+    static constexpr const char* kName = "scene_title";
     static constexpr double kMusicVolume = 0.03;
 
     explicit SceneTitle(ScreensContext& app) : app_(app) {}

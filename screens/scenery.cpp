@@ -57,7 +57,7 @@ void Scenery::livesDisplay() {
     ScreensContext& app = app_;
     engine::Group* group = &group_;
     auto display = app_.heartDisplay->create(group, [&app, group] { app.popupOol->show(group); });
-    display->x = screen.W2 + kLivesRightOfCentre;
+    display->x = screen.halfWidth + kLivesRightOfCentre;
     display->y = screen.screenTop + kLivesBelowTop;
 }
 

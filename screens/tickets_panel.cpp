@@ -27,7 +27,7 @@ PopupParts open(ScreensContext& app, const std::string& module, engine::Group* p
     // Centred, and clear of the close picture at the corner: a long title in the game's
     // wide face takes a smaller size.
     const float room = 2 * (kWidth / 2 - kCloseInset - app.globals.closeDialogButton.width - kTitleGap);
-    const auto size = getFontSizeThatFit(title, static_cast<int>(kTitleSize), room, app.fonts->ttf_font(app.globals.defaultFont));
+    const auto size = getFontSizeThatFit(title, static_cast<int>(kTitleSize), room, app.fonts->ttfFont(app.globals.defaultFont));
     popup_parts::embossedText(app, *parts.body, title, static_cast<float>(size), colors::pleasantblue, kTitleHighlight,
                               0, kTitleY);
     return parts;

@@ -68,8 +68,8 @@ std::string tokenOf(const http::Request& req, const Form& form) {
 }
 
 json profileOf(const User& user) {
-    return {{"id", user.id},         {"name", user.name},     {"first_name", user.first_name},
-            {"last_name", user.last_name}, {"username", user.username}, {"locale", user.locale},
+    return {{"id", user.id},         {"name", user.name},     {"first_name", user.firstName},
+            {"last_name", user.lastName}, {"username", user.username}, {"locale", user.locale},
             {"gender", user.gender}};
 }
 
@@ -240,8 +240,8 @@ void SocialProvider::install(http::Server& http) {
                   user.name = form.text("name", kMaxNameBytes);
                   if (user.name.empty()) throw badParameter("\"name\" is empty");
                   const auto space = user.name.find(' ');
-                  user.first_name = form.optionalText("first_name", kMaxNameBytes).value_or(user.name.substr(0, space));
-                  user.last_name = form.optionalText("last_name", kMaxNameBytes)
+                  user.firstName = form.optionalText("first_name", kMaxNameBytes).value_or(user.name.substr(0, space));
+                  user.lastName = form.optionalText("last_name", kMaxNameBytes)
                                        .value_or(space == std::string::npos ? "" : user.name.substr(space + 1));
                   user.username = form.optionalText("username", kMaxNameBytes).value_or("");
                   user.locale = form.optionalText("locale", 16).value_or("en_US");

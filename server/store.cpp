@@ -94,7 +94,7 @@ void Store::putUser(const User& user) {
             " VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9) ON CONFLICT (id) DO UPDATE SET name = excluded.name,"
             " first_name = excluded.first_name, last_name = excluded.last_name, username = excluded.username,"
             " locale = excluded.locale, gender = excluded.gender, installed = excluded.installed",
-            {user.id, user.name, user.first_name, user.last_name, user.username, user.locale, user.gender,
+            {user.id, user.name, user.firstName, user.lastName, user.username, user.locale, user.gender,
              flag(user.installed), static_cast<std::int64_t>(std::time(nullptr))});
     });
 }

@@ -15,7 +15,7 @@
 namespace glimmerly::server {
 
 struct User {
-    std::string id, name, first_name, last_name, username, locale, gender;
+    std::string id, name, firstName, lastName, username, locale, gender;
     bool installed = false;  // plays the game
 };
 

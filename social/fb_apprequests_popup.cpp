@@ -56,7 +56,7 @@ std::int64_t FbApprequestsPopup::now() const { return records::nowOrNotSet(app_.
 bool FbApprequestsPopup::getAppRequests(engine::Group* parentGroup, std::optional<InboxOptions> options) {
     if (options) options_ = std::move(*options);
     if (now() - lastFetchSent_ < kFetchPauseSeconds && !options_.forceCheck) return false;
-    if (isOpen() || !app_.fbUtils->IsLoggedIn() || !app_.fbUtils->GetUserId()) return false;
+    if (isOpen() || !app_.fbUtils->isLoggedIn() || !app_.fbUtils->getUserId()) return false;
 
     parent_ = parentGroup ? parentGroup->weak() : std::weak_ptr<engine::DisplayObject>();
     Server::Fields fields;
@@ -87,7 +87,7 @@ void FbApprequestsPopup::onAnswer(const engine::HttpResponse& response) {
     auto list = answer->is_object() ? answer->find("apprequests") : answer->end();
     if (Server::statusOf(*answer) != 0 || list == answer->end() || !list->is_array())
         return failureToast("Could not fetch FB messages");
-    time_last_fetched_ = app_.runtime.now();
+    timeLastFetched_ = app_.runtime.now();
     // The rows on screen stand for the list they were drawn from; a second answer that
     // comes while they show waits for the next fetch.
     if (isOpen()) return;
@@ -98,7 +98,7 @@ void FbApprequestsPopup::onAnswer(const engine::HttpResponse& response) {
 // What other players sent is read with suspicion: a request must come from a friend's id,
 // be addressed to this player, and a gift must be one this player has not acted on yet.
 void FbApprequestsPopup::keepRequests(const json& list) {
-    const std::string me = app_.fbUtils->GetUserId().value_or("");
+    const std::string me = app_.fbUtils->getUserId().value_or("");
     std::vector<AppRequest> kept;
     std::set<std::string> seen;
     auto ignore = [](const std::string& why) { engine::consoleLog("app requests: ignored " + why); };
@@ -229,12 +229,12 @@ void FbApprequestsPopup::send(int n) {
     const AppRequest request = apprequestsTable_[static_cast<std::size_t>(n - 1)];
     removeButton(n);
     if (app_.analytics) app_.analytics->logEvent(std::string("Send ") + request.kind.item());
-    if (request.id) app_.fbUtils->Delete(*request.id);
+    if (request.id) app_.fbUtils->deleteRequest(*request.id);
     // The deletion and the dialog share one pending-command slot.
     std::erase_if(timers_, [](const engine::TimerHandle& timer) { return !timer.active(); });
     timers_.push_back(engine::timer::performWithDelay(
         request.id ? kSendDialogDelayMs : kNoDeletionDelayMs, [this, request](int) {
-            app_.fbUtils->RequestsDialog(giftDialogParams(request.kind.item(), request.fromId), nullptr);
+            app_.fbUtils->requestsDialog(giftDialogParams(request.kind.item(), request.fromId), nullptr);
         }));
 }
 
@@ -254,7 +254,7 @@ void FbApprequestsPopup::accept(int n) {
     } else {
         app_.toast->show("ERROR: no acceptLifeFn");
     }
-    app_.fbUtils->Delete(*request.id);
+    app_.fbUtils->deleteRequest(*request.id);
 }
 
 }  // namespace glimmerly

@@ -72,7 +72,7 @@ private:
     std::vector<AppRequest> apprequestsTable_;
     std::vector<bool> used_;  // a row whose button was used shows none again while open
     double currenttime_ = -99;
-    double time_last_fetched_ = -99;
+    double timeLastFetched_ = -99;
     std::int64_t lastFetchSent_ = 0;
     std::int64_t lastOpened_ = 0;
     InboxOptions options_;  // without pictures, text buttons with the options' text

@@ -133,13 +133,13 @@ void FbAskfriendsPopup::askForItem(engine::Group* parentGroup, const FriendAsk& 
         if (!alive.lock()) return;
         auto group = std::dynamic_pointer_cast<engine::Group>(parent.lock());
         askFriends(group && !group->removed() ? group.get() : nullptr,
-                   [this, ask, onSent] { app_.fbUtils->RequestsDialog(askDialogParams(ask, generateToParameter()), onSent); },
+                   [this, ask, onSent] { app_.fbUtils->requestsDialog(askDialogParams(ask, generateToParameter()), onSent); },
                    options);
     };
-    if (app_.fbUtils->IsLoggedIn()) {
+    if (app_.fbUtils->isLoggedIn()) {
         flow();
     } else {
-        app_.fbUtils->LoginThenRunFunction(flow);
+        app_.fbUtils->loginThenRunFunction(flow);
     }
 }
 

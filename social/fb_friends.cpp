@@ -47,7 +47,7 @@ std::vector<FbFriends::Friend> friendsIn(const json& list, int& unusable) {
 FbFriends::FbFriends(SocialContext& app) : app_(app) { load(); }
 
 void FbFriends::load() {
-    auto record = app_.saver->Load(kSaveFile);
+    auto record = app_.saver->load(kSaveFile);
     if (!record || !record->is_object()) return;
     int unusable = 0;
     friends_ = friendsIn(record->value("allFriends", json::array()), unusable);
@@ -62,7 +62,7 @@ void FbFriends::possiblyFetchAndSaveFriends(std::function<void()> onDone) {
     if (fetching_) return;  // the answer on its way calls the latest onDone
     fetching_ = true;
     Server::Fields fields;
-    fields.addPlain("game", Globals::APP_ID);
+    fields.addPlain("game", kAppId);
     fields.add(app_.fbUtils->fbParams());
     fields.addPlain("getTopFriends", "false");
     fields.addPlain("forceFBV2", "true");
@@ -110,7 +110,7 @@ void FbFriends::saveAllFriends(const json& list) {
     lastTimeSaved_ = records::nowOrNotSet(app_.runtime);
     json all = json::array();
     for (const auto& f : friends_) all.push_back(f.entry);
-    app_.saver->Save({{"allFriends", std::move(all)}, {"lastTimeSaved", lastTimeSaved_}}, kSaveFile);
+    app_.saver->save({{"allFriends", std::move(all)}, {"lastTimeSaved", lastTimeSaved_}}, kSaveFile);
 }
 
 json FbFriends::snapshot() const {

@@ -121,7 +121,7 @@ void FbLeaderboard::vouchForScore(const std::string& levelId, std::int64_t score
 void FbLeaderboard::reportScore(const std::string& levelId, std::int64_t scorePoints, double scoreTime, int stars,
                                 std::function<void()> onDone) {
     onReportDone_ = std::move(onDone);
-    if (!app_.fbUtils->GetUserId()) return;
+    if (!app_.fbUtils->getUserId()) return;
     // Only a score the game vouched for goes out, once.
     auto voucher = std::exchange(voucher_, std::nullopt);
     if (!voucher || voucher->levelId != levelId || voucher->scorePoints != scorePoints) {
@@ -170,9 +170,9 @@ void FbLeaderboard::onReportAnswer(const json& answer) {
 
 void FbLeaderboard::getLeaderboard() {
     Server::Fields fields;
-    fields.add("level_id", level_id);
+    fields.add("level_id", levelId);
     fields.add(app_.fbUtils->fbParams());
-    app_.server->post("Games_GetLeaderboard", fields, [this, asked = level_id](const engine::HttpResponse& response) {
+    app_.server->post("Games_GetLeaderboard", fields, [this, asked = levelId](const engine::HttpResponse& response) {
         std::optional<Leaderboard> answer;
         if (response.isError) {
             engine::consoleLog("leaderboard: the fetch of " + asked + " failed: " + response.error);
@@ -181,7 +181,7 @@ void FbLeaderboard::getLeaderboard() {
         } else {
             engine::consoleLog("t was null");
         }
-        if (callback_getLeaderboard) callback_getLeaderboard(answer);
+        if (callbackGetLeaderboard) callbackGetLeaderboard(answer);
     });
 }
 
@@ -197,12 +197,12 @@ std::optional<Leaderboard> FbLeaderboard::onLeaderboardAnswer(const json& answer
         toast(app_, "Could not get leaderboard", kToastMs, colors::red);
         return std::nullopt;
     }
-    level_id = asked;
-    leaderboard_time_fetched = app_.runtime.now();
+    levelId = asked;
+    leaderboardTimeFetched = app_.runtime.now();
     Leaderboard board;
-    board.level_id = level_id;
-    board.global = readEntries(answer.value("global", json()), level_id + " global");
-    board.friends = readEntries(answer.value("friends", json()), level_id + " friends");
+    board.levelId = levelId;
+    board.global = readEntries(answer.value("global", json()), levelId + " global");
+    board.friends = readEntries(answer.value("friends", json()), levelId + " friends");
     if (auto friends = answer.find("friends"); friends != answer.end() && friends->is_array()) {
         for (const auto& entry : *friends) {
             if (!entry.is_object()) continue;

@@ -21,15 +21,15 @@ namespace glimmerly {
 struct SocialContext;
 
 struct LeaderboardEntry {
-    std::string UID;
-    std::string Name;
-    std::int64_t ScorePoints = 0;
+    std::string uid;
+    std::string name;
+    std::int64_t scorePoints = 0;
     bool operator==(const LeaderboardEntry&) const = default;
 };
 
 // A good answer of the server, its lists in rank order.
 struct Leaderboard {
-    std::string level_id;
+    std::string levelId;
     std::vector<LeaderboardEntry> global, friends;
 };
 
@@ -52,15 +52,15 @@ public:
     // a Facebook user id nothing is sent and onDone never runs.
     void reportScore(const std::string& levelId, std::int64_t scorePoints, double scoreTime, int stars,
                      std::function<void()> onDone);
-    // Fetches the leaderboard of level_id; callback_getLeaderboard runs with the answer,
+    // Fetches the leaderboard of levelId; callbackGetLeaderboard runs with the answer,
     // or with nothing after a network error (logged with its reason), an undecodable
     // answer or a refusal.
     void getLeaderboard();
 
-    std::string level_id = "test";
+    std::string levelId = "test";
     std::int64_t currenttime = -99;
-    double leaderboard_time_fetched = -99;
-    std::function<void(const std::optional<Leaderboard>& answer)> callback_getLeaderboard;
+    double leaderboardTimeFetched = -99;
+    std::function<void(const std::optional<Leaderboard>& answer)> callbackGetLeaderboard;
 
 private:
     struct Voucher {

@@ -232,7 +232,7 @@ private:
         background.width = kEntryWidth;
         background.height = kEntryHeight;
         engine::Image::create(&group, background);
-        auto picture = app_.fbUtils->getFacebookPicAsDisplayObject(&group, entry.UID);
+        auto picture = app_.fbUtils->getFacebookPicAsDisplayObject(&group, entry.uid);
         picture->xScale = picture->yScale = kPictureScale;
         picture->x = kPictureX;
         picture->y = kPictureY;
@@ -240,15 +240,15 @@ private:
         auto number = engine::EmbossedText::create(
             &group, defaultFontText(app_, std::to_string(rank), kTextSize, colors::white, kRankX, kRankY));
         number->setEmbossColor(kWoodOutline, kWoodOutline);
-        auto name = rowTextThatFits(app_, firstWord(entry.Name), kTextSize, kNameMinSize, kNameWidth);
+        auto name = rowTextThatFits(app_, firstWord(entry.name), kTextSize, kNameMinSize, kNameWidth);
         engine::Text::create(&group,
-                             defaultFontText(app_, std::move(name.text), name.size, colors::lumo_brown2, kNameX, kNameY));
-        if (entry.ScorePoints > 0) {
-            engine::Text::create(&group, defaultFontText(app_, std::to_string(entry.ScorePoints), kTextSize,
-                                                         colors::lumo_orange, kPointsX, kPointsY));
+                             defaultFontText(app_, std::move(name.text), name.size, colors::lumoBrown2, kNameX, kNameY));
+        if (entry.scorePoints > 0) {
+            engine::Text::create(&group, defaultFontText(app_, std::to_string(entry.scorePoints), kTextSize,
+                                                         colors::lumoOrange, kPointsX, kPointsY));
         }
-        if (entry.UID != app_.fbUtils->GetUserId()) makeHeart(group, rank, entry.UID);
-        if (rank == 1 && entry.ScorePoints > 0) {
+        if (entry.uid != app_.fbUtils->getUserId()) makeHeart(group, rank, entry.uid);
+        if (rank == 1 && entry.scorePoints > 0) {
             engine::ImageOptions crown;
             crown.file = "images/leaderboard_crown.png";
             crown.width = kCrownWidth;
@@ -282,7 +282,7 @@ private:
             back.onComplete = [this, table, scrolled, friendId] {
                 auto strip = table.lock();
                 if (!isOpen() || !strip || strip->scrollY() != scrolled) return;
-                app_.fbUtils->RequestsDialog(giftDialogParams("life", friendId), nullptr);
+                app_.fbUtils->requestsDialog(giftDialogParams("life", friendId), nullptr);
                 app_.analytics->logEvent("Send Life from Leaderboard");
             };
             engine::transition::to(pressed, back);
@@ -306,7 +306,7 @@ private:
 FbLeaderboardWidget::FbLeaderboardWidget(SocialContext& app) : app_(app) {}
 
 FbLeaderboardWidget::~FbLeaderboardWidget() {
-    if (app_.fbLeaderboard) app_.fbLeaderboard->callback_getLeaderboard = nullptr;
+    if (app_.fbLeaderboard) app_.fbLeaderboard->callbackGetLeaderboard = nullptr;
 }
 
 const Leaderboard* FbLeaderboardWidget::cached(const std::string& levelId) const {
@@ -318,23 +318,23 @@ std::shared_ptr<LeaderboardStrip> FbLeaderboardWidget::show(engine::Group& paren
     auto strip = Strip::create(app_, *this, parent);
     std::weak_ptr<Strip> weak = strip;
     auto& leaderboard = *app_.fbLeaderboard;
-    leaderboard.callback_getLeaderboard = [this, weak](const std::optional<Leaderboard>& answer) {
+    leaderboard.callbackGetLeaderboard = [this, weak](const std::optional<Leaderboard>& answer) {
         gotLeaderBoardFromServer(weak, answer);
     };
     auto fetch = [this, weak] {
         if (auto shown = weak.lock(); shown && shown->isOpen()) app_.fbLeaderboard->getLeaderboard();
     };
     auto& timers = app_.utils->timerStash;
-    if (!app_.fbUtils->IsLoggedIn()) {
+    if (!app_.fbUtils->isLoggedIn()) {
         strip->showConnect([this, weak, fetch] {
-            app_.fbUtils->LoginThenRunFunction([weak, fetch] {
+            app_.fbUtils->loginThenRunFunction([weak, fetch] {
                 auto shown = weak.lock();
                 if (!shown || !shown->isOpen()) return;
                 shown->connected();
                 fetch();
             });
         });
-    } else if (forceFetch || !cached(leaderboard.level_id)) {
+    } else if (forceFetch || !cached(leaderboard.levelId)) {
         strip->hideEntries();
         if (fetchDelay > 0) {
             timers[kFetchTimer] = engine::timer::performWithDelay(fetchDelay, [fetch](int) { fetch(); });
@@ -342,7 +342,7 @@ std::shared_ptr<LeaderboardStrip> FbLeaderboardWidget::show(engine::Group& paren
             fetch();
         }
     } else {
-        const std::string levelId = leaderboard.level_id;
+        const std::string levelId = leaderboard.levelId;
         timers[kCacheTimer] = engine::timer::performWithDelay(1, [this, weak, levelId](int) {
             auto shown = weak.lock();
             const auto* board = cached(levelId);
@@ -360,9 +360,9 @@ void FbLeaderboardWidget::gotLeaderBoardFromServer(const std::weak_ptr<Strip>& w
         engine::consoleLog("leaderboard: the fetch brought no leaderboard");
         return;
     }
-    cache_[answer->level_id] = *answer;
-    if (answer->level_id != strip->levelShown()) {
-        engine::consoleLog("leaderboard: an answer for " + answer->level_id + " while " + strip->levelShown() +
+    cache_[answer->levelId] = *answer;
+    if (answer->levelId != strip->levelShown()) {
+        engine::consoleLog("leaderboard: an answer for " + answer->levelId + " while " + strip->levelShown() +
                            " is shown");
         return;
     }

@@ -30,7 +30,7 @@ public:
     FbLeaderboardWidget(const FbLeaderboardWidget&) = delete;
     FbLeaderboardWidget& operator=(const FbLeaderboardWidget&) = delete;
 
-    // Builds the strip into parent for the leaderboard's level_id; its reference point is
+    // Builds the strip into parent for the leaderboard's levelId; its reference point is
     // the middle of its bottom edge. The fetch waits fetchDelay ms (at once for 0); without
     // forceFetch a cached answer is used instead.
     std::shared_ptr<LeaderboardStrip> show(engine::Group& parent, double fetchDelay, bool forceFetch);

@@ -6,7 +6,7 @@
 
 namespace glimmerly {
 
-void FbLeaderboards::setLevelId(const std::string& levelId) { app_.fbLeaderboard->level_id = levelId; }
+void FbLeaderboards::setLevelId(const std::string& levelId) { app_.fbLeaderboard->levelId = levelId; }
 
 void FbLeaderboards::vouchForScore(const std::string& levelId, std::int64_t scorePoints) {
     app_.fbLeaderboard->vouchForScore(levelId, scorePoints);

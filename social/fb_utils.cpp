@@ -121,8 +121,8 @@ std::optional<std::string> FbUtils::userIdOf(const json& value) {
 FbUtils::FbUtils(SocialContext& app) : app_(app) {
     loadRecord();
     later(1, [this] {
-        app_.runtime.facebook().publishInstall(app_.globals.FB_API_KEY);
-        StartupLogin();
+        app_.runtime.facebook().publishInstall(app_.globals.fbApiKey);
+        startupLogin();
     });
 }
 
@@ -134,7 +134,7 @@ FbUtils::~FbUtils() {
 // Record -------------------------------------------------------------------------
 
 void FbUtils::loadRecord() {
-    auto loaded = app_.saver->Load(kSaveFile);
+    auto loaded = app_.saver->load(kSaveFile);
     if (loaded && loaded->is_object()) {
         record_ = std::move(*loaded);
     } else if (loaded) {
@@ -193,12 +193,12 @@ void FbUtils::loadRecord() {
 
     const std::int64_t setAt = whole("fbLastCommandSetTime");
     if (record_.contains("fbLastCommandSetTime") && now() - setAt > kPendingCommandLifeSeconds &&
-        whole("fbCurrentCommand") != NO_COMMAND) {
+        whole("fbCurrentCommand") != kNoCommand) {
         clearCommand();
     }
 }
 
-void FbUtils::save() const { app_.saver->Save(record_, kSaveFile); }
+void FbUtils::save() const { app_.saver->save(record_, kSaveFile); }
 
 std::int64_t FbUtils::now() const { return records::nowOrNotSet(app_.runtime); }
 
@@ -230,45 +230,45 @@ void FbUtils::setCurrentCommand(int command, json params, std::string method) {
 
 // Interfaces ---------------------------------------------------------------------
 
-bool FbUtils::IsLoggedIn() const { return token_ && GetUserId() && whole("fbNumLogin") > 0; }
+bool FbUtils::isLoggedIn() const { return token_ && getUserId() && whole("fbNumLogin") > 0; }
 
-std::optional<std::string> FbUtils::GetUserId() const { return text("fb_id"); }
+std::optional<std::string> FbUtils::getUserId() const { return text("fb_id"); }
 
-void FbUtils::LoginOnly() {
+void FbUtils::loginOnly() {
     clearCommand();
     login(kPermissions);
 }
 
-void FbUtils::LoginThenRunFunction(std::function<void()> fn) {
+void FbUtils::loginThenRunFunction(std::function<void()> fn) {
     clearCommand();
     afterLoginFn_ = std::move(fn);
     login(kPermissions);
 }
 
-void FbUtils::RequestsDialog(engine::FacebookParams params, std::function<void(int)> onDone) {
+void FbUtils::requestsDialog(engine::FacebookParams params, std::function<void(int)> onDone) {
     ToastOptions connecting;
     connecting.time = kToastMs;
     app_.toast->show("Connecting to Facebook...", connecting);
     if (!params.contains("message")) params["message"] = sharing::message;
     if (!params.contains("frictionless")) params["frictionless"] = "1";
-    setCurrentCommand(INVITE_FRIENDS, json(params), "apprequests");
+    setCurrentCommand(kInviteFriends, json(params), "apprequests");
     requestsDialogDoneFn_ = std::move(onDone);
     login(kPermissions);
 }
 
-void FbUtils::Delete(const std::string& requestId) {
+void FbUtils::deleteRequest(const std::string& requestId) {
     if (!isRequestId(requestId)) {
         engine::consoleLog("fb_utils: not an app request id, nothing deleted");
         return;
     }
-    setCurrentCommand(DELETE, {{"id", requestId}});
+    setCurrentCommand(kDelete, {{"id", requestId}});
     login(kPermissions);
 }
 
 Server::Fields FbUtils::fbParams() const {
     Server::Fields fields;
-    if (!app_.globals.FB_API_KEY.empty()) fields.addPlain("faid", app_.globals.FB_API_KEY);
-    if (auto id = GetUserId()) fields.addPlain("fid", *id);
+    if (!app_.globals.fbApiKey.empty()) fields.addPlain("faid", app_.globals.fbApiKey);
+    if (auto id = getUserId()) fields.addPlain("fid", *id);
     for (auto [key, name] : {std::pair{"fn", "fb_name"}, std::pair{"fun", "fb_username"}, std::pair{"floc", "fb_locale"},
                              std::pair{"fgen", "fb_gender"}}) {
         if (auto value = text(name); value && !value->empty()) fields.add(key, *value);
@@ -291,8 +291,8 @@ void FbUtils::markRequestHandled(const std::string& requestId) {
 }
 
 json FbUtils::snapshot() const {
-    auto id = GetUserId();
-    return {{"loggedIn", IsLoggedIn()},
+    auto id = getUserId();
+    return {{"loggedIn", isLoggedIn()},
             {"userId", id ? json(*id) : json()},
             {"pendingCommand", whole("fbCurrentCommand")},
             {"friendsWithApp", whole("friends_with_app")},
@@ -304,14 +304,14 @@ json FbUtils::snapshot() const {
 void FbUtils::login(const std::vector<std::string>& permissions) {
     // The provider belongs to the runtime and may outlive this module.
     app_.runtime.facebook().login(
-        app_.globals.FB_API_KEY,
+        app_.globals.fbApiKey,
         [this, alive = std::weak_ptr<char>(alive_)](const engine::FacebookEvent& event) {
             if (alive.lock()) onEvent(event);
         },
         permissions);
 }
 
-void FbUtils::StartupLogin() {
+void FbUtils::startupLogin() {
     if (!token_ || loggedInThisRun_) return;
     afterLoginFn_ = [this] { login(kPermissions); };
     login({});
@@ -343,8 +343,8 @@ void FbUtils::onLogin(const engine::FacebookEvent& event) {
         keepToken(event.token);
         save();
     }
-    if (GetUserId() && afterLoginFn_) runAfterLoginFn();
-    if (!GetUserId()) {
+    if (getUserId() && afterLoginFn_) runAfterLoginFn();
+    if (!getUserId()) {
         awaitingUserInfo_ = true;
         app_.runtime.facebook().request("me", "GET", {{"fields", kMeFields}});
         return;
@@ -365,18 +365,18 @@ void FbUtils::welcome() {
     }
     record_["fbNumLogin"] = records::clampCount(whole("fbNumLogin") + 1);
     save();
-    if (GetUserId() && app_.fbFriends) app_.fbFriends->possiblyFetchAndSaveFriends();
+    if (getUserId() && app_.fbFriends) app_.fbFriends->possiblyFetchAndSaveFriends();
     // By then the server has told how many friends play.
     later(kAchievementsDelayMs, [this] {
         const Globals& g = app_.globals;
-        app_.gamenetworkUtils->sendAchievementProgress(g.ACH_ID_FB_LOGIN, 100);
+        app_.gamenetworkUtils->sendAchievementProgress(g.achIdFbLogin, 100);
         const auto friends = whole("friends_with_app");
-        const auto percent = (friends * 100 + Globals::ACH_FB_FRIENDS_NUMBER - 1) / Globals::ACH_FB_FRIENDS_NUMBER;
-        app_.gamenetworkUtils->sendAchievementProgress(g.ACH_ID_FB_FRIENDS, std::max<std::int64_t>(percent, 0));
+        const auto percent = (friends * 100 + Globals::kAchFbFriendsNumber - 1) / Globals::kAchFbFriendsNumber;
+        app_.gamenetworkUtils->sendAchievementProgress(g.achIdFbFriends, std::max<std::int64_t>(percent, 0));
     });
     if (app_.analytics) {
         const std::string gender = text("fb_gender").value_or("");
-        app_.analytics->logEvent("FB login " + gender.substr(0, 1) + " " + GetUserId().value_or("") + " " +
+        app_.analytics->logEvent("FB login " + gender.substr(0, 1) + " " + getUserId().value_or("") + " " +
                                  std::to_string(friendsWithApp));
         app_.analytics->logEvent("attribution: fblogin");
     }
@@ -394,7 +394,7 @@ void FbUtils::onRequestAnswer(const engine::FacebookEvent& event) {
         const bool wasAboutMe = std::exchange(awaitingUserInfo_, false);
         if (app_.analytics)
             app_.analytics->logEvent("FB API call failure. fbCurrentCommand = " + std::to_string(whole("fbCurrentCommand")));
-        if (wasAboutMe || whole("fbCurrentCommand") == DELETE) clearCommand();
+        if (wasAboutMe || whole("fbCurrentCommand") == kDelete) clearCommand();
         return;
     }
     if (std::exchange(awaitingUserInfo_, false)) {
@@ -404,7 +404,7 @@ void FbUtils::onRequestAnswer(const engine::FacebookEvent& event) {
     }
     // The answer of a deletion; an answer that comes after another command took the
     // slot belongs to the replaced one and leaves the new one alone.
-    if (whole("fbCurrentCommand") == DELETE) clearCommand();
+    if (whole("fbCurrentCommand") == kDelete) clearCommand();
 }
 
 void FbUtils::readUserInfo(const json& me) {
@@ -421,19 +421,19 @@ void FbUtils::readUserInfo(const json& me) {
     save();
     uploadInfoToServer();
     downloadOwnPicture();
-    if (whole("fbCurrentCommand") != NO_COMMAND) login(kPermissions);
+    if (whole("fbCurrentCommand") != kNoCommand) login(kPermissions);
     if (afterLoginFn_) runAfterLoginFn();
 }
 
 void FbUtils::carryOutCommand() {
     if (commandStarted_) return;
     switch (whole("fbCurrentCommand")) {
-        case INVITE_FRIENDS:
+        case kInviteFriends:
             commandStarted_ = true;
             app_.toast->hide();
             openDialog();
             break;
-        case DELETE:
+        case kDelete:
             commandStarted_ = true;
             app_.runtime.facebook().request(record_["fbCurrentParams"].value("id", ""), "DELETE", {});
             break;
@@ -456,7 +456,7 @@ void FbUtils::onDialogResult(const engine::FacebookEvent& event) {
     if (count > 0) {
         app_.toast->show("Sent", timedToast(colors::green));
         if (startsWith(record_["fbCurrentParams"].value("data", ""), "send."))
-            app_.gamenetworkUtils->sendAchievementProgress(app_.globals.ACH_ID_FB_SEND_GIFT, 100);
+            app_.gamenetworkUtils->sendAchievementProgress(app_.globals.achIdFbSendGift, 100);
         record_["numRequestsSent"] = records::clampCount(whole("numRequestsSent") + count);
         save();
         if (app_.analytics) app_.analytics->logEvent(std::string("FB requests sent: ") + recipientsBucket(count));
@@ -493,7 +493,7 @@ void FbUtils::uploadInfoToServer() {
 // Pictures -----------------------------------------------------------------------
 
 void FbUtils::downloadOwnPicture() {
-    auto id = GetUserId();
+    auto id = getUserId();
     const std::string graph = app_.config.graphUrl();
     if (!id || graph.empty()) return;
     engine::HttpRequest request;

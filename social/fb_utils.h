@@ -33,9 +33,9 @@ struct SocialContext;
 class FbUtils final : public FacebookSession {
 public:
     // Pending commands.
-    static constexpr int NO_COMMAND = 0;
-    static constexpr int INVITE_FRIENDS = 4;
-    static constexpr int DELETE = 5;
+    static constexpr int kNoCommand = 0;
+    static constexpr int kInviteFriends = 4;
+    static constexpr int kDelete = 5;
 
     static constexpr const char* kSaveFile = "fb.txt";
     static constexpr const char* kTokenKey = "fb_access_token";
@@ -58,17 +58,17 @@ public:
     FbUtils(const FbUtils&) = delete;
     FbUtils& operator=(const FbUtils&) = delete;
 
-    bool IsLoggedIn() const override;
-    std::optional<std::string> GetUserId() const;
+    bool isLoggedIn() const override;
+    std::optional<std::string> getUserId() const;
     // The session record as kept in "fb.txt" (the token is not in it).
-    const nlohmann::json& GetfbSavedData() const { return record_; }
+    const nlohmann::json& getFbSavedData() const { return record_; }
 
-    void LoginOnly() override;
+    void loginOnly() override;
     // fn runs once a login succeeded and the user id is known.
-    void LoginThenRunFunction(std::function<void()> fn);
+    void loginThenRunFunction(std::function<void()> fn);
     // The app-request dialog after a login; onDone gets the number of recipients (0: cancelled).
-    void RequestsDialog(engine::FacebookParams params, std::function<void(int recipients)> onDone);
-    void Delete(const std::string& requestId);
+    void requestsDialog(engine::FacebookParams params, std::function<void(int recipients)> onDone);
+    void deleteRequest(const std::string& requestId);
 
     // "&faid=...&fid=...&fn=...&fun=...&floc=...&fgen=...&ftok=...", each only when known.
     Server::Fields fbParams() const;
@@ -96,9 +96,9 @@ private:
     std::int64_t whole(const char* key) const;
     std::optional<std::string> text(const char* key) const;
     void setCurrentCommand(int command, nlohmann::json params = nlohmann::json::object(), std::string method = "feed");
-    void clearCommand() { setCurrentCommand(NO_COMMAND); }
+    void clearCommand() { setCurrentCommand(kNoCommand); }
     void login(const std::vector<std::string>& permissions);
-    void StartupLogin();
+    void startupLogin();
     void keepToken(const std::string& token);
 
     void onEvent(const engine::FacebookEvent& event);
@@ -124,7 +124,7 @@ private:
     void placeDownloadedPicture(const std::string& key, const std::string& file);
 
     SocialContext& app_;
-    nlohmann::json record_ = nlohmann::json::object();  // fbSavedData
+    nlohmann::json record_ = nlohmann::json::object();
     std::optional<std::string> token_;                  // fb_access_token, in memory only
     bool loggedInThisRun_ = false;
     bool awaitingUserInfo_ = false;

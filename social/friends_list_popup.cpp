@@ -41,7 +41,7 @@ PopupParts FriendsListPopup::open(SocialContext& app, const std::weak_ptr<engine
     popup_parts::meadow(*frame, look.panelWidth, height, kPanelOutline);
     const float titleY = look.listY - look.listSize / 2 - kTitleBand / 2;
     const auto size = getFontSizeThatFit(look.title, static_cast<int>(kTitleSize), kTitleRoom,
-                                         app.fonts->ttf_font(skin.defaultFont));
+                                         app.fonts->ttfFont(skin.defaultFont));
     popup_parts::embossedText(app, *parts.body, look.title, static_cast<float>(size), colors::pleasantblue,
                               kTitleHighlight, 0, titleY);
 

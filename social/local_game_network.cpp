@@ -82,7 +82,7 @@ LocalGameNetwork::~LocalGameNetwork() {
 }
 
 void LocalGameNetwork::load() {
-    auto saved = app_.saver->Load(kSaveFile);
+    auto saved = app_.saver->load(kSaveFile);
     if (!saved) return;
     if (!saved->is_object()) return app_.saver->keepDamagedCopy(kSaveFile, "not an object, nobody signed in");
     bool refused = false;
@@ -117,7 +117,7 @@ void LocalGameNetwork::save() const {
         for (const auto& entry : entries) out.push_back({{"id", entry.id}, {valueKey, entry.value}});
         return out;
     };
-    app_.saver->Save(
+    app_.saver->save(
         {{"signedIn", signedIn_}, {"achievements", list(achievements_, "percent")}, {"scores", list(scores_, "value")}},
         kSaveFile);
 }

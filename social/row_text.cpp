@@ -25,13 +25,13 @@ std::shared_ptr<engine::EmbossedText> newRowText(const SocialContext& app, engin
 }
 
 float rowTextSizeThatFits(const SocialContext& app, const std::string& text, float maxSize, float maxWidth) {
-    const std::string& font = app.fonts->ttf_font(app.globals.defaultFont);
+    const std::string& font = app.fonts->ttfFont(app.globals.defaultFont);
     return static_cast<float>(getFontSizeThatFit(text, static_cast<int>(maxSize), maxWidth, font));
 }
 
 FittedText rowTextThatFits(const SocialContext& app, const std::string& text, float maxSize, float minSize, float maxWidth) {
     const float size = std::max(rowTextSizeThatFits(app, text, maxSize, maxWidth), minSize);
-    const std::string& font = app.fonts->ttf_font(app.globals.defaultFont);
+    const std::string& font = app.fonts->ttfFont(app.globals.defaultFont);
     auto fits = [&](const std::string& line) { return engine::measureText(font, size, line).x <= maxWidth; };
     if (fits(text)) return {text, size};
     const std::string ellipsis = "\u2026";

@@ -9,6 +9,6 @@
 
 namespace glimmerly::sharing {
 
-inline const std::string message = std::string("Come play ") + Globals::APP_NAME + " with me!";
+inline const std::string message = std::string("Come play ") + Globals::kAppName + " with me!";
 
 }  // namespace glimmerly::sharing

@@ -60,7 +60,7 @@ TEST_F(ButtonsTest, ShortTapShowsThePressedLookFor30msBeforeActing) {
     EXPECT_EQ(actions, 1);
     EXPECT_FALSE(looksPressed(*button));
     EXPECT_EQ(button->label()->fillColor, colors::white);
-    EXPECT_EQ(button->frame()->fillColor, colors::button_orange);
+    EXPECT_EQ(button->frame()->fillColor, colors::buttonOrange);
 }
 
 TEST_F(ButtonsTest, ActionRunsFromATimerNeverInsideTheTouch) {

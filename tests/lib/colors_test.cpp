@@ -9,7 +9,7 @@ namespace {
 namespace colors = glimmerly::colors;
 
 TEST(ColorsTest, DarkerAndLighterScaleOnlyRedGreenAndBlue) {
-    const auto over = colors::glimmerly_row_color_over;  // the one entry with alpha below 1
+    const auto over = colors::glimmerlyRowColorOver;  // the one entry with alpha below 1
     const auto darker = colors::getDarker(over, 2);
     EXPECT_FLOAT_EQ(darker.r, 100 / 255.0f);
     EXPECT_FLOAT_EQ(darker.a, 200 / 255.0f);

@@ -51,12 +51,12 @@ TEST(DeviceProfileTest, FallbacksAndFixedValues) {
     info.model = "SM-V700";
     auto profile = DeviceProfile::fromDeviceInfo(info);
     EXPECT_TRUE(profile.isGear);
-    EXPECT_EQ(profile.COUNTRY, "none");
-    EXPECT_EQ(profile.LANGUAGE, "none");
-    EXPECT_EQ(profile.IFATE, "");
-    EXPECT_FALSE(profile.KINDLE);
-    EXPECT_FALSE(profile.NOOK);
-    EXPECT_EQ(profile.FPS, 60);
+    EXPECT_EQ(profile.country, "none");
+    EXPECT_EQ(profile.language, "none");
+    EXPECT_EQ(profile.ifate, "");
+    EXPECT_FALSE(profile.kindle);
+    EXPECT_FALSE(profile.nook);
+    EXPECT_EQ(profile.fps, 60);
 }
 
 TEST(DeviceProfileTest, PlatformProfiles) {
@@ -66,8 +66,8 @@ TEST(DeviceProfileTest, PlatformProfiles) {
     auto iosProfile = DeviceProfile::fromDeviceInfo(*ios);
     EXPECT_TRUE(iosProfile.platform.ios);
     EXPECT_EQ(iosProfile.iVersion, 7);
-    EXPECT_EQ(iosProfile.IFATE, "true");
-    EXPECT_EQ(iosProfile.IFA.size(), 36u);
+    EXPECT_EQ(iosProfile.ifate, "true");
+    EXPECT_EQ(iosProfile.ifa.size(), 36u);
 
     auto android = glimmerly::deviceInfoForPlatform("android", documents.path());
     ASSERT_TRUE(android);

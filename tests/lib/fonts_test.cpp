@@ -19,11 +19,11 @@ TEST(FontsTest, OffsetsFollowThePlatformAndUnknownSlotsAreTheSystemFont) {
         options.platform = c.platform;
         testing_support::TestApp t(options);
         Fonts fonts(*t.app);
-        EXPECT_FLOAT_EQ(fonts.ttf_font_offset(Fonts::kSystemFont), c.system) << c.platform;
-        EXPECT_FLOAT_EQ(fonts.ttf_font_offset(Fonts::kGameFont), c.game) << c.platform;
-        EXPECT_EQ(fonts.ttf_font(Fonts::kGameFont), "fonts/Comfortaa-Bold.ttf");
-        EXPECT_EQ(fonts.ttf_font(7), fonts.ttf_font(Fonts::kSystemFont));
-        EXPECT_FLOAT_EQ(fonts.ttf_font_offset(7), c.system);
+        EXPECT_FLOAT_EQ(fonts.ttfFontOffset(Fonts::kSystemFont), c.system) << c.platform;
+        EXPECT_FLOAT_EQ(fonts.ttfFontOffset(Fonts::kGameFont), c.game) << c.platform;
+        EXPECT_EQ(fonts.ttfFont(Fonts::kGameFont), "fonts/Comfortaa-Bold.ttf");
+        EXPECT_EQ(fonts.ttfFont(7), fonts.ttfFont(Fonts::kSystemFont));
+        EXPECT_FLOAT_EQ(fonts.ttfFontOffset(7), c.system);
     }
 }
 

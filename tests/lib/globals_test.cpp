@@ -27,17 +27,17 @@ Config configured() {
 
 TEST(GlobalsTest, AchievementIdsPerPlatform) {
     Globals desktop(onPlatform("Linux"), configured());
-    EXPECT_EQ(desktop.ACH_ID_LOOPS_80, "LOOPS_80");
-    EXPECT_EQ(desktop.ACH_ID_FB_SEND_GIFT, "FB_SEND_GIFT");
+    EXPECT_EQ(desktop.achIdLoops80, "LOOPS_80");
+    EXPECT_EQ(desktop.achIdFbSendGift, "FB_SEND_GIFT");
 
     Globals ios(onPlatform("iPhone OS"), configured());
-    EXPECT_EQ(ios.ACH_ID_LOOPS_80, "ach_glimmerly_loops80");
-    EXPECT_EQ(ios.ACH_ID_FB_SEND_GIFT, "ach_glimmerly_send_lives");
-    EXPECT_EQ(ios.ACH_ID_POINTS_2000, "ach_glimmerly_points2000");
+    EXPECT_EQ(ios.achIdLoops80, "ach_glimmerly_loops80");
+    EXPECT_EQ(ios.achIdFbSendGift, "ach_glimmerly_send_lives");
+    EXPECT_EQ(ios.achIdPoints2000, "ach_glimmerly_points2000");
 
     Globals android(onPlatform("Android"), configured());
-    EXPECT_EQ(android.ACH_ID_LOOPS_80, "CgkIandroidLOOPS80");
-    EXPECT_EQ(android.ACH_ID_DOTS_1000, "DOTS_1000");  // not configured: the default stays
+    EXPECT_EQ(android.achIdLoops80, "CgkIandroidLOOPS80");
+    EXPECT_EQ(android.achIdDots1000, "DOTS_1000");  // not configured: the default stays
 }
 
 }  // namespace

@@ -132,7 +132,7 @@ TEST_F(PopupsTest, CancelSitsLeftOfOkAndOnlyTheTopPopupsControlsAreReachable) {
     ASSERT_EQ(controls.size(), 2u) << controls.dump();
     const auto& screen = *app.screen;
     for (const auto& control : controls) {
-        float expectedX = control["id"] == "ok_button" ? screen.W2 + 60 : screen.W2 - 60;
+        float expectedX = control["id"] == "ok_button" ? screen.halfWidth + 60 : screen.halfWidth - 60;
         EXPECT_NEAR(control["x"].get<float>(), expectedX, 0.5) << control.dump();
         EXPECT_TRUE(control["enabled"].get<bool>());
     }

@@ -55,21 +55,21 @@ protected:
 TEST_F(SaverTest, ADirectoryInARecordsPlaceIsToldOnce) {
     std::filesystem::create_directory(dir.path() / "scores.txt");
     testing::internal::CaptureStderr();
-    EXPECT_EQ(saver.Load("scores.txt"), std::nullopt);
-    for (int i = 0; i < 3; ++i) saver.Save({{"lives", i}}, "scores.txt");
+    EXPECT_EQ(saver.load("scores.txt"), std::nullopt);
+    for (int i = 0; i < 3; ++i) saver.save({{"lives", i}}, "scores.txt");
     const std::string said = testing::internal::GetCapturedStderr();
     EXPECT_EQ(said, "saver: scores.txt: is not a file (a directory?): the record can be neither read nor saved, so "
                     "this run keeps it in memory only; move it away to save again\n");
 
     std::filesystem::remove(dir.path() / "scores.txt");
-    saver.Save(before, "scores.txt");
-    EXPECT_EQ(saver.Load("scores.txt"), before);
+    saver.save(before, "scores.txt");
+    EXPECT_EQ(saver.load("scores.txt"), before);
 }
 
 TEST_F(SaverTest, RoundTripWritesTheTextAndItsDigest) {
-    saver.Save(before, "scores.txt");
+    saver.save(before, "scores.txt");
 
-    EXPECT_EQ(saver.Load("scores.txt"), before);
+    EXPECT_EQ(saver.load("scores.txt"), before);
     const auto text = read("scores.txt");
     EXPECT_EQ(text, before.dump());
     EXPECT_EQ(read("__scores.txt"), engine::md5Hex("ab#" + text + "#yz"));
@@ -106,27 +106,27 @@ TEST_F(SaverTest, DamagedRecordsReadAsAbsent) {
     const auto kept = Saver::damagedName("scores.txt", 1);
     for (const auto& damage : damages) {
         removeDamagedCopies();
-        saver.Save(before, "scores.txt");
+        saver.save(before, "scores.txt");
         damage.apply();
-        EXPECT_EQ(saver.Load("scores.txt"), std::nullopt) << damage.what;
+        EXPECT_EQ(saver.load("scores.txt"), std::nullopt) << damage.what;
         // What the file held survives the defaults its owner saves next.
         if (exists("scores.txt")) EXPECT_EQ(read(kept), read("scores.txt")) << damage.what;
         else EXPECT_FALSE(exists(kept)) << damage.what;
-        saver.Save(after, "scores.txt");
-        EXPECT_EQ(saver.Load("scores.txt"), after) << damage.what;
+        saver.save(after, "scores.txt");
+        EXPECT_EQ(saver.load("scores.txt"), after) << damage.what;
     }
 }
 
 // A second damage once overwrote the only copy of the player's progress.
 TEST_F(SaverTest, EveryDamagedRecordIsKeptUpToTheLastTen) {
     auto damage = [this](int n) {
-        saver.Save({{"lives", n}}, "scores.txt");
+        saver.save({{"lives", n}}, "scores.txt");
         write("scores.txt", "{\"lives\": " + std::to_string(n) + ", \"edited\": true}");
-        EXPECT_EQ(saver.Load("scores.txt"), std::nullopt);
+        EXPECT_EQ(saver.load("scores.txt"), std::nullopt);
     };
     for (int n = 1; n <= 12; ++n) damage(n);
     // The same damage read again (as at every start until it is saved over) is no new copy.
-    EXPECT_EQ(saver.Load("scores.txt"), std::nullopt);
+    EXPECT_EQ(saver.load("scores.txt"), std::nullopt);
     std::vector<std::string> expected;
     for (int n = 3; n <= 12; ++n) expected.push_back(Saver::damagedName("scores.txt", n));
     std::sort(expected.begin(), expected.end());
@@ -153,34 +153,34 @@ TEST(SaverStartTest, TemporaryFilesOfInterruptedWritesAreRemovedAtStart) {
 // Saved again as it stands, a record is left alone; a digest that no longer matches,
 // or a data file edited by hand, is written over as before.
 TEST_F(SaverTest, ARecordSavedUnchangedIsNotWrittenAgain) {
-    saver.Save(before, "scores.txt");
+    saver.save(before, "scores.txt");
     int steps = 0;
     saver.setStepObserver([&](Saver::Step, const std::filesystem::path&) { return ++steps > 0; });
-    saver.Save(before, "scores.txt");
-    saver.Save(before, "plain.txt", true);
-    saver.Save(before, "plain.txt", true);
+    saver.save(before, "scores.txt");
+    saver.save(before, "plain.txt", true);
+    saver.save(before, "plain.txt", true);
     EXPECT_EQ(steps, 0);
     write("__scores.txt", "0123");
-    saver.Save(before, "scores.txt");
+    saver.save(before, "scores.txt");
     EXPECT_EQ(steps, 3);
     write("scores.txt", R"({"lives": 9})");
-    saver.Save(before, "scores.txt");
+    saver.save(before, "scores.txt");
     EXPECT_EQ(steps, 6);
-    EXPECT_EQ(saver.Load("scores.txt"), before);
+    EXPECT_EQ(saver.load("scores.txt"), before);
 }
 
 TEST_F(SaverTest, SkipDigestNeitherWritesNorChecksTheDigest) {
-    saver.Save(before, "plain.txt", true);
+    saver.save(before, "plain.txt", true);
     EXPECT_FALSE(exists("__plain.txt"));
-    EXPECT_EQ(saver.Load("plain.txt", true), before);
-    EXPECT_EQ(saver.Load("plain.txt"), std::nullopt);
+    EXPECT_EQ(saver.load("plain.txt", true), before);
+    EXPECT_EQ(saver.load("plain.txt"), std::nullopt);
 }
 
 TEST_F(SaverTest, AnotherDirectory) {
     TempDir other;
-    saver.Save(before, "x.txt", false, other.path());
+    saver.save(before, "x.txt", false, other.path());
     EXPECT_FALSE(exists("x.txt"));
-    EXPECT_EQ(saver.Load("x.txt", false, other.path()), before);
+    EXPECT_EQ(saver.load("x.txt", false, other.path()), before);
 }
 
 // A save cut off after a step, optionally with the file of that step torn in half
@@ -202,7 +202,7 @@ TEST_F(SaverTest, InterruptedSaveLeavesThePreviousOrTheNewRecord) {
         for (const auto& cut : cuts) {
             TempDir fresh;
             Saver s{fresh.path(), "ab#", "#yz"};
-            if (!firstEver) s.Save(before, "scores.txt");
+            if (!firstEver) s.save(before, "scores.txt");
             s.setStepObserver([&](Saver::Step step, const std::filesystem::path& dir) {
                 if (step != cut.step) return true;
                 if (cut.torn) {
@@ -211,12 +211,12 @@ TEST_F(SaverTest, InterruptedSaveLeavesThePreviousOrTheNewRecord) {
                 }
                 return false;
             });
-            s.Save(after, "scores.txt");
+            s.save(after, "scores.txt");
             s.setStepObserver(nullptr);
 
             // A later launch loads, or saves again without loading first and is cut off again.
             Saver relaunched{fresh.path(), "ab#", "#yz"};
-            auto loaded = relaunched.Load("scores.txt");
+            auto loaded = relaunched.load("scores.txt");
             if (cut.expectNew) EXPECT_EQ(loaded, after) << static_cast<int>(cut.step);
             else if (firstEver) EXPECT_EQ(loaded, std::nullopt);
             else EXPECT_EQ(loaded, before) << static_cast<int>(cut.step) << " torn " << cut.torn;
@@ -226,27 +226,27 @@ TEST_F(SaverTest, InterruptedSaveLeavesThePreviousOrTheNewRecord) {
 }
 
 TEST_F(SaverTest, SaveAfterAnInterruptedSaveKeepsTheSurvivor) {
-    saver.Save(before, "scores.txt");
+    saver.save(before, "scores.txt");
     saver.setStepObserver([](Saver::Step step, const std::filesystem::path&) { return step != Saver::Step::dataWritten; });
-    saver.Save(after, "scores.txt");  // data replaced, digest still staged
+    saver.save(after, "scores.txt");  // data replaced, digest still staged
     const nlohmann::json third = {{"lives", 1}};
     saver.setStepObserver([](Saver::Step step, const std::filesystem::path&) { return step != Saver::Step::digestStaged; });
-    saver.Save(third, "scores.txt");  // cut off again, before its data file
+    saver.save(third, "scores.txt");  // cut off again, before its data file
     saver.setStepObserver(nullptr);
 
-    EXPECT_EQ(saver.Load("scores.txt"), after);
-    saver.Save(third, "scores.txt");
-    EXPECT_EQ(saver.Load("scores.txt"), third);
+    EXPECT_EQ(saver.load("scores.txt"), after);
+    saver.save(third, "scores.txt");
+    EXPECT_EQ(saver.load("scores.txt"), third);
     EXPECT_FALSE(exists(Saver::stagedDigestName("scores.txt")));
 }
 
 TEST_F(SaverTest, EditedRecordWithALeftoverStagedDigestStillReadsAsAbsent) {
-    saver.Save(before, "scores.txt");
+    saver.save(before, "scores.txt");
     saver.setStepObserver([](Saver::Step step, const std::filesystem::path&) { return step != Saver::Step::digestStaged; });
-    saver.Save(after, "scores.txt");
+    saver.save(after, "scores.txt");
     saver.setStepObserver(nullptr);
     write("scores.txt", R"({"lives":99})");
-    EXPECT_EQ(saver.Load("scores.txt"), std::nullopt);
+    EXPECT_EQ(saver.load("scores.txt"), std::nullopt);
 }
 
 // Saves through the background writer: the text is the one of the moment of the save,
@@ -258,10 +258,10 @@ TEST(SaverInTheBackground, LoadsWhatWasSavedLast) {
     nlohmann::json record = {{"lives", 1}};
     for (int lives = 1; lives <= 30; ++lives) {
         record["lives"] = lives;
-        saver.Save(record, "scores.txt");
+        saver.save(record, "scores.txt");
     }
     record["lives"] = 99;  // changed after the save: not what was saved
-    EXPECT_EQ(saver.Load("scores.txt"), (nlohmann::json{{"lives", 30}}));
+    EXPECT_EQ(saver.load("scores.txt"), (nlohmann::json{{"lives", 30}}));
 }
 
 // The child of the kill test: saves numbered records through the background writer,
@@ -272,7 +272,7 @@ TEST(SaverInTheBackground, LoadsWhatWasSavedLast) {
     Saver saver{dir, "ab#", "#yz", &writer};
     const std::string padding(20000, 'x');  // about the size of a full progress record
     for (int n = first;; ++n) {
-        saver.Save({{"n", n}, {"padding", padding}}, "scores.txt");
+        saver.save({{"n", n}, {"padding", padding}}, "scores.txt");
         if (::write(tell, &n, sizeof n) != sizeof n) _exit(0);
         if (n % 3 == 0) saver.flush();
     }
@@ -304,7 +304,7 @@ TEST(SaverKilled, LeavesThePreviousOrTheNewRecordInOrder) {
         close(channel[0]);
 
         // The save after the last one told may have been asked for just before the kill.
-        auto found = Saver{dir.path(), "ab#", "#yz"}.Load("scores.txt");
+        auto found = Saver{dir.path(), "ab#", "#yz"}.load("scores.txt");
         int number = found ? found->value("n", -1) : 0;
         if ((lastFound > 0 && !found) || number < lastFound || number > lastAsked + 1) ++losses;
         lastFound = std::max(lastFound, number);

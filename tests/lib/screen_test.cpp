@@ -34,22 +34,22 @@ TEST(ScreenTest, DiagonalInchesByDevice) {
         {device("iPhone OS", "iPad4,1"), 9.7f},
         {device("Linux", "x86_64"), 4},
     };
-    for (const auto& c : cases) EXPECT_FLOAT_EQ(Screen::diagonalInchesOf(c.device), c.inches) << c.device.ARCH;
+    for (const auto& c : cases) EXPECT_FLOAT_EQ(Screen::diagonalInchesOf(c.device), c.inches) << c.device.arch;
 }
 
 TEST(ScreenTest, LetterBoxedMetricsOfAWideDevice) {
     // 768x1024 is wider than 2:3: bands left and right.
     auto metrics = engine::ContentMetrics::letterBox(768, 1024);
     Screen screen(metrics, device("iPhone OS", "iPad4,1"));
-    EXPECT_FLOAT_EQ(screen.W2, 160);
-    EXPECT_FLOAT_EQ(screen.H2, 240);
+    EXPECT_FLOAT_EQ(screen.halfWidth, 160);
+    EXPECT_FLOAT_EQ(screen.halfHeight, 240);
     EXPECT_LT(screen.screenLeft, 0);
     EXPECT_FLOAT_EQ(screen.screenRight, 320 - screen.screenLeft);
     EXPECT_FLOAT_EQ(screen.screenWidth, 320 - 2 * screen.screenLeft);
-    EXPECT_FLOAT_EQ(screen.W4, screen.screenLeft + (160 - screen.screenLeft) / 2);
-    EXPECT_FLOAT_EQ(screen.W34, screen.screenRight - (160 - screen.screenLeft) / 2);
-    EXPECT_FLOAT_EQ(screen.H4, 120);
-    EXPECT_FLOAT_EQ(screen.H34, 360);
+    EXPECT_FLOAT_EQ(screen.quarterWidth, screen.screenLeft + (160 - screen.screenLeft) / 2);
+    EXPECT_FLOAT_EQ(screen.threeQuarterWidth, screen.screenRight - (160 - screen.screenLeft) / 2);
+    EXPECT_FLOAT_EQ(screen.quarterHeight, 120);
+    EXPECT_FLOAT_EQ(screen.threeQuarterHeight, 360);
     EXPECT_EQ(screen.simpleOrientation, "portrait");
     EXPECT_TRUE(screen.tablet);
     EXPECT_FLOAT_EQ(screen.pixelsPerInch, std::hypot(screen.screenWidth, screen.screenHeight) / 9.7f);

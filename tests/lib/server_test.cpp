@@ -36,7 +36,7 @@ TEST(BsiTest, FirstLaunchAndTheNext) {
     EXPECT_EQ(bsi.getSessionNumber(), 1);
     EXPECT_EQ(bsi.getVersionWhenInstalled(), 147);
     EXPECT_EQ(bsi.getVersionLastRun(), 0);
-    EXPECT_EQ(*t.app->saver->Load("bsi.txt"),
+    EXPECT_EQ(*t.app->saver->load("bsi.txt"),
               nlohmann::json({{"firstTimeUse", kWall}, {"sessionNumber", 1}, {"versionWhenInstalled", 147},
                               {"timeOfLastUse", kWall}, {"versionLastRun", 147}}));
 
@@ -52,7 +52,7 @@ TEST(BsiTest, FirstLaunchAndTheNext) {
 
 TEST(BsiTest, DamagedRecordStartsAgain) {
     TestApp t{withServer(std::nullopt), kWall};
-    glimmerly::Saver(*t.app).Save({{"firstTimeUse", "yesterday"}, {"sessionNumber", 4}, {"versionWhenInstalled", 1e300}},
+    glimmerly::Saver(*t.app).save({{"firstTimeUse", "yesterday"}, {"sessionNumber", 4}, {"versionWhenInstalled", 1e300}},
                                   "bsi.txt");
     t.app->start();
     EXPECT_EQ(t.app->bsi->getFirstTimeUse(), kWall);
@@ -64,7 +64,7 @@ TEST(BsiTest, DamagedRecordStartsAgain) {
 // the session count once overflowed on them.
 TEST(BsiTest, TimesAndCountsBeyondTheirRangeReadAsMissing) {
     TestApp t{withServer(std::nullopt), kWall};
-    glimmerly::Saver(*t.app).Save({{"firstTimeUse", 1e18},
+    glimmerly::Saver(*t.app).save({{"firstTimeUse", 1e18},
                                    {"sessionNumber", 9'223'372'036'854'775'807},
                                    {"timeOfLastUse", -9'000'000'000'000'000'000},
                                    {"versionLastRun", 1e15}},
@@ -81,7 +81,7 @@ TEST(BsiTest, TimesAndCountsBeyondTheirRangeReadAsMissing) {
 // last use stays as it was.
 TEST(BsiTest, AWallClockFarFromAnyRealTimeRecordsNoTime) {
     TestApp t{withServer(std::nullopt), kWall};
-    glimmerly::Saver(*t.app).Save({{"firstTimeUse", kWall - 100}, {"sessionNumber", 3}, {"timeOfLastUse", kWall - 50}},
+    glimmerly::Saver(*t.app).save({{"firstTimeUse", kWall - 100}, {"sessionNumber", 3}, {"timeOfLastUse", kWall - 50}},
                                   "bsi.txt");
     t.runtime->advanceWall(1e308);
     t.app->start();
@@ -90,21 +90,21 @@ TEST(BsiTest, AWallClockFarFromAnyRealTimeRecordsNoTime) {
     EXPECT_EQ(bsi.getSessionNumber(), 4);
     EXPECT_EQ(bsi.getTimeSinceLastUse(), 0);
     EXPECT_EQ(bsi.getTimeOfThisSessionStartup(), 0);
-    EXPECT_EQ((*t.app->saver->Load("bsi.txt"))["timeOfLastUse"], kWall - 50);
+    EXPECT_EQ((*t.app->saver->load("bsi.txt"))["timeOfLastUse"], kWall - 50);
 }
 
 TEST(ServerTest, CommonParametersOnAFirstLaunchWithAModelNameWithSpaces) {
     TestApp t{withServer(std::nullopt, "android"), kWall};
-    t.app->device.MODEL = "Galaxy Tab A 8.0";
+    t.app->device.model = "Galaxy Tab A 8.0";
     t.app->start();
     t.step(10);
     const auto& d = t.app->device;
     const std::string expected = "av=147&platform=" + urlEncode(d.platform.name) +
                                  "&model=Galaxy+Tab+A+8%2E0&platformVersion=" + urlEncode(d.platform.version) +
-                                 "&ctry=" + urlEncode(d.COUNTRY) + "&lang=" + urlEncode(d.LANGUAGE) +
+                                 "&ctry=" + urlEncode(d.country) + "&lang=" + urlEncode(d.language) +
                                  "&ftu=1700000000&avwi=147&tslu=1700000000&nsc=1&ltsd=0&nds=0&kindle=false&nook=false"
-                                 "&ifa=" + urlEncode(d.IFA) + "&ifate=" + d.IFATE + "&ifv=" + urlEncode(d.IFV) +
-                                 "&fps=60&did=" + urlEncode(d.UUID) + "&realAppLovinPlugin=true&realChartboostPlugin=true";
+                                 "&ifa=" + urlEncode(d.ifa) + "&ifate=" + d.ifate + "&ifv=" + urlEncode(d.ifv) +
+                                 "&fps=60&did=" + urlEncode(d.uuid) + "&realAppLovinPlugin=true&realChartboostPlugin=true";
     EXPECT_EQ(t.app->server->getParametersForServer(), expected);
     EXPECT_EQ(d.platform.name, "android");
 }

@@ -56,13 +56,13 @@ TEST_F(SmartFileLoaderTest, SecondFetchWhileOneRunsGetsNothingAndThenTheFirstsRe
     loader().loadFromServer("news.jsp", 60, std::nullopt, into(second));
     ASSERT_EQ(second.size(), 1u);
     EXPECT_EQ(second[0].text, std::nullopt);
-    EXPECT_EQ(second[0].source, SmartFileLoader::SOURCE_NONE);
+    EXPECT_EQ(second[0].source, SmartFileLoader::kSourceNone);
     EXPECT_EQ(t.app->toast->snapshot()["text"], "ERROR: news.jsp loading already in progress.");
 
     ASSERT_TRUE(waitUntil(*t.runtime, [&] { return second.size() == 2; }));
     EXPECT_TRUE(first.empty());
     EXPECT_EQ(second[1].text, "fresh");
-    EXPECT_EQ(second[1].source, SmartFileLoader::SOURCE_SERVER);
+    EXPECT_EQ(second[1].source, SmartFileLoader::kSourceServer);
     const auto request = server.requests().back();
     EXPECT_EQ(request.method, "GET");
     EXPECT_EQ(request.query, "");
@@ -73,7 +73,7 @@ TEST_F(SmartFileLoaderTest, SecondFetchWhileOneRunsGetsNothingAndThenTheFirstsRe
     loader().loadFromServer("news.jsp", 1, std::nullopt, into(third));
     ASSERT_EQ(third.size(), 1u);
     EXPECT_EQ(third[0].text, "fresh");
-    EXPECT_EQ(third[0].source, SmartFileLoader::SOURCE_LOCAL_OR_DISK);
+    EXPECT_EQ(third[0].source, SmartFileLoader::kSourceLocalOrDisk);
     EXPECT_EQ(fetches("news.jsp"), 1u);
 
     t.runtime->advanceWall(61);
@@ -90,7 +90,7 @@ TEST_F(SmartFileLoaderTest, FailedDownloadKeepsTheCopyAndStartsNoTimeToLive) {
     EXPECT_EQ(t.app->toast->snapshot()["text"], "Loading news");
     ASSERT_TRUE(waitUntil(*t.runtime, [&] { return calls.size() == 1; }));
     EXPECT_EQ(calls[0].text, "kept");
-    EXPECT_EQ(calls[0].source, SmartFileLoader::SOURCE_SERVER);
+    EXPECT_EQ(calls[0].source, SmartFileLoader::kSourceServer);
     loader().loadFromServer("news.jsp", 600, std::nullopt, into(calls));
     ASSERT_TRUE(waitUntil(*t.runtime, [&] { return calls.size() == 2; }));
     EXPECT_EQ(fetches("news.jsp"), 2u);
@@ -107,7 +107,7 @@ TEST_F(SmartFileLoaderTest, NoAnswerWithinTheLimitGivesTheDevicesCopy) {
     t.step(200);
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0].text, std::nullopt);
-    EXPECT_EQ(calls[0].source, SmartFileLoader::SOURCE_LOCAL_OR_DISK);
+    EXPECT_EQ(calls[0].source, SmartFileLoader::kSourceLocalOrDisk);
 
     t.runtime->paceNetwork = true;
     server.release();
@@ -143,10 +143,10 @@ TEST_F(LanguageTest, ServerTableAndFallbacks) {
     EXPECT_EQ(language.get("hello", std::string("it")), "Hello");
     EXPECT_EQ(language.get("bye", std::string("fr")), "bye");
     EXPECT_EQ(language.get("missing"), "missing");
-    auto record = glimmerly::Saver(*t.app).Load("language.txt");
+    auto record = glimmerly::Saver(*t.app).load("language.txt");
     ASSERT_TRUE(record);
-    EXPECT_EQ((*record)["languageWhenInstalled"], t.app->device.LANGUAGE);
-    EXPECT_EQ((*record)["lastLanguage"], t.app->device.LANGUAGE);
+    EXPECT_EQ((*record)["languageWhenInstalled"], t.app->device.language);
+    EXPECT_EQ((*record)["lastLanguage"], t.app->device.language);
 }
 
 TEST_F(LanguageTest, BrokenServerTableIsIgnoredAndSaysSo) {

@@ -53,7 +53,7 @@ TEST_F(ToastTest, SkinValuesAndPlacementByDefault) {
     app.toast->show("Initializing...");
     const auto& screen = *app.screen;
     auto group = app.toast->group();
-    EXPECT_FLOAT_EQ(group->x, screen.W2);
+    EXPECT_FLOAT_EQ(group->x, screen.halfWidth);
     EXPECT_FLOAT_EQ(group->y, screen.screenTop + screen.screenHeight / 5);
     EXPECT_FLOAT_EQ(text().fontSize(), 16);
     EXPECT_EQ(text().fillColor, colors::white);

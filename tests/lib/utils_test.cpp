@@ -69,7 +69,7 @@ TEST_F(UtilsTest, TypeOutEstimateFactors) {
 }
 
 TEST_F(UtilsTest, ALongWordStandsAloneOnItsLine) {
-    const std::string font = app.fonts->ttf_font(1);
+    const std::string font = app.fonts->ttfFont(1);
     const float maxWidth = engine::measureText(font, 14, "tiny tiny").x + 1;
     auto wrapped = utils().newTextWithWrap(nullptr, "tiny tiny  extraordinarilylongword tiny", maxWidth, 1, 14, 18,
                                            glimmerly::colors::white, false);
@@ -77,7 +77,7 @@ TEST_F(UtilsTest, ALongWordStandsAloneOnItsLine) {
     EXPECT_EQ(wrapped->lines()[0]->text(), "tiny tiny");
     EXPECT_EQ(wrapped->lines()[1]->text(), "extraordinarilylongword");
     EXPECT_EQ(wrapped->lines()[2]->text(), "tiny");
-    const float offset = app.fonts->ttf_font_offset(1) * 14;
+    const float offset = app.fonts->ttfFontOffset(1) * 14;
     EXPECT_FLOAT_EQ(wrapped->lines()[2]->y, 2 * 18 + offset);
     EXPECT_FLOAT_EQ(wrapped->lines()[0]->anchorX, 0.5f);
 

@@ -61,7 +61,7 @@ TEST_F(CatalogueLoaderTest, ABrokenEntryFailsTheFetchWithItsPlaceAndName) {
     EXPECT_NE(console.find("level server: level 2 \"Windy Hill\": \"colors\" entry 2 is 9"), std::string::npos)
         << console;
     EXPECT_EQ(source(), "package");
-    EXPECT_FALSE(t.app->saver->Load(glimmerly::CatalogueLoader::kCacheFile));
+    EXPECT_FALSE(t.app->saver->load(glimmerly::CatalogueLoader::kCacheFile));
 }
 
 TEST_F(CatalogueLoaderTest, ManyBrokenEntriesLogTheFirstProblemsAndHowManyMore) {
@@ -78,7 +78,7 @@ TEST_F(CatalogueLoaderTest, ManyBrokenEntriesLogTheFirstProblemsAndHowManyMore) 
 }
 
 TEST_F(CatalogueLoaderTest, ABrokenCacheLeavesThePackageToServe) {
-    t.app->saver->Save(json::array({levelNamed("Cached"), {{"name", "No board"}}}), glimmerly::CatalogueLoader::kCacheFile);
+    t.app->saver->save(json::array({levelNamed("Cached"), {{"name", "No board"}}}), glimmerly::CatalogueLoader::kCacheFile);
     answer({.status = 500, .body = "{}"});
     loader().loadLevels("master", [&] { ++done; });
     ASSERT_TRUE(waitUntil(*t.runtime, [&] { return done == 1; }));

@@ -119,7 +119,7 @@ TEST_F(GameNetworkTest, ThirtySevenStarsOnIosAndOnAndroid) {
         for (int level = 1; level <= 12; ++level) progress.recordLevelProgress(level, 100, 3);
         progress.recordLevelProgress(13, 100, 1);
         progress.reportEarnedStarsToGameNetwork();
-        const auto& stars = t->app->globals.ACH_ID_FOR_STARS;
+        const auto& stars = t->app->globals.achIdForStars;
         std::vector<Report> expected;
         if (std::string(platform) == "ios") {
             for (auto entry = stars.rbegin(); entry != stars.rend(); ++entry) {
@@ -139,7 +139,7 @@ TEST_F(GameNetworkTest, AndroidSignsInAtStartOnlyAfterTheFirstSignInByHand) {
     EXPECT_TRUE(native().alerts().empty()) << "no sign-in on the first run";
     EXPECT_FALSE(gn().loggedIntoGN());
     // The first run writes its record at once.
-    EXPECT_EQ(t->app->saver->Load(GamenetworkUtils::kSaveFile), nlohmann::json::object());
+    EXPECT_EQ(t->app->saver->load(GamenetworkUtils::kSaveFile), nlohmann::json::object());
 
     t->relaunch();
     t->step(10);
@@ -153,7 +153,7 @@ TEST_F(GameNetworkTest, AndroidSignsInAtStartOnlyAfterTheFirstSignInByHand) {
     EXPECT_FALSE(gn().loggedIntoGN());
     t->signInToGameNetwork();
     EXPECT_TRUE(gn().loggedIntoGN());
-    EXPECT_EQ(t->app->saver->Load(GamenetworkUtils::kSaveFile), nlohmann::json({{"loggedInBefore", true}}));
+    EXPECT_EQ(t->app->saver->load(GamenetworkUtils::kSaveFile), nlohmann::json({{"loggedInBefore", true}}));
 
     t->relaunch();
     t->step(10);
@@ -257,7 +257,7 @@ TEST_F(GameNetworkTest, TheLocalNetworkKeepsTheBestOfEachAcrossLaunchesAndShowsT
 
 TEST_F(GameNetworkTest, ADamagedLocalRecordKeepsWhatIsSound) {
     launch("desktop");
-    t->app->saver->Save({{"signedIn", true},
+    t->app->saver->save({{"signedIn", true},
                          {"achievements",
                           {{{"id", "DOTS_1000"}, {"percent", 100}},
                            {{"id", ""}, {"percent", 5}},
@@ -283,7 +283,7 @@ TEST_F(GameNetworkTest, ADamagedLocalRecordKeepsWhatIsSound) {
                                         glimmerly::Saver::damagedName(glimmerly::LocalGameNetwork::kSaveFile, 1)));
 
     // A score no whole number holds, saved or reported, is kept as one that reads back.
-    t->app->saver->Save({{"signedIn", true}, {"scores", {{{"id", "total_stars"}, {"value", 1e300}}}}},
+    t->app->saver->save({{"signedIn", true}, {"scores", {{{"id", "total_stars"}, {"value", 1e300}}}}},
                         glimmerly::LocalGameNetwork::kSaveFile);
     t->relaunch();
     t->step(10);

@@ -81,7 +81,7 @@ TEST_F(LevelStatsTest, EveryPlayIsSentAtOnceByDefault) {
     EXPECT_EQ(withoutReportId(post.body),
               "Command=Games_ReportLevelStats&game=quarn&level=L_12&numPlayed=1&numSuccess=1&totalScore=850"
               "&totalScoreOnSuccess=850&totalMovesLeftOnSuccess=3&totalTimeLeftOnSuccess=0&total1Stars=0"
-              "&total2Stars=1&total3Stars=0&faid=" + t.app->globals.FB_API_KEY + "&iid=abc.def&" + common());
+              "&total2Stars=1&total3Stars=0&faid=" + t.app->globals.fbApiKey + "&iid=abc.def&" + common());
     ASSERT_TRUE(waitUntil(*t.runtime, [&] { return t.runtime->http().inFlight() == 0; }));
     EXPECT_EQ(t.app->levelStats->numEntriesBuffered(), 0);
 }
@@ -102,7 +102,7 @@ TEST_F(LevelStatsTest, ResultsGatherUntilTheSetting) {
               "&totalMovesLeftOnSuccess=2&totalTimeLeftOnSuccess=0&total1Stars=0&total2Stars=0&total3Stars=1"
               "&level=L_5&numPlayed=1&numSuccess=1&totalScore=300&totalScoreOnSuccess=300"
               "&totalMovesLeftOnSuccess=0&totalTimeLeftOnSuccess=0&total1Stars=1&total2Stars=0&total3Stars=0"
-              "&faid=" + t.app->globals.FB_API_KEY + "&iid=abc.def&" + common());
+              "&faid=" + t.app->globals.fbApiKey + "&iid=abc.def&" + common());
     ASSERT_TRUE(waitUntil(*t.runtime, [&] { return t.runtime->http().inFlight() == 0; }));
     EXPECT_EQ(stats.numEntriesBuffered(), 0);
 }

@@ -26,17 +26,17 @@ protected:
 TEST_F(LevelTest, DefaultsAreFilledIn) {
     auto spec = level.create(entry());
     EXPECT_EQ(spec->index, 1);
-    EXPECT_EQ(spec->dot_size, 48);
+    EXPECT_EQ(spec->dotSize, 48);
     EXPECT_EQ(spec->colors, (std::vector<int>{1, 2, 3, 4, 5}));
-    EXPECT_EQ(spec->color_choice_array, (std::vector<int>{1, 2, 3, 4, 5}));
-    EXPECT_EQ(spec->tips_mode, 1);
+    EXPECT_EQ(spec->colorChoiceArray, (std::vector<int>{1, 2, 3, 4, 5}));
+    EXPECT_EQ(spec->tipsMode, 1);
     EXPECT_EQ(spec->capturesOnScreenAtOnce, 1);
     EXPECT_EQ(spec->dropsOnScreenAtOnce, 1);
-    EXPECT_FALSE(spec->time_limit);
-    EXPECT_FALSE(spec->max_time_bonus);
-    EXPECT_EQ(spec->max_moves_bonus, 0);
-    EXPECT_EQ(spec->time_bonus_nerf, 1);
-    EXPECT_EQ(spec->coins_rewarded, (std::vector<double>{50, 100, 150}));
+    EXPECT_FALSE(spec->timeLimit);
+    EXPECT_FALSE(spec->maxTimeBonus);
+    EXPECT_EQ(spec->maxMovesBonus, 0);
+    EXPECT_EQ(spec->timeBonusNerf, 1);
+    EXPECT_EQ(spec->coinsRewarded, (std::vector<double>{50, 100, 150}));
     EXPECT_EQ(spec->bonusPointsForExtraMoves, 10);
     for (int type = 1; type <= 3; ++type) EXPECT_TRUE(spec->isPowerupAllowed(type));
     EXPECT_FALSE(spec->isPowerupAllowed(4));
@@ -49,17 +49,17 @@ TEST_F(LevelTest, DotSizeFollowsTheLargerEdge) {
     };
     for (auto [columns, rows, size] : {Case{6, 6, 48}, {7, 5, 42}, {5, 9, 34}, {10, 10, 31}, {8, 8, 37},
                                        {11, 3, 28}, {12, 12, 26}}) {
-        EXPECT_EQ(level.create(entry({{"columns", columns}, {"rows", rows}}))->dot_size, size)
+        EXPECT_EQ(level.create(entry({{"columns", columns}, {"rows", rows}}))->dotSize, size)
             << columns << " by " << rows;
     }
-    EXPECT_EQ(level.create(entry({{"columns", 9}, {"dot_size", 20}}))->dot_size, 20);
+    EXPECT_EQ(level.create(entry({{"columns", 9}, {"dot_size", 20}}))->dotSize, 20);
 }
 
 TEST_F(LevelTest, ColourChoicesFollowTheWeights) {
-    EXPECT_EQ(level.create(entry({{"colors", {2, 4}}, {"color_weighting", {3, 1}}}))->color_choice_array,
+    EXPECT_EQ(level.create(entry({{"colors", {2, 4}}, {"color_weighting", {3, 1}}}))->colorChoiceArray,
               (std::vector<int>{2, 2, 2, 4}));
-    EXPECT_EQ(level.create(entry({{"colors", {1, 3}}}))->color_choice_array, (std::vector<int>{1, 3}));
-    EXPECT_EQ(level.create(entry({{"colors", {1, 3}}, {"color_weighting", {0, 2, 9}}}))->color_choice_array,
+    EXPECT_EQ(level.create(entry({{"colors", {1, 3}}}))->colorChoiceArray, (std::vector<int>{1, 3}));
+    EXPECT_EQ(level.create(entry({{"colors", {1, 3}}, {"color_weighting", {0, 2, 9}}}))->colorChoiceArray,
               (std::vector<int>{3, 3}));
 }
 
@@ -88,10 +88,10 @@ TEST_F(LevelTest, BlitzEntriesStayOutOfTheCatalogue) {
 }
 
 TEST_F(LevelTest, LeaderboardIsOffOnlyForAnExplicitFalse) {
-    EXPECT_TRUE(level.create(entry())->enable_leaderboard);
-    EXPECT_TRUE(level.create(entry({{"enable_leaderboard", true}}))->enable_leaderboard);
-    EXPECT_TRUE(level.create(entry({{"enable_leaderboard", nullptr}}))->enable_leaderboard);
-    EXPECT_FALSE(level.create(entry({{"enable_leaderboard", false}}))->enable_leaderboard);
+    EXPECT_TRUE(level.create(entry())->enableLeaderboard);
+    EXPECT_TRUE(level.create(entry({{"enable_leaderboard", true}}))->enableLeaderboard);
+    EXPECT_TRUE(level.create(entry({{"enable_leaderboard", nullptr}}))->enableLeaderboard);
+    EXPECT_FALSE(level.create(entry({{"enable_leaderboard", false}}))->enableLeaderboard);
 }
 
 TEST_F(LevelTest, ListsAndPiecesAreRead) {
@@ -102,7 +102,7 @@ TEST_F(LevelTest, ListsAndPiecesAreRead) {
                                     {"tips_mode", 5},
                                     {"columns", "six"}}));
     EXPECT_EQ(spec->blocks, (std::vector<int>{3, 3, 3, 3}));
-    EXPECT_EQ(spec->starting_board, (std::map<int, int>{{1, 2}, {7, 4}}));
+    EXPECT_EQ(spec->startingBoard, (std::map<int, int>{{1, 2}, {7, 4}}));
     ASSERT_EQ(spec->captures.size(), 2u);
     EXPECT_EQ(spec->captures[0].index, 0);
     EXPECT_EQ(spec->captures[1].type, 4);
@@ -110,7 +110,7 @@ TEST_F(LevelTest, ListsAndPiecesAreRead) {
     EXPECT_EQ(spec->objectives[0].targetValue, 2);
     EXPECT_EQ(spec->objectives[0].targetValueType, 1);
     EXPECT_TRUE(spec->objectives[0].visible);
-    EXPECT_EQ(spec->tips_mode, 2);
+    EXPECT_EQ(spec->tipsMode, 2);
     EXPECT_EQ(spec->columns, 0) << "a member of the wrong type reads as absent";
 }
 
@@ -119,7 +119,7 @@ TEST_F(LevelTest, EveryTipsModeButOneShowsOneTipAtRandom) {
                                                   {1.5, 2},     {0, 2},   {-3, 2},  {1e300, 2}};
     for (const auto& [mode, shown] : cases) {
         auto spec = level.create(entry({{"tips_mode", mode}}));
-        EXPECT_EQ(spec->tips_mode, shown) << mode.dump();
+        EXPECT_EQ(spec->tipsMode, shown) << mode.dump();
     }
 }
 
@@ -135,14 +135,14 @@ TEST_F(LevelTest, NumbersBeyondTheirRangeReadAsAbsent) {
                                     {"starting_board", {{"1", 1e20}}},
                                     {"empties", {1e300, 5}},
                                     {"objectives", {{{"type", 1e300}, {"targetValue", 1e300}, {"color", 9}}}}}));
-    EXPECT_EQ(spec->moves_limit, std::nullopt);
-    EXPECT_EQ(spec->time_limit, std::nullopt);
-    EXPECT_EQ(spec->dot_size, 48);
-    EXPECT_EQ(spec->color_choice_array, (std::vector<int>{1, 2, 3, 4, 5}));
+    EXPECT_EQ(spec->movesLimit, std::nullopt);
+    EXPECT_EQ(spec->timeLimit, std::nullopt);
+    EXPECT_EQ(spec->dotSize, 48);
+    EXPECT_EQ(spec->colorChoiceArray, (std::vector<int>{1, 2, 3, 4, 5}));
     EXPECT_EQ(spec->capturesOnScreenAtOnce, 1);
     ASSERT_EQ(spec->captures.size(), 1u);
     EXPECT_EQ(spec->captures[0].type, 2);
-    EXPECT_TRUE(spec->starting_board.empty());
+    EXPECT_TRUE(spec->startingBoard.empty());
     EXPECT_TRUE(spec->empties.empty());
     ASSERT_EQ(spec->objectives.size(), 1u);
     EXPECT_EQ(spec->objectives[0].type, 0);

@@ -65,15 +65,15 @@ TEST(MapLayout, TheLaterCopiesOfTheFirstShapeDifferOnlyInLevelTwosLine) {
 
 TEST(MapLayout, IncomingSegmentsComeFromThePreviousLevel) {
     // Shape A: 1 (1,5), 2 (2,5), 3 (3,5), 4 (3,4), 5 (2,4), ... 9 (1,1), 10 (2,1), 11 (2,2).
-    EXPECT_EQ(MapData::getIncomingLinePosition(1, 1), MapData::LINE_POSITION_NONE);
-    EXPECT_EQ(MapData::getIncomingLinePosition(4, 1), MapData::LINE_POSITION_LEFT);  // from the page before
-    EXPECT_EQ(MapData::getIncomingLinePosition(1, 2), MapData::LINE_POSITION_LEFT);
-    EXPECT_EQ(MapData::getIncomingLinePosition(1, 4), MapData::LINE_POSITION_BELOW);
-    EXPECT_EQ(MapData::getIncomingLinePosition(1, 5), MapData::LINE_POSITION_RIGHT);
-    EXPECT_EQ(MapData::getIncomingLinePosition(1, 11), MapData::LINE_POSITION_TOP);
+    EXPECT_EQ(MapData::getIncomingLinePosition(1, 1), MapData::kLinePositionNone);
+    EXPECT_EQ(MapData::getIncomingLinePosition(4, 1), MapData::kLinePositionLeft);  // from the page before
+    EXPECT_EQ(MapData::getIncomingLinePosition(1, 2), MapData::kLinePositionLeft);
+    EXPECT_EQ(MapData::getIncomingLinePosition(1, 4), MapData::kLinePositionBelow);
+    EXPECT_EQ(MapData::getIncomingLinePosition(1, 5), MapData::kLinePositionRight);
+    EXPECT_EQ(MapData::getIncomingLinePosition(1, 11), MapData::kLinePositionTop);
     for (int n = 1; n <= 15; ++n)
         EXPECT_EQ(MapData::getOutgoingLinePosition(1, n),
-                  n == 15 ? MapData::LINE_POSITION_RIGHT : MapData::LINE_POSITION_NONE);
+                  n == 15 ? MapData::kLinePositionRight : MapData::kLinePositionNone);
 }
 
 class MapDataTest : public testing_support::StartedAppTest {
@@ -97,9 +97,9 @@ protected:
 };
 
 TEST_F(MapDataTest, CirclesStandOnTheGridOfTheScreen) {
-    EXPECT_FLOAT_EQ(map().CIRCLE_SPACING_X, 92.5f);
-    EXPECT_FLOAT_EQ(map().CIRCLE_SPACING_Y, 80);
-    EXPECT_NEAR(map().CIRCLE_SIZE, 47.06, 0.01);
+    EXPECT_FLOAT_EQ(map().circleSpacingX, 92.5f);
+    EXPECT_FLOAT_EQ(map().circleSpacingY, 80);
+    EXPECT_NEAR(map().circleSize, 47.06, 0.01);
     std::set<float> xs, ys;
     for (int stage = 1; stage <= 3; ++stage)
         for (int n = 1; n <= 15; ++n) {

@@ -41,7 +41,7 @@ protected:
         t.step(10);
     }
     Progress& progress() { return *t.app->progress; }
-    nlohmann::json saved() { return t.app->saver->Load("scores.txt").value_or(nullptr); }
+    nlohmann::json saved() { return t.app->saver->load("scores.txt").value_or(nullptr); }
     double wall() { return t.runtime->wallTime(); }
 
     TestApp t;
@@ -144,7 +144,7 @@ TEST_F(ProgressTest, LevelsPowerupsAndFlagsSurviveARelaunch) {
     progress().incrementNumLevelsFinished();
     progress().awardFreePowerups();
     progress().setPowerupPopCount(5);
-    progress().setSeenDYK_longer(true);
+    progress().setSeenDykLonger(true);
     progress().setAlreadyShowedPowerupUnlockedCongrats(2, true);
     progress().markAsEarnedPowerupsForFbLogin();
     t.relaunch();
@@ -154,8 +154,8 @@ TEST_F(ProgressTest, LevelsPowerupsAndFlagsSurviveARelaunch) {
     EXPECT_EQ(progress().getNumLevelsFinished(), 1);
     EXPECT_EQ(progress().getPowerupReshuffleCount(), 1);
     EXPECT_EQ(progress().getPowerupPopCount(), 5);
-    EXPECT_TRUE(progress().getSeenDYK_longer());
-    EXPECT_FALSE(progress().getSeenDYK_powerups());
+    EXPECT_TRUE(progress().getSeenDykLonger());
+    EXPECT_FALSE(progress().getSeenDykPowerups());
     EXPECT_TRUE(progress().alreadyShowedPowerupUnlockedCongrats(2));
     EXPECT_FALSE(progress().alreadyShowedPowerupUnlockedCongrats(1));
     EXPECT_TRUE(progress().alreadyEarnedPowerupsForFbLogin());
@@ -169,7 +169,7 @@ TEST_F(ProgressTest, BadRecordsGiveDefaultsWithoutCrashing) {
          {"powerupUnlockedCongratsShown", {1, 2}}, {"fromANewerVersion", {{"x", 1}}}},
     };
     for (const auto& record : records) {
-        t.app->saver->Save(record, "scores.txt");
+        t.app->saver->save(record, "scores.txt");
         t.relaunch();
         t.step(10);
         EXPECT_EQ(progress().getLives(), 8) << record;
@@ -221,7 +221,7 @@ TEST_F(ProgressTest, AWallClockFarFromAnyRealTimeLeavesTheLivesClockAlone) {
 // never as a value the clock and the counts then overflow on.
 TEST_F(ProgressTest, TimesAndCountsBeyondTheirRangeReadAsUnknownOrMissing) {
     const auto now = static_cast<std::int64_t>(kWall);
-    t.app->saver->Save({{"lives", 2},
+    t.app->saver->save({{"lives", 2},
                         {"livesTimerAnchor", -9'000'000'000'000'000'000},
                         {"numGamesPlayed", 9'223'372'036'854'775'807},
                         {"numLevelsFinished", 1e9},
@@ -251,7 +251,7 @@ TEST_F(ProgressTest, TimesAndCountsBeyondTheirRangeReadAsUnknownOrMissing) {
 // A clock that ran ahead and came back would leave the anchor in the future and hold
 // every life back until the clock reached it again.
 TEST_F(ProgressTest, AnAnchorAheadOfTheClockStartsTheRegrowthPeriodAgain) {
-    t.app->saver->Save({{"lives", 2}, {"livesTimerAnchor", kWall + 365 * 86400}}, "scores.txt");
+    t.app->saver->save({{"lives", 2}, {"livesTimerAnchor", kWall + 365 * 86400}}, "scores.txt");
     t.relaunch();
     t.step(1000);
     EXPECT_NEAR(progress().getLivesTimerAnchor(), wall(), 2);
@@ -265,7 +265,7 @@ TEST_F(ProgressTest, FieldsOfAnotherVersionSurviveInsideLevelAndStageRecords) {
                                   {"moves", 12}, {"replay", {{"seed", 9}}}, {"note", "fast"}};
     const nlohmann::json stage = {{"unlocked", true}, {"numTicketsRequested", 2}, {"ticketsTimerAnchor", 0},
                                   {"tickets", nlohmann::json::array()}, {"keys", {1, 2}}, {"theme", "ice"}};
-    t.app->saver->Save({{"levels", {{"1", level}}}, {"stages", {{"4", stage}}}}, "scores.txt");
+    t.app->saver->save({{"levels", {{"1", level}}}, {"stages", {{"4", stage}}}}, "scores.txt");
     t.relaunch();
     t.step(10);
     progress().recordLevelProgress(2, 100, 1);
@@ -288,7 +288,7 @@ TEST_F(ProgressTest, ARecordReplacedByDefaultsIsKeptFirst) {
         {"sound.txt", {{"soundOn", "yes"}}},
         {"fb.txt", {{"fbCurrentDialogMethod", 7}, {"fbUploadedToServer", "yes"}}},
     };
-    for (const auto& [name, record] : records) t.app->saver->Save(record, name);
+    for (const auto& [name, record] : records) t.app->saver->save(record, name);
     t.relaunch();
     t.step(10);
     for (const auto& [name, record] : records) {
@@ -297,7 +297,7 @@ TEST_F(ProgressTest, ARecordReplacedByDefaultsIsKeptFirst) {
         EXPECT_EQ(nlohmann::json::parse(copy), record) << name;
     }
     // Values left out of a record that is kept are kept aside as well.
-    t.app->saver->Save({{"lives", 2}, {"numGamesPlayed", "lots"}}, "scores.txt");
+    t.app->saver->save({{"lives", 2}, {"numGamesPlayed", "lots"}}, "scores.txt");
     t.relaunch();
     t.step(10);
     std::ifstream copy(t.documents.path() / glimmerly::Saver::damagedName("scores.txt", 2));
@@ -307,7 +307,7 @@ TEST_F(ProgressTest, ARecordReplacedByDefaultsIsKeptFirst) {
 }
 
 TEST_F(ProgressTest, RecordWithoutLevelsSeedsLevelZeroFromTheHighScore) {
-    t.app->saver->Save({{"highScore", 4321}, {"lives", 3}}, "scores.txt");
+    t.app->saver->save({{"highScore", 4321}, {"lives", 3}}, "scores.txt");
     t.relaunch();
     t.step(10);
     EXPECT_EQ(progress().getLevelProgress(0).best, 4321);
@@ -378,7 +378,7 @@ TEST_F(ProgressReportTest, StarAchievementsAndTheTotalStars) {
     // No total-stars leaderboard is configured by default; once one is, the total goes out.
     progress().reportTotalStarsToGameNetwork();
     EXPECT_TRUE(takeReports().empty());
-    t.app->saver->Save({{"t", {{"gc_ios_leaderboard_id", "glimmerly_total_stars"}}}}, "settings.txt");
+    t.app->saver->save({{"t", {{"gc_ios_leaderboard_id", "glimmerly_total_stars"}}}}, "settings.txt");
     relaunchAfter(0);
     seen_ = 0;
     // Signing in on the new launch told the network all the player holds, the total first.

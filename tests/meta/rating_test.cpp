@@ -27,7 +27,7 @@ protected:
     void launch(nlohmann::json settings = nlohmann::json::object()) {
         t = std::make_unique<TestApp>();
         glimmerly::Saver(t->documents.path(), t->app->config.saveDigestPrefix, t->app->config.saveDigestSuffix)
-            .Save({{"t", settings}}, "settings.txt");
+            .save({{"t", settings}}, "settings.txt");
         t->app->config.webHost = kWebHost;
         t->app->start();
         t->step(10);
@@ -141,10 +141,10 @@ TEST_F(RatingTest, BadValuesNeverAskAndNeverBreak) {
     EXPECT_EQ(checksUntilAsked(30), 0);
     // A damaged record starts again from the defaults and keeps a copy; the title's
     // arrival is the first check of the new count.
-    t->app->saver->Save({{"numberOfChecks", -5}, {"optedOut", "yes"}}, Rating::kSaveFile);
+    t->app->saver->save({{"numberOfChecks", -5}, {"optedOut", "yes"}}, Rating::kSaveFile);
     relaunch();
     EXPECT_FALSE(rating().record().optedOut);
-    EXPECT_EQ(t->app->saver->Load(Rating::kSaveFile),
+    EXPECT_EQ(t->app->saver->load(Rating::kSaveFile),
               nlohmann::json({{"numberOfChecks", 1}, {"optedOut", false}, {"saidDontLike", false},
                               {"alreadyRated", false}}));
     EXPECT_TRUE(std::filesystem::exists(t->documents.path() / glimmerly::Saver::damagedName(Rating::kSaveFile, 1)));

@@ -30,7 +30,7 @@ protected:
     }
     void answer(ScriptedAnswer a) { server.on("/es/s/Ctrl", [a](const auto&) { return a; }); }
     glimmerly::Settings& settings() { return *t.app->settings; }
-    std::optional<nlohmann::json> saved() { return t.app->saver->Load("settings.txt"); }
+    std::optional<nlohmann::json> saved() { return t.app->saver->load("settings.txt"); }
     bool onTitle() { return t.runtime->scenes().currentName() == "scene_title"; }
     void launch() {
         t.app->start();
@@ -106,7 +106,7 @@ TEST(SettingsOfflineTest, NetworkErrorGoesOnAtOnceAndSavesNothing) {
     offline.app->start();
     ASSERT_TRUE(waitUntil(*offline.runtime, [&] { return offline.runtime->scenes().currentName() == "scene_title"; }, 3000));
     EXPECT_LT(offline.runtime->now(), 3500);
-    EXPECT_FALSE(offline.app->saver->Load("settings.txt"));
+    EXPECT_FALSE(offline.app->saver->load("settings.txt"));
     EXPECT_EQ(offline.app->settings->getInt("lives_max_basic"), 8);
 }
 
@@ -116,7 +116,7 @@ TEST(SettingsOfflineTest, NetworkErrorGoesOnAtOnceAndSavesNothing) {
 TEST(SettingsAtStartTest, SavedValuesApplyBeforeAnythingReadsThem) {
     auto launchWithSaved = [](TestApp& t) {
         glimmerly::Saver(t.documents.path(), t.app->config.saveDigestPrefix, t.app->config.saveDigestSuffix)
-            .Save({{"t", {{"useSSL", true}, {"ask_for_rating_freq_mod", 1}, {"lives_max_basic", 5}}}}, "settings.txt");
+            .save({{"t", {{"useSSL", true}, {"ask_for_rating_freq_mod", 1}, {"lives_max_basic", 5}}}}, "settings.txt");
         t.app->start();
     };
 

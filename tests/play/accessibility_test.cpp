@@ -30,7 +30,7 @@ TEST_F(AccessibilityDrawingTest, ColourBlindSymbolsMarkEveryDotByItsColour) {
         EXPECT_EQ(dot->symbol()->width(), dot->image()->width()) << "as large as the dot";
     }
     rules().newDotsToFillInGaps(std::nullopt, true);
-    rules().remove_all_in_sequence({1}, 0);
+    rules().removeAllInSequence({1}, 0);
     rules().newDotsToFillInGaps(std::nullopt, true);
     EXPECT_NE(dotAt(1, 1)->symbol(), nullptr) << "dots dealt later carry theirs too";
 }
@@ -49,7 +49,7 @@ TEST_F(AccessibilityDrawingTest, ColourBlindSymbolsMarkTheObjectivesOfAColour) {
     const glimmerly::Round round(*app.currentLevel);
     app.objective->createObjectivesFromLevelData(*group, 40, round);
     EXPECT_EQ(symbols(), (std::vector<std::string>{"", "", ""}));
-    app.objective->remove_all(0);
+    app.objective->removeAll(0);
 
     app.accessibility->setColorBlind(true);
     app.objective->createObjectivesFromLevelData(*group, 40, round);
@@ -65,7 +65,7 @@ TEST_F(AccessibilityDrawingTest, CalmMotionStillsThePiecesAndKeepsBurstsSmall) {
     auto bubble = app.board->pieces<glimmerly::BubbleModule>().pieces.get(4);
     const float turned = bubble->rotation;
     auto burst = dotAt(3, 2);
-    rules().remove_all_of_color(2, {}, 0);
+    rules().removeAllOfColor(2, {}, 0);
     t.step(100);
     EXPECT_EQ(animal->xScale, 1.0f) << "no pulse";
     EXPECT_EQ(cupcake->xScale, 1.0f);
@@ -77,7 +77,7 @@ TEST_F(AccessibilityDrawingTest, CalmMotionStillsThePiecesAndKeepsBurstsSmall) {
     EXPECT_GT(animal->xScale, 1.0f) << "the pulse starts again once calm motion is off";
     build("B B G");
     auto big = dotAt(3, 1);
-    rules().remove_all_of_color(2, {}, 0);
+    rules().removeAllOfColor(2, {}, 0);
     t.step(100);
     EXPECT_GT(big->xScale, 2.0f) << "the full burst";
 }

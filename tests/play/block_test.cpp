@@ -50,7 +50,7 @@ TEST_F(BlockTest, OutsideTheBoardThereIsNoBlock) {
     EXPECT_EQ(app.board->pieces<glimmerly::BlockModule>().pieceAt(0, 1), nullptr);
     EXPECT_EQ(app.board->pieces<glimmerly::BlockModule>().pieceAt(3, 1), nullptr);
     EXPECT_EQ(app.board->pieces<glimmerly::BlockModule>().inIndexOrder().size(), 2u);
-    app.board->pieces<glimmerly::BlockModule>().remove_all(0);
+    app.board->pieces<glimmerly::BlockModule>().removeAll(0);
     EXPECT_TRUE(app.board->pieces<glimmerly::BlockModule>().pieces.empty());
 }
 

@@ -54,7 +54,7 @@ protected:
         board->x = 10;
         board->y = 100;
         lines = engine::Group::create(&t.runtime->stage());
-        app.dot->disgroup_lines = lines;
+        app.dot->disgroupLines = lines;
         app.board->begin(*board);
         layOut(rules(), text);
     }

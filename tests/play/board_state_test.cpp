@@ -59,7 +59,7 @@ TEST_F(BoardStateTest, FallDistances) {
     };
     for (const auto& c : cases) {
         build(c.before);
-        board->remove_all_in_sequence(cells(c.cleared), 0);
+        board->removeAllInSequence(cells(c.cleared), 0);
         board->dropToFillInGaps();
         EXPECT_EQ(dump(), c.after) << c.before;
     }
@@ -80,7 +80,7 @@ TEST_F(BoardStateTest, CupcakesOnTheBottomRowAreCollected) {
     };
     for (const auto& c : cases) {
         build(c.before);
-        board->remove_all_in_sequence(cells(c.cleared), 0);
+        board->removeAllInSequence(cells(c.cleared), 0);
         EXPECT_EQ(board->dropToFillInGaps(), c.collected) << c.before;
         EXPECT_EQ(dump(), c.after) << c.before;
         EXPECT_EQ(board->cupcakesOnBoard(), 1 - static_cast<int>(c.collected.size()));
@@ -89,10 +89,10 @@ TEST_F(BoardStateTest, CupcakesOnTheBottomRowAreCollected) {
 
 TEST_F(BoardStateTest, ACupcakeAboveABlockWaitsForIt) {
     build("c1 / B / ## / B");
-    board->remove_all_in_sequence(cells({{1, 2}}), 0);
+    board->removeAllInSequence(cells({{1, 2}}), 0);
     EXPECT_TRUE(board->dropToFillInGaps().empty());
     EXPECT_EQ(dump(), ". / c1 / # / B") << "held up by what is left of the block";
-    board->remove_all_in_sequence(cells({{1, 4}}), 0);
+    board->removeAllInSequence(cells({{1, 4}}), 0);
     EXPECT_EQ(board->dropToFillInGaps(), (glimmerly::PieceRefs{{4, 1}}));
 }
 
@@ -100,7 +100,7 @@ TEST_F(BoardStateTest, RefillFillsHolesDownToTheFirstBlock) {
     build("R / G / # / . / .");
     board->newDotsToFillInGaps(std::nullopt, false);
     EXPECT_EQ(dump(), "R / G / # / . / .");
-    board->remove_all_in_sequence(cells({{1, 1}}), 0);
+    board->removeAllInSequence(cells({{1, 1}}), 0);
     board->dropToFillInGaps();
     board->newDotsToFillInGaps(std::nullopt, true);
     EXPECT_NE(board->dotAt(1, 1), 0);
@@ -121,7 +121,7 @@ TEST_F(BoardStateTest, RefillSkipsEmptiesAnimalsAndCupcakes) {
 TEST_F(BoardStateTest, RefillAfterALoopNeverDealsItsColour) {
     for (int round = 0; round < 20; ++round) {
         build("B B B / B B B / G B B", {{"colors", {1, 2, 3}}, {"color_weighting", {5, 1, 1}}});
-        board->remove_all_of_color(1, {}, 0);
+        board->removeAllOfColor(1, {}, 0);
         board->dropToFillInGaps();
         board->newDotsToFillInGaps(1, true);
         for (int cell = 1; cell <= 9; ++cell) ASSERT_NE(board->dotAt(cell), 1) << dump();
@@ -201,14 +201,14 @@ TEST_F(BoardStateTest, RandomColourFollowsWeightsAndExclusion) {
 
 TEST_F(BoardStateTest, LoopRemovesTheWholeColour) {
     build("B B B B / B B B B / B B B B / B R R R");
-    auto count = board->remove_all_of_color(1, cells({{1, 1}, {2, 1}, {2, 2}, {1, 2}, {1, 1}}), 100);
+    auto count = board->removeAllOfColor(1, cells({{1, 1}, {2, 1}, {2, 2}, {1, 2}, {1, 1}}), 100);
     EXPECT_EQ(count.dots, 13);
     EXPECT_EQ(dump(), ". . . . / . . . . / . . . . / . R R R");
 }
 
 TEST_F(BoardStateTest, ChainRemovalCountsEachDotOnce) {
     build("B B R / B B R");
-    EXPECT_EQ(board->remove_all_in_sequence(cells({{1, 1}, {2, 1}, {2, 2}, {1, 2}, {1, 1}}), 100).dots, 4);
+    EXPECT_EQ(board->removeAllInSequence(cells({{1, 1}, {2, 1}, {2, 2}, {1, 2}, {1, 1}}), 100).dots, 4);
     EXPECT_EQ(dump(), ". . R / . . R");
 }
 
@@ -227,7 +227,7 @@ TEST_F(BoardStateTest, BlocksLoseALayerPerClearedNeighbour) {
     };
     for (const auto& c : cases) {
         build(c.before);
-        board->remove_all_in_sequence(cells(c.cleared), 0);
+        board->removeAllInSequence(cells(c.cleared), 0);
         EXPECT_EQ(dump(true), c.after) << c.before;
     }
 }
@@ -241,18 +241,18 @@ TEST_F(BoardStateTest, ThicknessIsCappedAtTheLimits) {
 
 TEST_F(BoardStateTest, LoopsWearDownBlocksNextToAnyDotOfTheColour) {
     build("B B R # B / B B R R R");
-    board->remove_all_of_color(1, cells({{1, 1}, {2, 1}, {2, 2}, {1, 2}, {1, 1}}), 0);
+    board->removeAllOfColor(1, cells({{1, 1}, {2, 1}, {2, 2}, {1, 2}, {1, 1}}), 0);
     EXPECT_EQ(dump(true), ". . R . . / . . R R R");
 }
 
 TEST_F(BoardStateTest, BubblesPopLayerByLayer) {
     build("B** B* G");
-    auto count = board->remove_all_in_sequence(cells({{1, 1}, {2, 1}}), 0);
+    auto count = board->removeAllInSequence(cells({{1, 1}, {2, 1}}), 0);
     EXPECT_EQ(count.bubbles, 1) << "only the thin bubble went";
     EXPECT_EQ(board->bubbleAt(1), 1);
     EXPECT_EQ(board->bubbleAt(2), 0);
     board->placeDot(1, 1);
-    EXPECT_EQ(board->remove_all_in_sequence(cells({{1, 1}}), 0).bubbles, 1);
+    EXPECT_EQ(board->removeAllInSequence(cells({{1, 1}}), 0).bubbles, 1);
     EXPECT_EQ(board->bubbleAt(1), 0);
 }
 
@@ -318,12 +318,12 @@ TEST_F(BoardStateTest, CellTestsFollowWhatStandsOnTheBoard) {
     build("B # G / x B @1 / B c2 R");
     EXPECT_TRUE(board->isIndexAnEmpty(4));
     EXPECT_TRUE(board->isIndexNotFillable(4));
-    EXPECT_TRUE(board->inIndexABlock(2));
+    EXPECT_TRUE(board->isBlockAt(2));
     EXPECT_TRUE(board->isIndexNotFillable(2));
     EXPECT_TRUE(board->isIndexNotFillable(6)) << "an animal's cell";
     EXPECT_FALSE(board->isIndexNotFillable(8)) << "a cupcake's cell";
     board->decrementBlock(2);
-    EXPECT_FALSE(board->inIndexABlock(2));
+    EXPECT_FALSE(board->isBlockAt(2));
     EXPECT_FALSE(board->isIndexNotFillable(2)) << "a broken block frees its cell";
 }
 
@@ -395,7 +395,7 @@ TEST_F(BoardStateTest, ANamedCupcakeCellThatHoldsACupcakeWaits) {
     EXPECT_FALSE(board->createCupcakeFromLevelSpec());
     EXPECT_EQ(board->cupcakesCreated(), 0) << "the entry waits";
     board->dropToFillInGaps();  // not on the bottom row: it stays
-    board->remove_all_in_sequence(cells({{1, 2}}), 0);
+    board->removeAllInSequence(cells({{1, 2}}), 0);
     board->dropToFillInGaps();
     EXPECT_TRUE(board->createCupcakeFromLevelSpec());
     EXPECT_EQ(dump(), "c2 B / . B");

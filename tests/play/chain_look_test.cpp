@@ -63,7 +63,7 @@ TEST_F(ChainLookTest, ABurstIsAWaveOfItsColourWithSparksOverTheBoardsEdge) {
     auto effects = engine::Group::create(&t.runtime->stage());
     app.dot->effects = effects;
     auto burst = dotAt(2, 1);
-    rules().remove_all_of_color(1, {}, 0);
+    rules().removeAllOfColor(1, {}, 0);
     EXPECT_EQ(burst->parent(), effects.get()) << "out of the board's clip";
     EXPECT_FALSE(burst->image()->isVisible) << "the wave instead of the solid dot";
     EXPECT_GT(effects->numChildren(), 2u) << "sparks beside the two waves";
@@ -84,7 +84,7 @@ TEST_F(ChainLookTest, CalmMotionKeepsTheLoopsGlowStillWithoutFlashOrSparks) {
     EXPECT_EQ(flashes(), 0u);
     EXPECT_TRUE(chained(1, 1)) << "the chain still shows";
     app.chain->clear();
-    rules().remove_all_of_color(1, {}, 0);
+    rules().removeAllOfColor(1, {}, 0);
     EXPECT_EQ(effects->numChildren(), 5u) << "the five waves, no sparks";
 }
 

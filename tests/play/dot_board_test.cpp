@@ -25,7 +25,7 @@ protected:
 
 TEST_F(BoardFollowTest, ThePiecesOnScreenFollowEveryChange) {
     build("R B x / G @1 # / B c1 B", {{"colors", {5}}});
-    rules().remove_all_in_sequence(cells({{1, 3}, {3, 3}}), 0);
+    rules().removeAllInSequence(cells({{1, 3}, {3, 3}}), 0);
     rules().dropToFillInGaps();
     EXPECT_EQ(dump(), ". . x / R @1 . / G B .") << "the cupcake reached the bottom, the block broke";
     app.board->refill(std::nullopt, true);
@@ -34,7 +34,7 @@ TEST_F(BoardFollowTest, ThePiecesOnScreenFollowEveryChange) {
 
 TEST_F(BoardFollowTest, FallingDotsAnimateDownAfterADelay) {
     build("R / G / B");
-    rules().remove_all_in_sequence(cells({{1, 3}}), 0);
+    rules().removeAllInSequence(cells({{1, 3}}), 0);
     rules().dropToFillInGaps();
     auto dot = dotAt(1, 3);
     float rest = app.gameplayUtils->cellCentre(1, 3).y;
@@ -94,7 +94,7 @@ TEST_F(BoardFollowTest, NoReshuffleOutsidePlay) {
 TEST_F(BoardFollowTest, ALoopPopsOnceForAllItsBursts) {
     build("B B B B / B B B B / B B B B / B R R R");
     soundsPlayed();
-    rules().remove_all_of_color(1, cells({{1, 1}, {2, 1}, {2, 2}, {1, 2}, {1, 1}}), 100);
+    rules().removeAllOfColor(1, cells({{1, 1}, {2, 1}, {2, 2}, {1, 2}, {1, 1}}), 100);
     EXPECT_EQ(app.dot->countDots(), 3);
     auto sounds = soundsPlayed();
     EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "pop"), 1);
@@ -103,7 +103,7 @@ TEST_F(BoardFollowTest, ALoopPopsOnceForAllItsBursts) {
 TEST_F(BoardFollowTest, RemoveAllSpinsTheDotsAway) {
     build("B G / R Y");
     auto odd = dotAt(1, 1), even = dotAt(2, 1);
-    app.dot->remove_all(500);
+    app.dot->removeAll(500);
     EXPECT_EQ(app.dot->countDots(), 0);
     EXPECT_EQ(app.dot->lastBeepIndex, -1);
     t.step(250);

@@ -43,7 +43,7 @@ protected:
         move.drops = std::move(drops);
         return glimmerly::GameEvent::ofChain(move);
     }
-    static ObjectiveSpec spec(int type, double target, int kind = ObjectiveSpec::TARGET_VALUE_MIN, int color = 0) {
+    static ObjectiveSpec spec(int type, double target, int kind = ObjectiveSpec::kTargetValueMin, int color = 0) {
         ObjectiveSpec s;
         s.type = type;
         s.targetValue = target;
@@ -55,14 +55,14 @@ protected:
 };
 
 TEST_F(ObjectiveTest, FiltersTurnEventsAwayEntirely) {
-    auto redSpec = spec(ObjectiveSpec::TYPE_DOTS, 30, ObjectiveSpec::TARGET_VALUE_MIN, 4);
+    auto redSpec = spec(ObjectiveSpec::kTypeDots, 30, ObjectiveSpec::kTargetValueMin, 4);
     redSpec.playSound = true;
     auto red = make(redSpec);
-    auto any = make(spec(ObjectiveSpec::TYPE_CHAINS, 5));
-    auto long4Spec = spec(ObjectiveSpec::TYPE_CHAINS, 5);
+    auto any = make(spec(ObjectiveSpec::kTypeChains, 5));
+    auto long4Spec = spec(ObjectiveSpec::kTypeChains, 5);
     long4Spec.minChainLength = 4;
     auto long4 = make(long4Spec);
-    auto straightSpec = spec(ObjectiveSpec::TYPE_CHAINS, 5);
+    auto straightSpec = spec(ObjectiveSpec::kTypeChains, 5);
     straightSpec.chainWidth = 3;
     straightSpec.chainHeight = 1;
     auto straight = make(straightSpec);
@@ -95,14 +95,14 @@ TEST_F(ObjectiveTest, FiltersTurnEventsAwayEntirely) {
 }
 
 TEST_F(ObjectiveTest, CapturesAndDropsCountTheirOwnKind) {
-    auto sheepSpec = spec(ObjectiveSpec::TYPE_CAPTURES, 2);
-    sheepSpec.capture_obj = 4;
+    auto sheepSpec = spec(ObjectiveSpec::kTypeCaptures, 2);
+    sheepSpec.captureObj = 4;
     auto sheep = make(sheepSpec);
-    auto pigSpec = spec(ObjectiveSpec::TYPE_CAPTURES, 2);
-    pigSpec.capture_obj = 3;
+    auto pigSpec = spec(ObjectiveSpec::kTypeCaptures, 2);
+    pigSpec.captureObj = 3;
     auto pig = make(pigSpec);
-    auto beesSpec = spec(ObjectiveSpec::TYPE_DROPS, 2);
-    beesSpec.drop_obj = 1;
+    auto beesSpec = spec(ObjectiveSpec::kTypeDrops, 2);
+    beesSpec.dropObj = 1;
     auto bees = make(beesSpec);
     send(loop(2, {{8, 4}, {9, 4}}, {{31, 1}}));
     EXPECT_EQ(sheep->spec.currentValue, 2);
@@ -111,9 +111,9 @@ TEST_F(ObjectiveTest, CapturesAndDropsCountTheirOwnKind) {
 }
 
 TEST_F(ObjectiveTest, ExactAndMaxColoursCompletionAndFailure) {
-    auto exact = make(spec(ObjectiveSpec::TYPE_LOOPS, 2, ObjectiveSpec::TARGET_VALUE_EXACT));
-    auto max = make(spec(ObjectiveSpec::TYPE_LOOPS, 1, ObjectiveSpec::TARGET_VALUE_MAX));
-    auto min = make(spec(ObjectiveSpec::TYPE_LOOPS, 1));
+    auto exact = make(spec(ObjectiveSpec::kTypeLoops, 2, ObjectiveSpec::kTargetValueExact));
+    auto max = make(spec(ObjectiveSpec::kTypeLoops, 1, ObjectiveSpec::kTargetValueMax));
+    auto min = make(spec(ObjectiveSpec::kTypeLoops, 1));
     EXPECT_EQ(exact->countColor(), glimmerly::colors::white);
     EXPECT_EQ(max->countColor(), glimmerly::colors::green) << "MAX is green from the start";
     EXPECT_TRUE(max->isObjectiveCompleted());
@@ -146,7 +146,7 @@ TEST_F(ObjectiveTest, LevelWithoutObjectivesBuildsNothing) {
     EXPECT_TRUE(app.objective->objectives.empty());
     EXPECT_TRUE(none.allObjectivesMet());
     EXPECT_EQ(app.objective->maxY, 46);
-    app.objective->remove_all(0);
+    app.objective->removeAll(0);
     EXPECT_EQ(app.objective->maxY, -1);
 }
 
@@ -175,7 +175,7 @@ TEST_F(ObjectiveTest, LayoutSkipsInvisibleOnesAndWrapsAfterThree) {
     EXPECT_NEAR(second.x, app.screen->centerX, 0.5) << "the block is centred";
     EXPECT_NEAR(app.objective->maxY, 46 + 32 + 28, 0.01);
     EXPECT_FALSE(five.allObjectivesMet());
-    app.objective->remove_all(0);
+    app.objective->removeAll(0);
 }
 
 }  // namespace

@@ -11,7 +11,7 @@
 #include "meta/powerup_button.h"
 #include "meta/progress.h"
 #include "play/dot.h"
-#include "play/guage.h"
+#include "play/gauge.h"
 #include "play_test_app.h"
 #include "screens/popup_test_app.h"
 
@@ -68,7 +68,7 @@ TEST_F(PlayTest, MovesLevelEndsOnItsLastMoveAndIsLostWithObjectivesUnmet) {
     EXPECT_EQ(snapshot()["gauges"]["moves"], 0);
     EXPECT_FALSE(app.inPlay) << "the end check runs 1 ms after the event";
     EXPECT_TRUE(snapshot()["result"].is_null());
-    t.step(LevelEnd::END_SEQUENCE_DELAY + 20);
+    t.step(LevelEnd::kEndSequenceDelay + 20);
     auto result = snapshot()["result"];
     ASSERT_FALSE(result.is_null());
     EXPECT_FALSE(result["won"]);
@@ -239,7 +239,7 @@ TEST_F(PlayTest, FrenzyTurnsWhatIsLeftIntoPointsAndDecidesAfterIt) {
         const double eventAt = chainEvents()[0]["at"];
         EXPECT_EQ(soundsNamed(app.sounds->soundsSince(), "dingding").size(), 1u) << "all objectives met";
 
-        const double frenzyStart = eventAt + LevelEnd::END_CHECK_DELAY + LevelEnd::END_SEQUENCE_DELAY;
+        const double frenzyStart = eventAt + LevelEnd::kEndCheckDelay + LevelEnd::kEndSequenceDelay;
         const double decision = frenzyStart + c.left * c.interval + 500;
         t.step(decision - t.runtime->now() - 5);
         EXPECT_TRUE(snapshot()["result"].is_null());
@@ -266,7 +266,7 @@ TEST_F(PlayTest, FrenzyTurnsWhatIsLeftIntoPointsAndDecidesAfterIt) {
 TEST_F(PlayTest, LevelWithoutObjectivesIsWonOnScoreWithoutFrenzy) {
     playOnly({{"moves_limit", 1}, {"starting_board", kBlueRow}, {"star_thresholds", {3, 10, 20}}});
     drag({1, 2, 3});
-    t.step(LevelEnd::END_SEQUENCE_DELAY + 20);
+    t.step(LevelEnd::kEndSequenceDelay + 20);
     auto result = snapshot()["result"];
     ASSERT_FALSE(result.is_null());
     EXPECT_TRUE(result["won"]);
@@ -326,7 +326,7 @@ TEST_F(PlayTest, BackButtonBeforePlayIsFreeAndDuringPlayCostsALife) {
     ASSERT_TRUE(tapControl("back_button"));
     t.step(50);
     EXPECT_FALSE(app.inPlay);
-    t.step(LevelEnd::END_SEQUENCE_DELAY + 20);
+    t.step(LevelEnd::kEndSequenceDelay + 20);
     EXPECT_EQ(t.runtime->scenes().currentName(), "scene_map");
     EXPECT_EQ(app.progress->getLives(), lives - 1);
     const auto& logged = app.analytics->logged();
@@ -473,7 +473,7 @@ TEST_F(PlayTest, BoardSetUpLayersObstaclesAndCentresTheBoard) {
 
 TEST_F(PlayTest, TutorialPointerGoesAtTheFirstTouch) {
     playOnly({{"moves_limit", 10}, {"starting_board", kBlueRow}, {"tutorialPointerPath", {1, 2, 3}}});
-    t.step(ScenePlay::POINTER_DELAY + 20);
+    t.step(ScenePlay::kPointerDelay + 20);
     EXPECT_TRUE(snapshot()["pointer"]);
     drag({1, 2, 3});
     EXPECT_FALSE(snapshot()["pointer"]);
@@ -499,23 +499,23 @@ TEST_F(PlayTest, PlayAchievementsAreSentOnceWhenTheirCountIsReached) {
         dots = chainEvents().back()["dots"].get<int>() + dots;
     };
     while (dots + 36 < 1000) loopTheRim();
-    EXPECT_EQ(reportsOf(app, g.ACH_ID_DOTS_1000), 0);
+    EXPECT_EQ(reportsOf(app, g.achIdDots1000), 0);
     loopTheRim();
-    EXPECT_EQ(reportsOf(app, g.ACH_ID_DOTS_1000), 1) << "the move that reaches 1000 dots";
+    EXPECT_EQ(reportsOf(app, g.achIdDots1000), 1) << "the move that reaches 1000 dots";
     while (loops < 79) loopTheRim();
-    EXPECT_EQ(reportsOf(app, g.ACH_ID_LOOPS_80), 0);
+    EXPECT_EQ(reportsOf(app, g.achIdLoops80), 0);
     loopTheRim();
-    EXPECT_EQ(reportsOf(app, g.ACH_ID_LOOPS_80), 1) << "the 80th loop";
-    EXPECT_EQ(reportsOf(app, g.ACH_ID_POINTS_2000), 0) << "points are judged at the decision";
+    EXPECT_EQ(reportsOf(app, g.achIdLoops80), 1) << "the 80th loop";
+    EXPECT_EQ(reportsOf(app, g.achIdPoints2000), 0) << "points are judged at the decision";
     loopTheRim();
     ASSERT_EQ(static_cast<int>(chainEvents().size()), 81);
-    EXPECT_EQ(reportsOf(app, g.ACH_ID_LOOPS_80), 1) << "not again for the 81st";
-    EXPECT_EQ(reportsOf(app, g.ACH_ID_DOTS_1000), 1);
+    EXPECT_EQ(reportsOf(app, g.achIdLoops80), 1) << "not again for the 81st";
+    EXPECT_EQ(reportsOf(app, g.achIdDots1000), 1);
     ASSERT_TRUE(t.stepUntil([&] { return !snapshot()["result"].is_null(); }));
     EXPECT_GE(snapshot()["result"]["score"].get<double>(), 2000);
-    EXPECT_EQ(reportsOf(app, g.ACH_ID_POINTS_2000), 1);
+    EXPECT_EQ(reportsOf(app, g.achIdPoints2000), 1);
     // Play itself asked once each: the network's filters had nothing to drop.
-    for (const auto& id : {g.ACH_ID_LOOPS_80, g.ACH_ID_DOTS_1000, g.ACH_ID_POINTS_2000})
+    for (const auto& id : {g.achIdLoops80, g.achIdDots1000, g.achIdPoints2000})
         EXPECT_EQ(network.timesAsked(id), 1) << id;
 }
 
@@ -535,13 +535,13 @@ TEST_F(PlayTest, ALevelWithBothLimitsIsStartedOnceByItsTwoCountUps) {
     t.step(35000 - t.runtime->now());
     EXPECT_FALSE(app.inPlay) << "the time's count-up must not start the level again";
     EXPECT_EQ(app.progress->getNumGamesPlayed(), 1);
-    EXPECT_EQ(network.timesAsked(app.globals.ACH_ID_POINTS_2000), 1);
+    EXPECT_EQ(network.timesAsked(app.globals.achIdPoints2000), 1);
 }
 
 TEST_F(PlayTest, ResultPopupGoesWithTheSceneThatShowedIt) {
     playOnly({{"moves_limit", 1}, {"starting_board", kBlueRow}});
     drag({1, 2, 3});
-    t.step(LevelEnd::END_SEQUENCE_DELAY + 20);
+    t.step(LevelEnd::kEndSequenceDelay + 20);
     ASSERT_TRUE(app.popups->getTopPopup());
     ASSERT_EQ(app.popups->getTopPopup()->module, "popup_result_quarn");
 

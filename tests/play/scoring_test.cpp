@@ -13,24 +13,24 @@ using glimmerly::Scoring;
 
 TEST(ScoringRules, LoopTimeBonusIsNerfedByThresholdsAndCapped) {
     glimmerly::LevelSpec level;
-    level.time_bonus_nerf = 2;
+    level.timeBonusNerf = 2;
     const Scoring::NerfThresholds nerf{240, 480, 3600};
     EXPECT_EQ(Scoring::loopTimeBonus(8, 0, level, nerf), 3);
     EXPECT_EQ(Scoring::loopTimeBonus(8, 240, level, nerf), 3) << "the threshold must be passed";
     EXPECT_EQ(Scoring::loopTimeBonus(8, 241, level, nerf), 2);
     EXPECT_EQ(Scoring::loopTimeBonus(8, 481, level, nerf), 1);
-    level.max_time_bonus = 20;
+    level.maxTimeBonus = 20;
     EXPECT_EQ(Scoring::loopTimeBonus(8, 19, level, nerf), 3) << "below the cap the full bonus still comes";
     EXPECT_EQ(Scoring::loopTimeBonus(8, 20, level, nerf), 0);
     // A level naming no cap of its own has the setting's.
-    level.max_time_bonus.reset();
+    level.maxTimeBonus.reset();
     const Scoring::NerfThresholds byDefault{};
     EXPECT_EQ(Scoring::loopTimeBonus(8, Scoring::kDefaultTimeBonusCap - 1, level, byDefault), 3);
     EXPECT_EQ(Scoring::loopTimeBonus(8, Scoring::kDefaultTimeBonusCap, level, byDefault), 0);
 
-    level.max_moves_bonus = 0;
+    level.maxMovesBonus = 0;
     EXPECT_EQ(Scoring::loopMovesBack(4, 0, level), 0);
-    level.max_moves_bonus = 10;
+    level.maxMovesBonus = 10;
     EXPECT_EQ(Scoring::loopMovesBack(4, 0, level), 2);
     EXPECT_EQ(Scoring::loopMovesBack(9, 9, level), 3);
     EXPECT_EQ(Scoring::loopMovesBack(9, 10, level), 0);

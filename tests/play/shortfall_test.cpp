@@ -15,13 +15,13 @@ TEST(Shortfall, SaysHowFarEachKindOfObjectiveFell) {
         bool minLength;
         const char* said;
     };
-    for (const Case& c : {Case{ObjectiveSpec::TYPE_CHAINS, 0, 1, 8, 12, true, "8 of 12 long chains"},
-                          Case{ObjectiveSpec::TYPE_DOTS, 4, 1, 20, 35, false, "20 of 35 red dots"},
-                          Case{ObjectiveSpec::TYPE_LOOPS, 1, 2, 0, 1, false, "0 of exactly 1 blue loops"},
-                          Case{ObjectiveSpec::TYPE_LOOPS, 0, 2, 3, 1, false, "3 loops, exactly 1"},
-                          Case{ObjectiveSpec::TYPE_CHAINS, 0, 3, 6, 5, false, "6 chains, at most 5"},
-                          Case{ObjectiveSpec::TYPE_CAPTURES, 0, 1, 1, 4, false, "1 of 4 animals rescued"},
-                          Case{ObjectiveSpec::TYPE_DROPS, 0, 1, 2, 3, false, "2 of 3 cupcakes"}}) {
+    for (const Case& c : {Case{ObjectiveSpec::kTypeChains, 0, 1, 8, 12, true, "8 of 12 long chains"},
+                          Case{ObjectiveSpec::kTypeDots, 4, 1, 20, 35, false, "20 of 35 red dots"},
+                          Case{ObjectiveSpec::kTypeLoops, 1, 2, 0, 1, false, "0 of exactly 1 blue loops"},
+                          Case{ObjectiveSpec::kTypeLoops, 0, 2, 3, 1, false, "3 loops, exactly 1"},
+                          Case{ObjectiveSpec::kTypeChains, 0, 3, 6, 5, false, "6 chains, at most 5"},
+                          Case{ObjectiveSpec::kTypeCaptures, 0, 1, 1, 4, false, "1 of 4 animals rescued"},
+                          Case{ObjectiveSpec::kTypeDrops, 0, 1, 2, 3, false, "2 of 3 cupcakes"}}) {
         ObjectiveSpec spec;
         spec.type = c.type;
         spec.color = c.color;
@@ -35,12 +35,12 @@ TEST(Shortfall, SaysHowFarEachKindOfObjectiveFell) {
 
 TEST(Shortfall, TheFirstObjectiveNotMetElseTheScoreShortOfAStar) {
     glimmerly::LevelSpec level;
-    level.star_thresholds = {100, 200, 300};
+    level.starThresholds = {100, 200, 300};
     ObjectiveSpec dots, chains;
-    dots.type = ObjectiveSpec::TYPE_DOTS;
+    dots.type = ObjectiveSpec::kTypeDots;
     dots.targetValue = 30;
     dots.currentValue = 31;
-    chains.type = ObjectiveSpec::TYPE_CHAINS;
+    chains.type = ObjectiveSpec::kTypeChains;
     chains.targetValue = 12;
     chains.minChainLength = 4;
     chains.currentValue = 8;

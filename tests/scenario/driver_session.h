@@ -75,7 +75,7 @@ public:
     };
     explicit DriverSession(InProcess launch) {
         engine::RuntimeOptions runtime;
-        runtime.appName = glimmerly::Globals::APP_NAME;
+        runtime.appName = glimmerly::Globals::kAppName;
         runtime.appId = glimmerly::kAppId;
         runtime.resourcesDir = testing_support::resourcesDir();
         runtime.documentsDir = documents();

@@ -55,7 +55,7 @@ inline nlohmann::json progressRecord(int finished, const nlohmann::json& more = 
 
 inline void writeProgress(const std::filesystem::path& documents, const nlohmann::json& record) {
     const glimmerly::Config config;
-    glimmerly::Saver(documents, config.saveDigestPrefix, config.saveDigestSuffix).Save(record, "scores.txt");
+    glimmerly::Saver(documents, config.saveDigestPrefix, config.saveDigestSuffix).save(record, "scores.txt");
 }
 
 // The game at the wall clock of kWallStart, with this progress, pointed at a server (none

@@ -37,9 +37,9 @@ protected:
 TEST_F(HeartDisplayTest, FullLivesReadFullAndTheMaximum) {
     auto shown = display();
     EXPECT_EQ(shown->getLivesAmountDisplayed(), 8);
-    EXPECT_EQ(shown->lives_obj->text(), "8");
+    EXPECT_EQ(shown->livesObj->text(), "8");
     EXPECT_EQ(shown->time, "Full");
-    EXPECT_FLOAT_EQ(shown->time_obj->x, 9) << "6 left of the time's rest position";
+    EXPECT_FLOAT_EQ(shown->timeObj->x, 9) << "6 left of the time's rest position";
 }
 
 TEST_F(HeartDisplayTest, ASpentLifeCountsDownOneASecondUntilItGrowsBack) {
@@ -48,7 +48,7 @@ TEST_F(HeartDisplayTest, ASpentLifeCountsDownOneASecondUntilItGrowsBack) {
     t.step(1000);
     EXPECT_EQ(shown->getLivesAmountDisplayed(), 7);
     EXPECT_TRUE(shown->time == "20:00" || shown->time == "19:59") << shown->time;
-    EXPECT_FLOAT_EQ(shown->time_obj->x, 15);
+    EXPECT_FLOAT_EQ(shown->timeObj->x, 15);
     const int first = seconds(shown->time);
     t.step(1000);
     EXPECT_EQ(seconds(shown->time), first - 1);
@@ -91,10 +91,10 @@ TEST_F(HeartDisplayTest, ATouchGraysTheHeartAndActsOnRelease) {
     auto at = glimmerly::findControl(app, "lives_display");
     ASSERT_TRUE(at);
     t.runtime->dispatchTouch(engine::TouchPhase::began, at->centre().x, at->centre().y);
-    EXPECT_EQ(shown->heart_obj->fillColor, glimmerly::colors::gray);
+    EXPECT_EQ(shown->heartObj->fillColor, glimmerly::colors::gray);
     EXPECT_EQ(touched, 0);
     t.runtime->dispatchTouch(engine::TouchPhase::ended, 0, 0);
-    EXPECT_EQ(shown->heart_obj->fillColor, glimmerly::colors::white);
+    EXPECT_EQ(shown->heartObj->fillColor, glimmerly::colors::white);
     EXPECT_EQ(touched, 1) << "released elsewhere, still the display's touch";
     EXPECT_EQ(soundsOf("_button_click_fast").size(), 1u);
 }
@@ -117,7 +117,7 @@ TEST_F(HeartDisplayTest, LivesBelowZeroShowAsNoneAndStayInTheRecord) {
     app.progress->setLives(-3);
     auto shown = display();
     t.step(1000);
-    EXPECT_EQ(shown->lives_obj->text(), "0");
+    EXPECT_EQ(shown->livesObj->text(), "0");
     EXPECT_EQ(app.progress->getLives(), -3);
 }
 

@@ -32,7 +32,7 @@ TEST_F(PopupOptionsTest, TheOptionsAreSetOnTheTitleAndKeptAcrossLaunches) {
     ASSERT_TRUE(tapControl("options_button"));
     t.step(400);
     ASSERT_EQ(app.popups->numPopupsShowing(), 1);
-    ASSERT_EQ(app.popups->getTopPopup()->module, glimmerly::PopupOptions::MODULE);
+    ASSERT_EQ(app.popups->getTopPopup()->module, glimmerly::PopupOptions::kModule);
     EXPECT_FALSE(app.accessibility->colorBlind());
     EXPECT_FALSE(app.accessibility->reducedMotion());
 

@@ -19,7 +19,7 @@ class PopupPowerupTest : public testing_support::PopupTest {};
 
 TEST_F(PopupPowerupTest, TheInformationPopupShowsEverythingAtOnceAndClosesWithItsButton) {
     int closed = 0;
-    app.popupPowerup->show(sceneView(), GameplayUtils::POWERUP_TYPE_POPPER, [&] { ++closed; });
+    app.popupPowerup->show(sceneView(), GameplayUtils::kPowerupTypePopper, [&] { ++closed; });
     t.step(400);
     for (const char* text : {"The Popper", "Removes a dot from the board.", "Tip: double tapping a dot works too."}) {
         EXPECT_TRUE(shows(text)) << text;
@@ -33,7 +33,7 @@ TEST_F(PopupPowerupTest, TheInformationPopupShowsEverythingAtOnceAndClosesWithIt
 }
 
 TEST_F(PopupPowerupTest, TheUnlockedPopupTypesItsTextsInTurnAndOffersOkLast) {
-    app.popupPowerupUnlocked->show(sceneView(), GameplayUtils::POWERUP_TYPE_YINYANG);
+    app.popupPowerupUnlocked->show(sceneView(), GameplayUtils::kPowerupTypeYinyang);
     const double opened = t.runtime->now();
     struct Step {
         double at;
@@ -50,7 +50,7 @@ TEST_F(PopupPowerupTest, TheUnlockedPopupTypesItsTextsInTurnAndOffersOkLast) {
         t.step(40);
         EXPECT_TRUE(shows(step.fullyShown)) << step.fullyShown;
     }
-    t.step(opened + glimmerly::PopupPowerupUnlocked::OK_SHOWS_AT - 10 - t.runtime->now());
+    t.step(opened + glimmerly::PopupPowerupUnlocked::kOkShowsAt - 10 - t.runtime->now());
     EXPECT_FALSE(glimmerly::findControl(app, "ok_button"));
     t.step(20);
     ASSERT_TRUE(tap("ok_button"));
@@ -59,7 +59,7 @@ TEST_F(PopupPowerupTest, TheUnlockedPopupTypesItsTextsInTurnAndOffersOkLast) {
 
 TEST_F(PopupPowerupTest, TheBackKeyClosesTheUnlockedPopupBeforeItsOkShows) {
     int closed = 0;
-    app.popupPowerupUnlocked->show(sceneView(), GameplayUtils::POWERUP_TYPE_RESHUFFLER, [&] { ++closed; });
+    app.popupPowerupUnlocked->show(sceneView(), GameplayUtils::kPowerupTypeReshuffler, [&] { ++closed; });
     t.step(500);
     pressBack();
     EXPECT_EQ(app.popups->numPopupsShowing(), 0);

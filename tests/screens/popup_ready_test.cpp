@@ -189,7 +189,7 @@ TEST_F(PopupReadyTest, TheLeaderboardStripSlidesInUnderALevelThatHasOne) {
     const auto& screen = *app.screen;
     EXPECT_GT(shown.strip->x, screen.screenRight) << "waiting beyond the right edge";
     t.step(400 + 700);
-    EXPECT_FLOAT_EQ(shown.strip->x, screen.W2);
+    EXPECT_FLOAT_EQ(shown.strip->x, screen.halfWidth);
     EXPECT_FLOAT_EQ(shown.strip->y, screen.screenBottom);
     EXPECT_EQ(sceneView()->children().back(), shown.strip) << "in front of the popup";
     pressBack();

@@ -27,7 +27,7 @@ using nlohmann::json;
 
 TEST(PopupResultStars, OneStarForAWinThenTheSecondAndThirdThresholds) {
     glimmerly::LevelSpec level;
-    level.star_thresholds = {100, 200, 300};
+    level.starThresholds = {100, 200, 300};
     struct Case {
         std::int64_t score;
         int stars;
@@ -36,7 +36,7 @@ TEST(PopupResultStars, OneStarForAWinThenTheSecondAndThirdThresholds) {
                           Case{5000, 3}}) {
         EXPECT_EQ(glimmerly::starsEarned(level, c.score), c.stars) << c.score;
     }
-    level.star_thresholds = {100};
+    level.starThresholds = {100};
     EXPECT_EQ(glimmerly::starsEarned(level, 5000), 1) << "missing thresholds are never reached";
 }
 
@@ -46,7 +46,7 @@ protected:
         // A total-stars leaderboard among the saved settings, and a player signed in to
         // the game network, so what the popup reports reaches it.
         glimmerly::Saver(t.documents.path(), app.config.saveDigestPrefix, app.config.saveDigestSuffix)
-            .Save({{"t", {{"gc_ios_leaderboard_id", "glimmerly_total_stars"}}}}, "settings.txt");
+            .save({{"t", {{"gc_ios_leaderboard_id", "glimmerly_total_stars"}}}}, "settings.txt");
         PopupTest::SetUp();
         t.signInToGameNetwork();
         catalogue({level({})});
@@ -130,7 +130,7 @@ TEST_F(PopupResultTest, ALowerScoreWithTheSameStarsStoresAndReportsNothing) {
 
 TEST_F(PopupResultTest, MoreStarsReplaceBothEvenBelowTheBestScore) {
     app.progress->recordLevelProgress(1, 250, 1);
-    app.level->levels[0]->star_thresholds = {10, 20, 30};
+    app.level->levels[0]->starThresholds = {10, 20, 30};
     result(true, 40);
     EXPECT_EQ(app.progress->getLevelProgress(1).best, 40);
     EXPECT_EQ(app.progress->getLevelProgress(1).stars, 3);
@@ -230,7 +230,7 @@ TEST_F(PopupResultTest, ALostLifeShowsOnTheLivesDisplayItIsHanded) {
 }
 
 TEST_F(PopupResultTest, ALevelWithoutLeaderboardNeverShowsTheStrip) {
-    app.level->levels[0]->enable_leaderboard = false;
+    app.level->levels[0]->enableLeaderboard = false;
     result(true, 150);
     if (leaderboards->answer) leaderboards->answer();
     result(false, 10);

@@ -153,7 +153,7 @@ protected:
 
     // The left and right edges of a text the snapshot lists, in content units.
     std::pair<float, float> textEdges(const nlohmann::json& shown) {
-        const float width = engine::measureText(app.fonts->ttf_font(app.globals.defaultFont), shown["size"].get<float>(),
+        const float width = engine::measureText(app.fonts->ttfFont(app.globals.defaultFont), shown["size"].get<float>(),
                                                 shown["text"].get<std::string>())
                                 .x;
         const float x = shown["x"].get<float>();

@@ -57,7 +57,7 @@ protected:
         json stages = json::object();
         for (int stage : unlocked) stages[std::to_string(stage)] = {{"unlocked", true}};
         glimmerly::Saver(t.documents.path(), app.config.saveDigestPrefix, app.config.saveDigestSuffix)
-            .Save({{"numLevelsFinished", finished}, {"levels", won}, {"stages", stages}}, "scores.txt");
+            .save({{"numLevelsFinished", finished}, {"levels", won}, {"stages", stages}}, "scores.txt");
         app.start();
         ASSERT_TRUE(t.stepUntil([&] { return t.runtime->scenes().currentName() == "scene_title"; }));
         app.popups->popOffAll();
@@ -68,7 +68,7 @@ protected:
     }
 
     SceneMap& openMap() {
-        t.runtime->scenes().gotoScene(SceneMap::NAME);
+        t.runtime->scenes().gotoScene(SceneMap::kName);
         t.step(1300);
         return *SceneMap::onScreen(app);
     }

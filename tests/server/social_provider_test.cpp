@@ -67,7 +67,7 @@ TEST_P(SocialProvider, AdministrationNeedsTheApplicationsToken) {
     EXPECT_EQ(post("/graph/1/friends/99", "access_token=" + encode(appToken())).status, 404);
     auto made = post(create, "name=Eve+Ray&access_token=" + encode(appToken()));
     ASSERT_EQ(made.status, 200);
-    EXPECT_EQ(store().user(made.body["id"])->first_name, "Eve");
+    EXPECT_EQ(store().user(made.body["id"])->firstName, "Eve");
 }
 
 TEST_P(SocialProvider, AppRequestsGoToFriendsAndOnlyTheirRecipientsDeleteThem) {

@@ -246,7 +246,7 @@ TEST(InboxOffline, ANetworkErrorShowsItsToast) {
     testing_support::TestApp t(options);
     t.runtime->credentials().store(glimmerly::FbUtils::kTokenKey, "TOKEN");
     t.app->start();
-    t.app->saver->Save({{"fb_id", kRobin}, {"fbNumLogin", 1}}, glimmerly::FbUtils::kSaveFile);
+    t.app->saver->save({{"fb_id", kRobin}, {"fbNumLogin", 1}}, glimmerly::FbUtils::kSaveFile);
     t.relaunch();
     ASSERT_TRUE(glimmerly::fetchFriendsGifts(*t.app, nullptr, true));
     ASSERT_TRUE(testing_support::waitUntil(*t.runtime, [&] {

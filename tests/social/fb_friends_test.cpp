@@ -74,9 +74,9 @@ TEST_F(SocialTest, AWallClockWithNoRealTimeIsNoTimeForTheSocialModules) {
     app->fbFriends->possiblyFetchAndSaveFriends([&] { ++done; });
     app->friendsProgress->getFriendsProgress([&] { ++done; }, [&] { ++done; });
     ASSERT_TRUE(glimmerly::fetchFriendsGifts(*app, nullptr, true));
-    app->fbUtils->Delete("1_100001");
+    app->fbUtils->deleteRequest("1_100001");
     ASSERT_TRUE(waitFor([&] { return done == 2 && count("Games_GetAppRequests") == 1; }));
-    EXPECT_EQ(app->fbUtils->GetfbSavedData()["fbLastCommandSetTime"], 0) << "not set";
+    EXPECT_EQ(app->fbUtils->getFbSavedData()["fbLastCommandSetTime"], 0) << "not set";
 }
 
 // Answers the game's server does not give, from a stand-in on 127.0.0.1.

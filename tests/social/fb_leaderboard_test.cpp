@@ -164,7 +164,7 @@ TEST_F(LeaderboardTest, AHeartSendsAFreeLifeUnlessItsTouchScrolledTheStrip) {
     ASSERT_TRUE(waitFor([&] { return shows("Lee"); }));
     const auto& global = widget().cached("L_7")->global;
     ASSERT_EQ(global.size(), 3u);
-    EXPECT_EQ(global[0].UID, kKit);
+    EXPECT_EQ(global[0].uid, kKit);
 
     ASSERT_TRUE(tap("heart_2"));  // Sam
     EXPECT_FALSE(alertOpen("Send a free life!")) << "once the heart is back";
@@ -251,10 +251,10 @@ TEST_F(LeaderboardAnswersTest, AnAnswerForAnotherLevelThanAskedIsLeftOutWithOneS
         SCOPED_TRACE(echoed.dump().substr(0, 20));
         answer(json({{"status", 0}, {"currenttime", 1800000000}, {"level_id", echoed}, {"global", entries}}).dump());
         auto& leaderboard = *app->fbLeaderboard;
-        leaderboard.level_id = "L_1";
+        leaderboard.levelId = "L_1";
         bool called = false;
         std::optional<glimmerly::Leaderboard> got;
-        leaderboard.callback_getLeaderboard = [&](const std::optional<glimmerly::Leaderboard>& board) {
+        leaderboard.callbackGetLeaderboard = [&](const std::optional<glimmerly::Leaderboard>& board) {
             called = true;
             got = board;
         };
@@ -264,7 +264,7 @@ TEST_F(LeaderboardAnswersTest, AnAnswerForAnotherLevelThanAskedIsLeftOutWithOneS
         const std::string said = testing::internal::GetCapturedStderr();
         ASSERT_TRUE(answered);
         EXPECT_FALSE(got) << "nothing of it is taken";
-        EXPECT_EQ(leaderboard.level_id, "L_1");
+        EXPECT_EQ(leaderboard.levelId, "L_1");
         EXPECT_NE(leaderboard.currenttime, 1800000000);
         const auto line = said.find("leaderboard: an answer for ");
         ASSERT_NE(line, std::string::npos) << said;
@@ -274,12 +274,12 @@ TEST_F(LeaderboardAnswersTest, AnAnswerForAnotherLevelThanAskedIsLeftOutWithOneS
 
     // The level asked for, echoed, is taken.
     answer(json({{"status", 0}, {"level_id", "L_1"}, {"global", entries}}).dump());
-    app->fbLeaderboard->level_id = "L_1";
+    app->fbLeaderboard->levelId = "L_1";
     std::optional<glimmerly::Leaderboard> got;
-    app->fbLeaderboard->callback_getLeaderboard = [&](const std::optional<glimmerly::Leaderboard>& board) { got = board; };
+    app->fbLeaderboard->callbackGetLeaderboard = [&](const std::optional<glimmerly::Leaderboard>& board) { got = board; };
     app->fbLeaderboard->getLeaderboard();
     ASSERT_TRUE(waitFor([&] { return got.has_value(); }));
-    EXPECT_EQ(got->level_id, "L_1");
+    EXPECT_EQ(got->levelId, "L_1");
     EXPECT_EQ(got->global.size(), 1u);
 }
 
@@ -289,12 +289,12 @@ TEST(LeaderboardOffline, AFetchThatFailsOnTheWaySaysWhy) {
     testing_support::TestApp t(options);
     t.runtime->credentials().store(glimmerly::FbUtils::kTokenKey, "TOKEN");
     t.app->start();
-    t.app->saver->Save({{"fb_id", social_test::kRobin}, {"fbNumLogin", 1}}, glimmerly::FbUtils::kSaveFile);
+    t.app->saver->save({{"fb_id", social_test::kRobin}, {"fbNumLogin", 1}}, glimmerly::FbUtils::kSaveFile);
     t.relaunch();
     auto& leaderboard = *t.app->fbLeaderboard;
-    leaderboard.level_id = "L_1";
+    leaderboard.levelId = "L_1";
     bool called = false;
-    leaderboard.callback_getLeaderboard = [&](const std::optional<glimmerly::Leaderboard>& board) {
+    leaderboard.callbackGetLeaderboard = [&](const std::optional<glimmerly::Leaderboard>& board) {
         called = true;
         EXPECT_FALSE(board);
     };
@@ -327,9 +327,9 @@ TEST(LeaderboardEntries, OnlySoundEntriesAreKeptCutToFit) {
     ASSERT_EQ(kept.size(), 3u);
     EXPECT_EQ(kept[0], (LeaderboardEntry{"100002", "Kit Alder", 500}));
     EXPECT_EQ(kept[1], (LeaderboardEntry{"100003", "Sam Fenwick", 300}));
-    EXPECT_EQ(kept[2].UID, "100005");
-    EXPECT_EQ(kept[2].Name, std::string(FbLeaderboard::kMaxNameLength, 'a'));
-    EXPECT_EQ(kept[2].ScorePoints, 0) << "no points given";
+    EXPECT_EQ(kept[2].uid, "100005");
+    EXPECT_EQ(kept[2].name, std::string(FbLeaderboard::kMaxNameLength, 'a'));
+    EXPECT_EQ(kept[2].scorePoints, 0) << "no points given";
 
     json many = json::array();
     for (int i = 0; i < 100000; ++i) many.push_back({{"UID", std::to_string(200000 + i)}, {"Name", "P"}, {"ScorePoints", i}});

@@ -40,29 +40,29 @@ protected:
 
     // Records a pending command as an earlier run left it, `age` seconds ago.
     void leavePendingDialog(double age) {
-        json record = *app->saver->Load(glimmerly::FbUtils::kSaveFile);
-        record["fbCurrentCommand"] = glimmerly::FbUtils::INVITE_FRIENDS;
+        json record = *app->saver->load(glimmerly::FbUtils::kSaveFile);
+        record["fbCurrentCommand"] = glimmerly::FbUtils::kInviteFriends;
         record["fbCurrentParams"] = {{"message", "Come play"}, {"title", "Invite"}, {"data", "invite"},
                                      {"to", kKit}};
         record["fbCurrentDialogMethod"] = "apprequests";
         record["fbLastCommandSetTime"] = static_cast<std::int64_t>(t->runtime->wallTime() - age);
-        app->saver->Save(record, glimmerly::FbUtils::kSaveFile);
+        app->saver->save(record, glimmerly::FbUtils::kSaveFile);
     }
 };
 
 TEST_F(FbUtilsTest, TheFirstConnectionAsksAboutThePlayerBeforeItTellsTheServer) {
     t->signInToGameNetwork();
     bool ranAfterLogin = false;
-    app->fbUtils->LoginThenRunFunction([&] {
+    app->fbUtils->loginThenRunFunction([&] {
         ranAfterLogin = true;
-        EXPECT_EQ(app->fbUtils->GetUserId(), kRobin) << "run once the user id is known";
+        EXPECT_EQ(app->fbUtils->getUserId(), kRobin) << "run once the user id is known";
     });
     ASSERT_TRUE(waitFor([&] { return alertOpen("Log in with Facebook"); }));
     EXPECT_EQ(alerts().back().buttons, (std::vector<std::string>{"Cancel", "Log in"}));
     EXPECT_TRUE(alerts().back().message.starts_with("Continue as Robin Marsh?")) << alerts().back().message;
     press(2);
     ASSERT_TRUE(waitFor([&] {
-        return ranAfterLogin && app->fbUtils->GetfbSavedData().value("fbUploadedToServer", false);
+        return ranAfterLogin && app->fbUtils->getFbSavedData().value("fbUploadedToServer", false);
     }));
     ASSERT_TRUE(waitFor([&] { return std::filesystem::exists(documents() / "me.jpg"); }));
 
@@ -71,11 +71,11 @@ TEST_F(FbUtilsTest, TheFirstConnectionAsksAboutThePlayerBeforeItTellsTheServer) 
     EXPECT_LT(indexOf(order, "GET /graph/me"), indexOf(order, "Games_NewUser"));
     EXPECT_EQ(app->toast->snapshot()["text"], "Logged into FB") << "the first name was not known yet";
 
-    const auto& record = app->fbUtils->GetfbSavedData();
+    const auto& record = app->fbUtils->getFbSavedData();
     EXPECT_EQ(record["fb_first_name"], "Robin");
     EXPECT_EQ(record["fbNumLogin"], 1);
     EXPECT_EQ(record["friends_with_app"], 2) << "Kit and Sam play";
-    EXPECT_TRUE(app->fbUtils->IsLoggedIn());
+    EXPECT_TRUE(app->fbUtils->isLoggedIn());
 
     // The token is in the protected storage (here its owner-only fallback file), never in fb.txt.
     const json body = json::parse(fileText(documents() / "credentials.json"));
@@ -109,8 +109,8 @@ TEST_F(FbUtilsTest, AStoredTokenLogsInTwiceAtStartAndEachLoginTellsTheServer) {
     EXPECT_EQ(app->toast->snapshot()["text"], "Logged into FB as Robin");
     t->step(1000);
     EXPECT_EQ(app->toast->snapshot()["text"], "You have 2 friends currently playing.");
-    EXPECT_EQ(app->fbUtils->GetfbSavedData()["fbNumLogin"], 2) << "the second login of a run is not counted";
-    EXPECT_EQ(app->fbUtils->GetfbSavedData()["fbNumStartup"], 2);
+    EXPECT_EQ(app->fbUtils->getFbSavedData()["fbNumLogin"], 2) << "the second login of a run is not counted";
+    EXPECT_EQ(app->fbUtils->getFbSavedData()["fbNumStartup"], 2);
 }
 
 TEST_F(FbUtilsTest, APendingCommandOlderThanThreeMinutesIsDroppedAtStartAYoungerOneIsCarriedOutOnce) {
@@ -124,7 +124,7 @@ TEST_F(FbUtilsTest, APendingCommandOlderThanThreeMinutesIsDroppedAtStartAYounger
 
     leavePendingDialog(100);
     relaunch();
-    EXPECT_EQ(app->fbUtils->snapshot()["pendingCommand"], glimmerly::FbUtils::INVITE_FRIENDS);
+    EXPECT_EQ(app->fbUtils->snapshot()["pendingCommand"], glimmerly::FbUtils::kInviteFriends);
     ASSERT_TRUE(waitFor([&] { return alertOpen("Invite"); }));
     ASSERT_TRUE(waitFor([&] { return count("Games_NewUser") == 5; }));
     t->step(500);
@@ -140,7 +140,7 @@ TEST_F(FbUtilsTest, ADialogCountsItsRecipientsAndAGiftEarnsTheAchievement) {
     t->signInToGameNetwork();
     logIn();
     int recipients = -1;
-    app->fbUtils->RequestsDialog({{"message", "Here is a free life! Enjoy!"}, {"title", "Send a free life!"},
+    app->fbUtils->requestsDialog({{"message", "Here is a free life! Enjoy!"}, {"title", "Send a free life!"},
                                   {"data", "send.life"}, {"to", std::string(kKit) + "," + kSam}},
                                  [&](int n) { recipients = n; });
     EXPECT_EQ(app->toast->snapshot()["text"], "Connecting to Facebook...");
@@ -151,11 +151,11 @@ TEST_F(FbUtilsTest, ADialogCountsItsRecipientsAndAGiftEarnsTheAchievement) {
     EXPECT_EQ(recipients, 2);
     EXPECT_EQ(app->fbUtils->snapshot()["numRequestsSent"], 2);
     EXPECT_EQ(app->toast->snapshot()["text"], "Sent");
-    EXPECT_EQ(app->gamenetworkUtils->reports().back().id, app->globals.ACH_ID_FB_SEND_GIFT);
+    EXPECT_EQ(app->gamenetworkUtils->reports().back().id, app->globals.achIdFbSendGift);
     EXPECT_EQ(openRequests(kSam).size(), 1u);
 
     // Cancelled: nothing counted, the slot cleared.
-    app->fbUtils->RequestsDialog({{"title", "Invite"}, {"to", kKit}}, [&](int n) { recipients = n; });
+    app->fbUtils->requestsDialog({{"title", "Invite"}, {"to", kKit}}, [&](int n) { recipients = n; });
     ASSERT_TRUE(waitFor([&] { return alertOpen("Invite"); }));
     press(1);
     ASSERT_TRUE(waitFor([&] { return recipients == 0; }));
@@ -175,7 +175,7 @@ TEST(FbUtilsRecipients, AreTheOccurrencesOfAmpersandToAndQuestionMarkTo) {
 TEST_F(FbUtilsTest, ADialogTheSystemCutsOffIsOpenedAgainTwiceThenThePlayerIsTold) {
     logIn();
     std::vector<int> results;
-    app->fbUtils->RequestsDialog({{"title", "Invite"}, {"to", kKit}}, [&](int n) { results.push_back(n); });
+    app->fbUtils->requestsDialog({{"title", "Invite"}, {"to", kKit}}, [&](int n) { results.push_back(n); });
     for (int opening = 1; opening <= 3; ++opening) {
         ASSERT_TRUE(waitFor([&] { return alertOpen("Invite"); })) << "opening " << opening;
         ASSERT_TRUE(t->runtime->native().dismissAlert());
@@ -185,26 +185,26 @@ TEST_F(FbUtilsTest, ADialogTheSystemCutsOffIsOpenedAgainTwiceThenThePlayerIsTold
     EXPECT_TRUE(alerts().empty());
     EXPECT_EQ(app->toast->snapshot()["text"], "Post error; please try again");
     EXPECT_EQ(results, std::vector<int>{0}) << "the caller hears once, of nobody asked";
-    EXPECT_EQ(app->fbUtils->snapshot()["pendingCommand"], glimmerly::FbUtils::INVITE_FRIENDS);
+    EXPECT_EQ(app->fbUtils->snapshot()["pendingCommand"], glimmerly::FbUtils::kInviteFriends);
 }
 
 TEST_F(FbUtilsTest, ACancelledLoginKeepsWhatWaitsForItAndALaterLoginRunsIt) {
     bool ran = false;
-    app->fbUtils->LoginThenRunFunction([&] { ran = true; });
+    app->fbUtils->loginThenRunFunction([&] { ran = true; });
     ASSERT_TRUE(waitFor([&] { return alertOpen("Log in with Facebook"); }));
     press(1);
     t->step(500);
     EXPECT_FALSE(ran);
-    EXPECT_FALSE(app->fbUtils->IsLoggedIn());
+    EXPECT_FALSE(app->fbUtils->isLoggedIn());
     EXPECT_EQ(count("Games_NewUser"), 0);
     EXPECT_EQ(app->analytics->logged().back(), "FB login did not complete: loginCancelled");
 }
 
 TEST_F(FbUtilsTest, AnOlderSessionFileWithTheTokenInTheClearHasItMovedOut) {
     json legacy = {{"fb_id", 100001.0}, {"fb_access_token", "OLD-TOKEN"}, {"fbNumLogin", 3}};
-    app->saver->Save(legacy, glimmerly::FbUtils::kSaveFile);
+    app->saver->save(legacy, glimmerly::FbUtils::kSaveFile);
     relaunch();
-    EXPECT_EQ(app->fbUtils->GetUserId(), kRobin) << "a number is read as text without decimals";
+    EXPECT_EQ(app->fbUtils->getUserId(), kRobin) << "a number is read as text without decimals";
     EXPECT_EQ(fileText(documents() / "fb.txt").find("OLD-TOKEN"), std::string::npos);
     EXPECT_NE(fileText(documents() / "credentials.json").find("OLD-TOKEN"), std::string::npos);
     // The server no longer knows that token: the provider asks the player to log in again.
@@ -287,7 +287,7 @@ TEST_F(FbUtilsTest, TheSimulatedFacebookAsksOnlyForGraphPaths) {
     EXPECT_EQ(sent.size(), before) << "nothing left the game";
     ASSERT_EQ(events.size(), 6u);
     for (std::size_t i = 1; i < events.size(); ++i) EXPECT_TRUE(events[i].isError);
-    app->fbUtils->Delete("1000000000000001_100001/../x");
+    app->fbUtils->deleteRequest("1000000000000001_100001/../x");
     EXPECT_EQ(app->fbUtils->snapshot()["pendingCommand"], 0) << "not an app request id";
 }
 

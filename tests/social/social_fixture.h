@@ -124,11 +124,11 @@ protected:
 
     // The first connection: the login alert, confirmed, and the answer about the player.
     void logIn() {
-        app->fbUtils->LoginOnly();
+        app->fbUtils->loginOnly();
         ASSERT_TRUE(waitFor([&] { return alertOpen("Log in with Facebook"); }));
         press(2);
         ASSERT_TRUE(waitFor([&] {
-            return app->fbUtils->IsLoggedIn() && app->fbUtils->GetfbSavedData().value("fbUploadedToServer", false);
+            return app->fbUtils->isLoggedIn() && app->fbUtils->getFbSavedData().value("fbUploadedToServer", false);
         }));
     }
 
@@ -214,7 +214,7 @@ protected:
         // The session record and the token as kept.
         t->runtime->credentials().store(glimmerly::FbUtils::kTokenKey, "TOKEN");
         t->app->start();
-        t->app->saver->Save({{"fb_id", kRobin}, {"fbNumLogin", 1}}, glimmerly::FbUtils::kSaveFile);
+        t->app->saver->save({{"fb_id", kRobin}, {"fbNumLogin", 1}}, glimmerly::FbUtils::kSaveFile);
         t->relaunch();
         app = t->app.get();
         // The start-up's own exchanges (the title's fetch among them) are over before a
@@ -222,7 +222,7 @@ protected:
         ASSERT_TRUE(testing_support::waitUntil(*t->runtime, [&] {
             return t->runtime->scenes().currentName() == "scene_title" && t->runtime->http().inFlight() == 0;
         }));
-        ASSERT_TRUE(app->fbUtils->IsLoggedIn());
+        ASSERT_TRUE(app->fbUtils->isLoggedIn());
     }
     // What every command is answered from now on.
     void answer(std::string body, int status = 200) {

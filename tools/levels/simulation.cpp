@@ -35,7 +35,7 @@ BotOutcome playMany(const LevelSpec& level, const std::string& botName, int leve
     outcome.bot = botName;
     std::vector<double> scores;
     double movesLeft = 0, secondsLeft = 0, movesMade = 0, leftOnWins = 0;
-    const double limit = level.moves_limit.value_or(0);
+    const double limit = level.movesLimit.value_or(0);
     for (int play = 0; play < settings.plays; ++play) {
         const auto seed = playSeed(settings.seed, level_index, play);
         auto bot = makeBot(botName, mix(seed));
@@ -87,7 +87,7 @@ SimulationReport simulate(const std::vector<LevelSpecPtr>& levels, const Simulat
         outcome.stage = (level->index + kLevelsPerStage - 1) / kLevelsPerStage;
         outcome.name = level->name;
         if (level->difficulty.is_string()) outcome.difficulty = level->difficulty.get<std::string>();
-        outcome.timed = level->time_limit.has_value();
+        outcome.timed = level->timeLimit.has_value();
         outcome.bots.resize(bots);
         report.levels.push_back(std::move(outcome));
     }

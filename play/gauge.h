@@ -17,15 +17,15 @@ namespace glimmerly {
 struct PlayContext;
 
 // One gauge; its (0, 0) is the centre of its box.
-class GuageBox : public engine::Group {
+class GaugeBox : public engine::Group {
 public:
-    ~GuageBox() override { climb_.cancel(); }
+    ~GaugeBox() override { climb_.cancel(); }
 
     int type = 0;
 
     // What it shows: the round's count, less what a count-up still has to climb.
     double getValue() const;
-    void updateGuage();
+    void updateGauge();
     // Counts up from 0 to target (the round's count as the play starts), one step at a
     // time, then calls onDone.
     void climbToValue(double target, std::function<void()> onDone);
@@ -38,8 +38,8 @@ public:
     engine::Color valueColor() const;
 
 private:
-    friend class Guage;
-    GuageBox(PlayContext& app, const Round& round) : app_(app), round_(round) {}
+    friend class Gauge;
+    GaugeBox(PlayContext& app, const Round& round) : app_(app), round_(round) {}
     void build();
     void fitLabel();
 
@@ -51,21 +51,21 @@ private:
     std::shared_ptr<engine::Text> value_, label_;
 };
 
-using GuageBoxPtr = std::shared_ptr<GuageBox>;
+using GaugeBoxPtr = std::shared_ptr<GaugeBox>;
 
-class Guage {
+class Gauge {
 public:
-    static constexpr int TYPE_SCORE = Round::kScore;
-    static constexpr int TYPE_TIME = Round::kTime;
-    static constexpr int TYPE_MOVES = Round::kMoves;
-    static constexpr float HEIGHT = 26;
-    static constexpr float STROKE_WIDTH = 2;
+    static constexpr int kTypeScore = Round::kScore;
+    static constexpr int kTypeTime = Round::kTime;
+    static constexpr int kTypeMoves = Round::kMoves;
+    static constexpr float kHeight = 26;
+    static constexpr float kStrokeWidth = 2;
 
-    explicit Guage(PlayContext& app);
+    explicit Gauge(PlayContext& app);
 
     // Builds a gauge of the round's count `type` into parent, starts its listening for
     // gameEvent (after the round's own counting) and draws its value.
-    GuageBoxPtr create(engine::Group& parent, int type, const Round& round);
+    GaugeBoxPtr create(engine::Group& parent, int type, const Round& round);
 
     static float widthOf(int type);
     static const char* labelOf(int type);

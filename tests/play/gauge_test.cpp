@@ -2,24 +2,24 @@
 
 #include "lib/colors.h"
 #include "lib/sounds.h"
-#include "play/guage.h"
+#include "play/gauge.h"
 #include "play_test_app.h"
 
 namespace {
 
-using glimmerly::Guage;
+using glimmerly::Gauge;
 using nlohmann::json;
 using testing_support::PlayTest;
 
-class GuageTest : public PlayTest {
+class GaugeTest : public PlayTest {
 protected:
     // A gauge of a round of its own, whose limit for the gauge's count is `value`.
-    glimmerly::GuageBoxPtr make(int type, double value = 0) {
+    glimmerly::GaugeBoxPtr make(int type, double value = 0) {
         nlohmann::json limits = json::object();
-        if (type == Guage::TYPE_TIME && value > 0) limits["time_limit"] = value;
-        if (type == Guage::TYPE_MOVES && value > 0) limits["moves_limit"] = value;
+        if (type == Gauge::kTypeTime && value > 0) limits["time_limit"] = value;
+        if (type == Gauge::kTypeMoves && value > 0) limits["moves_limit"] = value;
         auto& round = rounds.emplace_back(std::make_unique<glimmerly::Round>(*glimmerly::buildLevelSpec(level(limits), {})));
-        return app.guage->create(*group, type, *round);
+        return app.gauge->create(*group, type, *round);
     }
     void send(const glimmerly::GameEvent& event) {
         for (auto& round : rounds) round->count(event);
@@ -29,13 +29,13 @@ protected:
     std::shared_ptr<engine::Group> group = engine::Group::create(nullptr);
 };
 
-TEST_F(GuageTest, CountUpStepsAtItsInterval) {
+TEST_F(GaugeTest, CountUpStepsAtItsInterval) {
     struct Case {
         double target, interval;
     };
     for (auto c : {Case{30, 20}, Case{3, 100}, Case{200, 10}}) {
         SCOPED_TRACE(c.target);
-        auto gauge = make(Guage::TYPE_MOVES, c.target);
+        auto gauge = make(Gauge::kTypeMoves, c.target);
         app.sounds->soundsSince();
         int done = 0;
         const double start = t.runtime->now();
@@ -56,7 +56,7 @@ TEST_F(GuageTest, CountUpStepsAtItsInterval) {
         EXPECT_NEAR(beeps[0]["time"].get<double>() - start, c.interval, 0.01);
         gauge->destroy();
     }
-    auto zero = make(Guage::TYPE_TIME);
+    auto zero = make(Gauge::kTypeTime);
     bool done = false;
     zero->climbToValue(0, [&] { done = true; });
     EXPECT_TRUE(done);
@@ -64,7 +64,7 @@ TEST_F(GuageTest, CountUpStepsAtItsInterval) {
     EXPECT_TRUE(zero->shouldEndGame());
 }
 
-TEST_F(GuageTest, ValueColoursByWhatIsLeft) {
+TEST_F(GaugeTest, ValueColoursByWhatIsLeft) {
     const engine::Color green = glimmerly::colors::rgba255(199, 245, 199);
     const engine::Color yellow = glimmerly::colors::rgba255(231, 224, 120);
     const engine::Color red = glimmerly::colors::rgba255(239, 175, 163);
@@ -73,10 +73,10 @@ TEST_F(GuageTest, ValueColoursByWhatIsLeft) {
         double value;
         engine::Color color;
     };
-    const std::vector<Case> cases{{Guage::TYPE_MOVES, 10, green}, {Guage::TYPE_MOVES, 5, yellow},
-                                  {Guage::TYPE_MOVES, 4, red},    {Guage::TYPE_TIME, 30, green},
-                                  {Guage::TYPE_TIME, 29, yellow}, {Guage::TYPE_TIME, 10, yellow},
-                                  {Guage::TYPE_TIME, 9, red},     {Guage::TYPE_SCORE, 0, glimmerly::colors::yellow}};
+    const std::vector<Case> cases{{Gauge::kTypeMoves, 10, green}, {Gauge::kTypeMoves, 5, yellow},
+                                  {Gauge::kTypeMoves, 4, red},    {Gauge::kTypeTime, 30, green},
+                                  {Gauge::kTypeTime, 29, yellow}, {Gauge::kTypeTime, 10, yellow},
+                                  {Gauge::kTypeTime, 9, red},     {Gauge::kTypeScore, 0, glimmerly::colors::yellow}};
     for (const auto& c : cases) {
         auto gauge = make(c.type, c.value);
         EXPECT_EQ(gauge->valueColor(), c.color) << "type " << c.type << " at " << c.value;
@@ -85,10 +85,10 @@ TEST_F(GuageTest, ValueColoursByWhatIsLeft) {
     }
 }
 
-TEST_F(GuageTest, EventsChangeTheirOwnFieldAndTheClockTicksNearTheEnd) {
-    auto score = make(Guage::TYPE_SCORE);
-    auto time = make(Guage::TYPE_TIME, 7);
-    auto moves = make(Guage::TYPE_MOVES, 3);
+TEST_F(GaugeTest, EventsChangeTheirOwnFieldAndTheClockTicksNearTheEnd) {
+    auto score = make(Gauge::kTypeScore);
+    auto time = make(Gauge::kTypeTime, 7);
+    auto moves = make(Gauge::kTypeMoves, 3);
     app.sounds->soundsSince();
     std::vector<double> ticksAt;
     for (int i = 0; i < 7; ++i) {

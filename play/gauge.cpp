@@ -1,4 +1,4 @@
-#include "play/guage.h"
+#include "play/gauge.h"
 
 #include <algorithm>
 
@@ -32,28 +32,28 @@ engine::Color byWhatIsLeft(double value, double plenty, double some) {
 
 }  // namespace
 
-// GuageBox ----------------------------------------------------------------------------
+// GaugeBox ----------------------------------------------------------------------------
 
-float GuageBox::boxWidth() const { return Guage::widthOf(type); }
+float GaugeBox::boxWidth() const { return Gauge::widthOf(type); }
 
-void GuageBox::build() {
+void GaugeBox::build() {
     const float w = boxWidth();
-    auto frame = engine::RoundedRect::create(this, 0, 0, w, Guage::HEIGHT, kCornerRadius);
+    auto frame = engine::RoundedRect::create(this, 0, 0, w, Gauge::kHeight, kCornerRadius);
     frame->setFillColor(colors::verydarkblue);
-    frame->setStrokeColor(colors::lumo_gold);
-    frame->strokeWidth = Guage::STROKE_WIDTH;
-    label_ = engine::Text::create(this, defaultFontText(app_, Guage::labelOf(type), kLabelSize, colors::white));
+    frame->setStrokeColor(colors::lumoGold);
+    frame->strokeWidth = Gauge::kStrokeWidth;
+    label_ = engine::Text::create(this, defaultFontText(app_, Gauge::labelOf(type), kLabelSize, colors::white));
     label_->anchorX = 0;
     label_->x = -w / 2 + kLabelInset;
     value_ = engine::Text::create(this, defaultFontText(app_, "", 21, colors::white));
     value_->anchorX = 1;
     value_->x = w / 2 - kValueInset;
-    updateGuage();
+    updateGauge();
 }
 
-double GuageBox::getValue() const { return round_.value(type) - climbLeft_; }
+double GaugeBox::getValue() const { return round_.value(type) - climbLeft_; }
 
-void GuageBox::updateGuage() {
+void GaugeBox::updateGauge() {
     if (!value_) return;
     value_->setText(formatCount(getValue()));
     value_->setFillColor(valueColor());
@@ -61,52 +61,52 @@ void GuageBox::updateGuage() {
 }
 
 // A long value makes the label smaller rather than letting the two run together.
-void GuageBox::fitLabel() {
+void GaugeBox::fitLabel() {
     const float room = boxWidth() - kLabelInset - kValueInset - kLabelValueGap - value_->width();
     const float fit = std::clamp(room / std::max(label_->width(), 1.0f), kSmallestLabel / kLabelSize, 1.0f);
     label_->xScale = label_->yScale = fit;
 }
 
-engine::Color GuageBox::valueColor() const { return Guage::valueColorOf(type, getValue()); }
+engine::Color GaugeBox::valueColor() const { return Gauge::valueColorOf(type, getValue()); }
 
-const std::string& GuageBox::valueText() const {
+const std::string& GaugeBox::valueText() const {
     static const std::string none;
     return value_ ? value_->text() : none;
 }
 
-void GuageBox::climbToValue(double target, std::function<void()> onDone) {
+void GaugeBox::climbToValue(double target, std::function<void()> onDone) {
     climb_.cancel();
     climbLeft_ = std::max(target, 0.0);
-    updateGuage();
+    updateGauge();
     if (target <= 0) {
         if (onDone) onDone();
         return;
     }
     auto steps = static_cast<int>(target);
     climb_ = engine::timer::performWithDelay(
-        Guage::climbInterval(target),
+        Gauge::climbInterval(target),
         [this, target, onDone](int) {
             app_.sounds->playEntry("dotBeeps", 12, 2, true);
             climbLeft_ -= 1;
-            updateGuage();
+            updateGauge();
             if (getValue() >= target && onDone) onDone();
         },
         steps, weak());
 }
 
-void GuageBox::gameEvent(const GameEvent& event) {
+void GaugeBox::gameEvent(const GameEvent& event) {
     const double change = Round::changeOf(type, event);
     const double shown = getValue();
-    if (type == Guage::TYPE_TIME && change == -1 && shown >= 1 && shown <= 5) {
+    if (type == Gauge::kTypeTime && change == -1 && shown >= 1 && shown <= 5) {
         app_.sounds->play("tick", 1);
     }
-    if (type != Guage::TYPE_SCORE && change > 0) app_.utils->pop(ptr(), 200, 1.2f);
-    updateGuage();
+    if (type != Gauge::kTypeScore && change > 0) app_.utils->pop(ptr(), 200, 1.2f);
+    updateGauge();
 }
 
-bool GuageBox::shouldEndGame() const { return Round::endsLevel(type, getValue()); }
+bool GaugeBox::shouldEndGame() const { return Round::endsLevel(type, getValue()); }
 
-void GuageBox::destroy() {
+void GaugeBox::destroy() {
     climb_.cancel();
     listening_.reset();
     value_.reset();
@@ -114,40 +114,40 @@ void GuageBox::destroy() {
     removeSelf();
 }
 
-// Guage -------------------------------------------------------------------------------
+// Gauge -------------------------------------------------------------------------------
 
-Guage::Guage(PlayContext& app) : app_(app) {}
+Gauge::Gauge(PlayContext& app) : app_(app) {}
 
-GuageBoxPtr Guage::create(engine::Group& parent, int type, const Round& round) {
-    GuageBoxPtr gauge(new GuageBox(app_, round));
+GaugeBoxPtr Gauge::create(engine::Group& parent, int type, const Round& round) {
+    GaugeBoxPtr gauge(new GaugeBox(app_, round));
     gauge->type = type;
     parent.insert(gauge);
     gauge->build();
-    std::weak_ptr<GuageBox> weakGauge = gauge;
+    std::weak_ptr<GaugeBox> weakGauge = gauge;
     gauge->listening_ = app_.gameEvents->listen([weakGauge](const GameEvent& event) {
         if (auto target = weakGauge.lock()) target->gameEvent(event);
     });
     return gauge;
 }
 
-float Guage::widthOf(int type) { return type == TYPE_SCORE ? 115 : 90; }
+float Gauge::widthOf(int type) { return type == kTypeScore ? 115 : 90; }
 
-const char* Guage::labelOf(int type) {
+const char* Gauge::labelOf(int type) {
     switch (type) {
-        case TYPE_SCORE: return "Score";
-        case TYPE_TIME: return "Time";
+        case kTypeScore: return "Score";
+        case kTypeTime: return "Time";
         default: return "Moves";
     }
 }
 
-engine::Color Guage::valueColorOf(int type, double value) {
+engine::Color Gauge::valueColorOf(int type, double value) {
     switch (type) {
-        case TYPE_TIME: return byWhatIsLeft(value, 30, 10);
-        case TYPE_MOVES: return byWhatIsLeft(value, 10, 5);
+        case kTypeTime: return byWhatIsLeft(value, 30, 10);
+        case kTypeMoves: return byWhatIsLeft(value, 10, 5);
         default: return colors::yellow;
     }
 }
 
-double Guage::climbInterval(double target) { return std::clamp(600 / target, 10.0, 100.0); }
+double Gauge::climbInterval(double target) { return std::clamp(600 / target, 10.0, 100.0); }
 
 }  // namespace glimmerly
