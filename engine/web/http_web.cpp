@@ -206,6 +206,9 @@ void Http::cancel(RequestId id) {
             if (completion.id == id) completion.callback = nullptr;
 }
 
+// The browser checks certificates against its own trust store; a page cannot name another.
+void Http::setCaBundle(std::filesystem::path) {}
+
 // The page cannot wait: answers arrive between frames.
 void Http::poll(int) {
     std::vector<Impl::Completion> batch = impl_->takeFinished();
