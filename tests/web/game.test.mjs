@@ -224,7 +224,7 @@ test("two pages as two friends ask for and send a life", async () => {
             await pause(1500);
         }
         await pause(2000);
-        await tap(kit, [263, 137]);  // Send, on Robin's row
+        await tap(kit, [263, 156]);  // Send, on Robin's row
         await answerDialog(kit, "Send");
         await pause(1500);
 
@@ -233,7 +233,7 @@ test("two pages as two friends ask for and send a life", async () => {
         await openTitle(robin, "?social-user=100001", own.url);
         await pause(5000);
         // Kit's own ask of the demo graph is first, Kit's life second.
-        await tap(robin, [263, 207]);
+        await tap(robin, [263, 226]);
         let lives = livesBefore;
         for (let waited = 0; waited < 10000 && lives <= livesBefore; waited += 500) {
             await pause(500);
