@@ -13,25 +13,11 @@
 #include "social/fb_leaderboard.h"
 #include "support/test_app.h"
 
-namespace {
-
-testing_support::TestApp& game() {
-    static testing_support::TestApp* t = [] {
-        auto* started = new testing_support::TestApp;
-        started->app->start();
-        started->step(100);
-        return started;
-    }();
-    return *t;
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;
     const auto answer = glimmerly::parseJson(std::string_view(reinterpret_cast<const char*>(data) + 1, size - 1));
     if (!answer) return 0;
-    auto& app = *game().app;
+    auto& app = *testing_support::startedForTheProcess().app;
     glimmerly::Server::statusOf(*answer);
     using nlohmann::json;
     if (data[0] % 2 == 0) {

@@ -40,23 +40,13 @@ const Reader kReaders[] = {
     {"sound.txt", [](App& app) { glimmerly::Sounds{app}; }},
 };
 
-testing_support::TestApp& game() {
-    static testing_support::TestApp* t = [] {
-        auto* started = new testing_support::TestApp;
-        started->app->start();
-        started->step(100);
-        return started;
-    }();
-    return *t;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;
     const Reader& reader = kReaders[data[0] % std::size(kReaders)];
     const std::string text(reinterpret_cast<const char*>(data) + 1, size - 1);
-    auto& t = game();
+    auto& t = testing_support::startedForTheProcess();
     const auto& config = t.app->config;
     t.app->saver->flush();  // no write of the last input lands over this one
     std::ofstream(t.documents.path() / reader.file, std::ios::binary | std::ios::trunc) << text;

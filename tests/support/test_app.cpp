@@ -114,4 +114,14 @@ void TestApp::signInToGameNetwork() {
     runtime->step(5);
 }
 
+TestApp& startedForTheProcess() {
+    static TestApp* started = [] {
+        auto* t = new TestApp;
+        t->app->start();
+        t->step(100);
+        return t;
+    }();
+    return *started;
+}
+
 }  // namespace testing_support

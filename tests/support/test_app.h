@@ -69,6 +69,10 @@ private:
     glimmerly::AppOptions options_;
 };
 
+// One game started to its title for the whole process, never ended: the fuzz targets feed
+// it input after input.
+TestApp& startedForTheProcess();
+
 // Taps the reachable control with this id as the automation driver does: down, held
 // heldMs, up. False when no such control can be reached.
 bool tapControl(TestApp& t, const std::string& id, double heldMs = 50);
